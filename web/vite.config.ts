@@ -1,0 +1,24 @@
+import { defineConfig, type Plugin } from 'vite';
+import react from '@vitejs/plugin-react';
+
+const desktopVersion = '0.5.10';
+
+// Writes /version.json next to the index page so running clients can detect a newer build.
+function versionFile(): Plugin {
+  return {
+    name: 'zobrin-version-file',
+    generateBundle() {
+      this.emitFile({
+        type: 'asset',
+        fileName: 'version.json',
+        source: JSON.stringify({ version: `desktop-v${desktopVersion}`, builtAt: new Date().toISOString() }),
+      });
+    },
+  };
+}
+
+export default defineConfig({
+  plugins: [react(), versionFile()],
+  build: { outDir: 'dist', emptyOutDir: true },
+  server: { port: 5173 },
+});
