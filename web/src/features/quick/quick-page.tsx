@@ -1,0 +1,4 @@
+/** The quick-capture panel's page at /quick. */
+export function QuickPage() {
+  return null;
+}
