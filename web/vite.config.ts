@@ -2,6 +2,7 @@ import { defineConfig, type Plugin } from 'vite';
 import react from '@vitejs/plugin-react';
 
 const desktopVersion = '0.5.10';
+const buildVersion = `desktop-v${desktopVersion}`;
 
 // Writes /version.json next to the index page so running clients can detect a newer build.
 function versionFile(): Plugin {
@@ -11,7 +12,7 @@ function versionFile(): Plugin {
       this.emitFile({
         type: 'asset',
         fileName: 'version.json',
-        source: JSON.stringify({ version: `desktop-v${desktopVersion}`, builtAt: new Date().toISOString() }),
+        source: JSON.stringify({ version: buildVersion, builtAt: new Date().toISOString() }),
       });
     },
   };
@@ -19,6 +20,8 @@ function versionFile(): Plugin {
 
 export default defineConfig({
   plugins: [react(), versionFile()],
+  // The same version string the version file carries, compiled into the entry module.
+  define: { __BUILD_VERSION__: JSON.stringify(buildVersion) },
   build: { outDir: 'dist', emptyOutDir: true },
   server: { port: 5173 },
 });
