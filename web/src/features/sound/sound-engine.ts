@@ -1,0 +1,117 @@
+// What the rest of the client rings. Only `play` ignores the device switch (settings previews use it).
+import { audioOutput } from './audio-output';
+import { isSoundId, type SoundId } from './sound-catalog';
+import { getNotificationSound, getReminderMode, getReminderSound, getSoundsEnabled } from './sound-settings';
+import { SYNTHS } from './sounds';
+
+/** Synthesises a sound now, whatever the device switch says. Audio failures are ignored. */
+export function play(id: SoundId): void {
+  const output = audioOutput();
+  if (!output) return;
+  try {
+    SYNTHS[id]({ ctx: output.ctx, out: output.master }, output.ctx.currentTime);
+  } catch {
+    // A sound that cannot be made is simply not heard.
+  }
+}
+
+/** Creates or resumes the audio output so that later cues can sound. */
+export function prepareAudio(): void {
+  audioOutput();
+}
+
+let armed = false;
+
+/** Once per page, prepares audio on the first pointer press or key press (browsers need a gesture). */
+export function armAudio(): void {
+  if (armed) return;
+  armed = true;
+  const onGesture = () => {
+    window.removeEventListener('pointerdown', onGesture, true);
+    window.removeEventListener('keydown', onGesture, true);
+    prepareAudio();
+  };
+  window.addEventListener('pointerdown', onGesture, true);
+  window.addEventListener('keydown', onGesture, true);
+}
+
+export type RingKind = 'attention' | 'minor';
+
+export function ringNotification(kind: RingKind): void {
+  if (!getSoundsEnabled()) return;
+  play(kind === 'attention' ? getNotificationSound() : 'zobrin-felt');
+}
+
+/** Rings the sound a preference names, or else the ring of that kind. */
+export function ringByPreference(soundId: string | null | undefined, kind: RingKind): void {
+  if (!getSoundsEnabled()) return;
+  if (isSoundId(soundId)) play(soundId);
+  else ringNotification(kind);
+}
+
+export interface SoundPreference {
+  sound: boolean;
+  sound_id?: string | null;
+}
+
+/** Per-event sound preferences by `event_type`, "*" being the default row. */
+export type SoundPreferenceMap = Record<string, SoundPreference | undefined>;
+
+let preferences: SoundPreferenceMap | null = null;
+
+/** Handed over by the notification holder whenever it loads the user's notification preferences. */
+export function setSoundPreferences(map: SoundPreferenceMap | null): void {
+  preferences = map;
+}
+
+export type SessionCue = 'session_auto_started' | 'session_auto_resumed' | 'session.auto_closed';
+
+const SESSION_CUE_DEFAULTS: Record<SessionCue, SoundId> = {
+  session_auto_started: 'zobrin-dawn',
+  session_auto_resumed: 'zobrin-dawn',
+  'session.auto_closed': 'zobrin-dusk',
+};
+
+export function playSessionCue(cue: SessionCue): void {
+  if (!getSoundsEnabled()) return;
+  const own = preferences?.[cue];
+  const fallback = preferences?.['*'];
+  if ((own ?? fallback)?.sound === false) return;
+  const chosen = [own?.sound_id, fallback?.sound_id].find(isSoundId);
+  play(chosen ?? SESSION_CUE_DEFAULTS[cue]);
+}
+
+export function playFocusTimerCue(): void {
+  if (!getSoundsEnabled()) return;
+  play('zobrin-timer');
+}
+
+export const REMINDER_REPEAT_MS = 6_000;
+export const REMINDER_REPEAT_LIMIT_MS = 30_000;
+
+let stopReminderCycle: (() => void) | null = null;
+
+/** Rings the reminder sound by the device's reminder mode; "repeat" rings every 6 s for 30 s or until input. */
+export function ringReminder(): void {
+  if (!getSoundsEnabled()) return;
+  const mode = getReminderMode();
+  if (mode === 'silent') return;
+  play(getReminderSound());
+  if (mode !== 'repeat') return;
+
+  stopReminderCycle?.();
+  const firstRing = Date.now();
+  const timer = window.setInterval(() => {
+    if (Date.now() - firstRing >= REMINDER_REPEAT_LIMIT_MS) stop();
+    else if (getSoundsEnabled()) play(getReminderSound());
+  }, REMINDER_REPEAT_MS);
+  function stop(): void {
+    window.clearInterval(timer);
+    window.removeEventListener('pointerdown', stop, true);
+    window.removeEventListener('keydown', stop, true);
+    if (stopReminderCycle === stop) stopReminderCycle = null;
+  }
+  window.addEventListener('pointerdown', stop, true);
+  window.addEventListener('keydown', stop, true);
+  stopReminderCycle = stop;
+}
