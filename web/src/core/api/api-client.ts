@@ -1,0 +1,138 @@
+// The web client's only road to the product server. Builds each request (prefix, headers, bearer token),
+// cures an expired token with one shared refresh and a single retry, and turns every failure into an ApiError,
+// showing an error toast for calls that are not silent.
+import { toast } from 'sonner';
+import { SERVER_ORIGIN } from '../config';
+import { ApiError, NETWORK_ERROR_MESSAGE, networkError, sessionExpiredError } from './api-error';
+import { navigateFullPage } from './page-location';
+import { refreshTokensOnce } from './token-refresh';
+import { clearAuthStorage, getAccessToken } from './token-store';
+
+export { ApiError } from './api-error';
+
+export interface ApiCallOptions {
+  /** A silent call shows no error toast; it fails all the same. */
+  silent?: boolean;
+}
+
+export type ApiRequestInit = RequestInit & ApiCallOptions;
+
+const SERVER_ERROR_TOAST = 'Something went wrong on our end. Please try again.';
+const GENERIC_ERROR_TOAST = 'Something went wrong';
+// Pages that must stay put when the server says the account is waiting on an invitation.
+const INVITE_PENDING_EXEMPT_PATHS = ['/invite-pending', '/accept-invite', '/login'];
+
+function apiUrl(path: string): string {
+  return SERVER_ORIGIN + (path.startsWith('/v1') ? path : `/v1${path}`);
+}
+
+function buildHeaders(init: RequestInit): Headers {
+  const headers = new Headers();
+  if (!(init.body instanceof FormData)) headers.set('Content-Type', 'application/json');
+  new Headers(init.headers).forEach((value, name) => headers.set(name, value));
+  // An empty Content-Type from the caller removes it, so that a multipart form can set its own boundary.
+  if (headers.get('Content-Type') === '') headers.delete('Content-Type');
+  const token = getAccessToken();
+  if (token) headers.set('Authorization', `Bearer ${token}`);
+  return headers;
+}
+
+async function send(url: string, init: RequestInit, silent: boolean): Promise<Response> {
+  try {
+    return await fetch(url, init);
+  } catch {
+    if (!silent) toast.error(NETWORK_ERROR_MESSAGE);
+    throw networkError();
+  }
+}
+
+async function readErrorBody(response: Response): Promise<{ code?: unknown; message?: unknown }> {
+  try {
+    const body = (await response.json()) as { error?: { code?: unknown; message?: unknown } } | null;
+    return body?.error ?? {};
+  } catch {
+    return {};
+  }
+}
+
+async function failWith(response: Response, silent: boolean): Promise<never> {
+  const body = await readErrorBody(response);
+  const code = typeof body.code === 'string' && body.code ? body.code : 'UNKNOWN';
+  const message = typeof body.message === 'string' && body.message ? body.message : response.statusText;
+  const error = new ApiError(response.status, code, message);
+
+  if (code === 'INVITE_PENDING') {
+    if (!INVITE_PENDING_EXEMPT_PATHS.includes(window.location.pathname)) navigateFullPage('/invite-pending');
+    throw error;
+  }
+  if (!silent && response.status !== 401) {
+    toast.error(response.status >= 500 ? SERVER_ERROR_TOAST : message || GENERIC_ERROR_TOAST);
+  }
+  throw error;
+}
+
+/**
+ * Sends one request to the server. `path` is prefixed with "/v1" unless it has it; `init` goes to the request
+ * as given, except `silent`. Resolves with the parsed JSON body, or undefined for 204/205 and empty bodies.
+ */
+export async function apiRequest<T = unknown>(path: string, init: ApiRequestInit = {}): Promise<T> {
+  const { silent = false, ...requestInit } = init;
+  const url = apiUrl(path);
+  const headers = buildHeaders(requestInit);
+  const sentWithToken = headers.has('Authorization');
+
+  let response = await send(url, { ...requestInit, headers }, silent);
+
+  if (response.status === 401 && sentWithToken) {
+    const refreshed = await refreshTokensOnce();
+    if (!refreshed) {
+      clearAuthStorage();
+      navigateFullPage('/login');
+      throw sessionExpiredError();
+    }
+    headers.set('Authorization', `Bearer ${getAccessToken() ?? ''}`);
+    response = await send(url, { ...requestInit, headers }, silent);
+  }
+
+  if (!response.ok) return failWith(response, silent);
+  if (response.status === 204 || response.status === 205) return undefined as T;
+  const text = await response.text();
+  return (text === '' ? undefined : JSON.parse(text)) as T;
+}
+
+// Absent and empty-valued bodies (null, false, 0, "") are not sent; an empty object is sent as "{}".
+function jsonBody(body: unknown): string | undefined {
+  return body ? JSON.stringify(body) : undefined;
+}
+
+function callInit(method: string, options: ApiCallOptions | undefined, defaultSilent: boolean): ApiRequestInit {
+  return { method, silent: options?.silent ?? defaultSilent };
+}
+
+/** Reads are silent by default; writes show an error toast unless told to be silent. */
+export const apiClient = {
+  get<T = unknown>(path: string, options?: ApiCallOptions): Promise<T> {
+    return apiRequest<T>(path, callInit('GET', options, true));
+  },
+  post<T = unknown>(path: string, body?: unknown, options?: ApiCallOptions): Promise<T> {
+    return apiRequest<T>(path, { ...callInit('POST', options, false), body: jsonBody(body) });
+  },
+  patch<T = unknown>(path: string, body?: unknown, options?: ApiCallOptions): Promise<T> {
+    return apiRequest<T>(path, { ...callInit('PATCH', options, false), body: jsonBody(body) });
+  },
+  put<T = unknown>(path: string, body?: unknown, options?: ApiCallOptions): Promise<T> {
+    return apiRequest<T>(path, { ...callInit('PUT', options, false), body: jsonBody(body) });
+  },
+  delete<T = unknown>(path: string, options?: ApiCallOptions): Promise<T> {
+    return apiRequest<T>(path, callInit('DELETE', options, false));
+  },
+  postForm<T = unknown>(path: string, form: FormData, options?: ApiCallOptions): Promise<T> {
+    return apiRequest<T>(path, { ...callInit('POST', options, false), body: form, headers: { 'Content-Type': '' } });
+  },
+};
+
+/** Turns a server-relative address from a record (`avatar_url`, `logo_url`) into an absolute one. */
+export function apiAssetUrl(value: string | null | undefined): string | undefined {
+  if (!value) return undefined;
+  return value.startsWith('/') ? SERVER_ORIGIN + value : value;
+}

@@ -1,0 +1,4 @@
+// Being built; the export name is the agreed seam.
+export function CliAuthPage() {
+  return null;
+}
