@@ -19,7 +19,7 @@ export type StartSource =
   | {
       kind: 'text';
       text: string;
-      user_tags?: string[];
+      user_tags?: readonly string[];
       goal_id?: string | null;
       project_id?: string | null;
       estimated_duration_min?: number | null;
@@ -29,7 +29,7 @@ export type StartSource =
       kind: 'session';
       session_id: string;
       intent_text: string;
-      user_tags?: string[];
+      user_tags?: readonly string[];
       goal_id?: string | null;
       project_id?: string | null;
       task_id?: string | null;
