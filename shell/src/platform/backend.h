@@ -1,0 +1,115 @@
+// What the shell needs from a windowing toolkit: one narrow interface, one implementation per folder
+// (gtk/, headless/). The shell's own code talks to App (app.h); only App and the backends see this class.
+//
+// Policy (who may call what, which texts are answered, which pages may load) lives in App and the
+// shell's context, never in a backend: a backend asks its BackendHost and does what it is told.
+//
+// Threads: unless a method says "any thread", it is called on the main thread only.
+//
+// Extending: add a new section below (menus, tray, idle time, instances, notifications, ...) with
+// methods that either are pure virtual (every backend must have them) or have a default body that
+// answers "not available" (optional desktop features). Keep toolkit types out of this header.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/responder.h"
+#include "platform/result.h"
+#include "platform/types.h"
+
+namespace zobrin::platform {
+
+// The side of App that a backend calls into. Every call happens on the main thread.
+class BackendHost {
+ public:
+  // The event loop is ready: App creates the declared windows, then runs the start-up hook.
+  virtual void on_ready() = 0;
+  // A page sent a command; the responder carries the answer back (possibly later, from any thread).
+  virtual void on_invoke(InvokeRequest request, Responder responder) = 0;
+  // Something happened to a window. For kCloseRequested the backend closes the window only if the
+  // event was not prevented.
+  virtual void on_window_event(const std::string& label, WindowEvent& event) = 0;
+  // A window asks for a file of the application's own content (path as requested, e.g. "/index.html").
+  [[nodiscard]] virtual std::optional<Asset> on_asset_request(std::string_view path) = 0;
+  // A window is about to load `url` in place of its content. False: the backend ignores the navigation.
+  [[nodiscard]] virtual bool on_navigation(const std::string& label, std::string_view url) = 0;
+  // A command item of any menu of the application (menu bar, tray menu) was chosen.
+  virtual void on_menu_event(const std::string& item_id) = 0;
+
+ protected:
+  ~BackendHost() = default;
+};
+
+// Start-up values a backend needs before its event loop exists.
+struct BackendOptions {
+  std::string app_id;        // reverse-DNS application identifier, e.g. "com.zobrin.app"
+  std::string product_name;  // e.g. "Zobrin"
+  std::string scheme;        // custom URI scheme serving the application's own content
+};
+
+class Backend {
+ public:
+  Backend() = default;
+  Backend(const Backend&) = delete;
+  Backend& operator=(const Backend&) = delete;
+  virtual ~Backend() = default;
+
+  // ---- Event loop and threads -------------------------------------------------------------------
+
+  // Prepares the toolkit. The host outlives the backend's use of it.
+  [[nodiscard]] virtual Result<void> init(BackendHost& host, const BackendOptions& options) = 0;
+  // Runs the event loop on the calling thread (which becomes the main thread). Calls
+  // host.on_ready() once when the loop is ready. Returns the status given to exit().
+  [[nodiscard]] virtual Result<int> run() = 0;
+  // Any thread: ends the event loop; run() returns `status`.
+  virtual void exit(int status) = 0;
+  // Any thread: runs `task` on the main thread, in posting order. The only way onto the main thread.
+  virtual void dispatch(std::function<void()> task) = 0;
+  // Any thread.
+  [[nodiscard]] virtual bool is_main_thread() const = 0;
+
+  // ---- Windows (one web view each) --------------------------------------------------------------
+
+  // Creates a window showing config.url (already a full address). Its web view runs the bridge
+  // script (bridge.h, with the backend's transport) before any page script of every page it loads.
+  [[nodiscard]] virtual Result<void> create_window(const WindowConfig& config) = 0;
+  [[nodiscard]] virtual bool has_window(std::string_view label) const = 0;
+  [[nodiscard]] virtual std::vector<std::string> window_labels() const = 0;
+  [[nodiscard]] virtual Result<void> show_window(std::string_view label) = 0;
+  [[nodiscard]] virtual Result<void> hide_window(std::string_view label) = 0;
+  [[nodiscard]] virtual Result<void> unminimize_window(std::string_view label) = 0;
+  [[nodiscard]] virtual Result<void> focus_window(std::string_view label) = 0;
+  [[nodiscard]] virtual Result<void> set_always_on_top(std::string_view label, bool on) = 0;
+  [[nodiscard]] virtual Result<void> set_visible_on_all_workspaces(std::string_view label, bool on) = 0;
+  [[nodiscard]] virtual Result<void> set_size(std::string_view label, Size size) = 0;
+  [[nodiscard]] virtual Result<void> center_window(std::string_view label) = 0;
+  [[nodiscard]] virtual Result<void> set_decorations(std::string_view label, bool on) = 0;
+  [[nodiscard]] virtual Result<bool> is_visible(std::string_view label) const = 0;
+  [[nodiscard]] virtual Result<bool> is_focused(std::string_view label) const = 0;
+  [[nodiscard]] virtual Result<std::string> title(std::string_view label) const = 0;
+
+  // ---- Pages ------------------------------------------------------------------------------------
+
+  // Delivers a shell event to the listeners of every page of every window. `payload_json` is the
+  // payload's JSON text.
+  virtual void broadcast_event(std::string_view event, std::string_view payload_json) = 0;
+
+  // ---- System (optional desktop features: default bodies answer "not available") ----------------
+
+  // Time since the last keyboard or pointer input, system-wide.
+  [[nodiscard]] virtual Result<std::chrono::milliseconds> idle_time() const {
+    return Error{"idle time not available"};
+  }
+  // Opens `url` with the system's default handler, detached from the shell.
+  [[nodiscard]] virtual Result<void> open_url(const std::string& url) {
+    (void)url;
+    return Error{"no opener available"};
+  }
+};
+
+}  // namespace zobrin::platform
