@@ -1,0 +1,70 @@
+import fastifyCors from '@fastify/cors';
+import fastifyWebsocket from '@fastify/websocket';
+import Fastify, { type FastifyInstance } from 'fastify';
+import { decorateRequestsWithAuth } from './http/authentication.js';
+import { registerErrorHandler } from './http/error-handler.js';
+import { registerJsonBodies } from './http/json-body.js';
+import { registerWebClient } from './http/web-client.js';
+import { type Clock, systemClock } from './infra/clock.js';
+import type { ServerConfig } from './infra/config.js';
+import { openDatabase } from './infra/database.js';
+import { logSerializers } from './infra/request-log.js';
+import devRoutes from './routes/dev/index.js';
+import healthRoutes from './routes/health.js';
+import v1Routes from './routes/v1/index.js';
+import { buildServices, type Services } from './services.js';
+
+declare module 'fastify' {
+  interface FastifyInstance {
+    services: Services;
+  }
+}
+
+export interface AppOptions {
+  config: ServerConfig;
+  clock?: Clock;
+  /** Where the local outbox prints mail; the console by default. */
+  print?: (line: string) => void;
+  /** A log destination for tests that read the log. */
+  logStream?: NodeJS.WritableStream;
+}
+
+/** Builds the app: infrastructure, then domain services, then routes. Tests import this; server.ts listens. */
+export async function buildApp({ config, clock = systemClock, print = (line) => console.log(line), logStream }: AppOptions): Promise<FastifyInstance> {
+  const app = Fastify({
+    logger: {
+      level: config.logLevel,
+      serializers: logSerializers,
+      ...(logStream ? { stream: logStream } : {}),
+    },
+    bodyLimit: config.bodyLimitBytes,
+    trustProxy: false,
+    ajv: { customOptions: { removeAdditional: false, coerceTypes: false, allErrors: false } },
+  });
+
+  // Infrastructure
+  const db = openDatabase(config.databaseFile);
+  const services = buildServices({ config, clock, db, log: app.log, print });
+  app.decorate('services', services);
+  app.addHook('onClose', async () => {
+    services.scheduler.stop();
+    db.close();
+  });
+  registerErrorHandler(app);
+  registerJsonBodies(app);
+  await app.register(fastifyCors, {
+    origin: (origin, callback) => callback(null, origin === undefined || config.allowedOrigins.includes(origin)),
+    methods: ['GET', 'HEAD', 'POST', 'PUT', 'PATCH', 'DELETE', 'OPTIONS'],
+    allowedHeaders: ['Content-Type', 'Authorization', 'X-Admin-Session-Token'],
+    maxAge: 600,
+  });
+  await app.register(fastifyWebsocket, { options: { maxPayload: config.bodyLimitBytes } });
+  decorateRequestsWithAuth(app);
+
+  // Routes
+  await app.register(healthRoutes);
+  await app.register(devRoutes, { prefix: '/dev' });
+  await app.register(v1Routes, { prefix: '/v1' });
+  await registerWebClient(app, config.webDistDir);
+  return app;
+}

@@ -1,0 +1,89 @@
+import type { Db } from '../../infra/database.js';
+import { newId } from '../../infra/secrets.js';
+
+export interface UserRow {
+  user_id: string;
+  email: string;
+  display_name: string;
+  timezone: string | null;
+  locale: string | null;
+  avatar_url: string | null;
+  persona: string | null;
+  plate_capacity: number;
+  working_hours_start: string;
+  working_hours_end: string;
+  last_workspace_id: string | null;
+  created_at: string;
+  updated_at: string;
+}
+
+/** Fields a user may change on their own record. */
+export interface UserChanges {
+  display_name?: string;
+  timezone?: string;
+  locale?: string | null;
+  avatar_url?: string | null;
+  persona?: string | null;
+  plate_capacity?: number;
+  working_hours_start?: string;
+  working_hours_end?: string;
+}
+
+const CHANGEABLE: (keyof UserChanges)[] = [
+  'display_name', 'timezone', 'locale', 'avatar_url', 'persona', 'plate_capacity', 'working_hours_start', 'working_hours_end',
+];
+
+export class UsersRepository {
+  private readonly byId;
+  private readonly byEmail;
+  private readonly insert;
+  private readonly setLastWorkspace;
+  private readonly insertAttribution;
+
+  constructor(private readonly db: Db) {
+    this.byId = db.prepare('SELECT * FROM users WHERE user_id = ?');
+    this.byEmail = db.prepare('SELECT * FROM users WHERE email = ?');
+    this.insert = db.prepare(
+      'INSERT INTO users (user_id, email, display_name, created_at, updated_at) VALUES (?, ?, ?, ?, ?)',
+    );
+    this.setLastWorkspace = db.prepare('UPDATE users SET last_workspace_id = ? WHERE user_id = ?');
+    this.insertAttribution = db.prepare(
+      'INSERT OR IGNORE INTO sign_up_attributions (user_id, record_json, created_at) VALUES (?, ?, ?)',
+    );
+  }
+
+  find(userId: string): UserRow | null {
+    return (this.byId.get(userId) as UserRow | undefined) ?? null;
+  }
+
+  findByEmail(email: string): UserRow | null {
+    return (this.byEmail.get(email) as UserRow | undefined) ?? null;
+  }
+
+  create(email: string, displayName: string, now: string): UserRow {
+    const userId = newId('usr');
+    this.insert.run(userId, email, displayName, now, now);
+    return this.find(userId)!;
+  }
+
+  update(userId: string, changes: UserChanges, now: string): UserRow | null {
+    const keys = CHANGEABLE.filter((key) => changes[key] !== undefined);
+    if (keys.length > 0) {
+      // Column names come from the fixed list above; values are bound parameters.
+      const assignments = keys.map((key) => `${key} = @${key}`).join(', ');
+      this.db
+        .prepare(`UPDATE users SET ${assignments}, updated_at = @now WHERE user_id = @userId`)
+        .run({ ...Object.fromEntries(keys.map((key) => [key, changes[key]])), now, userId });
+    }
+    return this.find(userId);
+  }
+
+  /** Keeps the first attribution record of an account; later ones are ignored. */
+  recordAttribution(userId: string, recordJson: string, now: string): void {
+    this.insertAttribution.run(userId, recordJson, now);
+  }
+
+  rememberWorkspace(userId: string, workspaceId: string): void {
+    this.setLastWorkspace.run(workspaceId, userId);
+  }
+}

@@ -1,0 +1,273 @@
+import type { ServerConfig } from '../../infra/config.js';
+import type { Clock } from '../../infra/clock.js';
+import { isoAt } from '../../infra/clock.js';
+import { ApiError, badRequest, rateLimited, unauthorized } from '../../infra/errors.js';
+import type { RateLimiter } from '../../infra/rate-limiter.js';
+import { hashSecret, newSixDigitCode, newToken, sameHash } from '../../infra/secrets.js';
+import type { Db } from '../../infra/database.js';
+import type { UserRow, UsersRepository } from '../accounts/users-repository.js';
+import type { InvitesRepository } from '../invites/invites-repository.js';
+import type { Mailer } from '../mail/mailer.js';
+import type { WorkspaceService } from '../workspaces/workspace-service.js';
+import type { MemberRow, WorkspacesRepository } from '../workspaces/workspaces-repository.js';
+import type { ChallengesRepository } from './challenges-repository.js';
+import type { AccessGrant, OneTimeKind, TokensRepository } from './tokens-repository.js';
+
+export interface Device {
+  type: string;
+  name: string | null;
+}
+
+export interface TokenAnswer {
+  access_token: string;
+  refresh_token: string;
+  token_type: 'Bearer';
+  expires_in: number;
+  actor_id: string;
+  workspace_id: string;
+}
+
+export interface SelectionAnswer {
+  workspace_selection_token: string;
+  workspaces: { workspace_id: string; name: string; role: string }[];
+}
+
+export type SignInAnswer = TokenAnswer | SelectionAnswer;
+
+const INVALID_CODE = 'Invalid or expired code. Please request a new one.';
+const INVALID_LINK = 'This sign-in link is invalid or has expired. Please request a new one.';
+const INVALID_HANDOFF = 'This hand-off code is invalid or has expired.';
+
+export interface AuthServiceDeps {
+  db: Db;
+  config: ServerConfig;
+  clock: Clock;
+  users: UsersRepository;
+  workspaces: WorkspacesRepository;
+  workspaceService: WorkspaceService;
+  invites: InvitesRepository;
+  challenges: ChallengesRepository;
+  tokens: TokensRepository;
+  mailer: Mailer;
+  emailLimiter: RateLimiter;
+  addressLimiter: RateLimiter;
+}
+
+/** Sign-in by e-mailed code or magic link, hand-offs, token issue, rotation and revocation. */
+export class AuthService {
+  constructor(private readonly deps: AuthServiceDeps) {}
+
+  private now(): number {
+    return this.deps.clock.now();
+  }
+
+  private at(offsetSeconds = 0): string {
+    return isoAt(this.now() + offsetSeconds * 1000);
+  }
+
+  async requestSignIn(rawEmail: string, clientAddress: string): Promise<void> {
+    const email = normaliseEmail(rawEmail);
+    const { emailLimiter, addressLimiter, config } = this.deps;
+    if (!emailLimiter.tryAcquire(email) || !addressLimiter.tryAcquire(clientAddress)) throw rateLimited();
+    const code = newSixDigitCode();
+    const magicToken = newToken('zml');
+    this.deps.challenges.create({
+      email,
+      codeHash: hashSecret(code),
+      magicTokenHash: hashSecret(magicToken),
+      codeExpiresAt: this.at(config.signInCodeTtlSeconds),
+      magicExpiresAt: this.at(config.magicLinkTtlSeconds),
+      now: this.at(),
+    });
+    const link = `${config.webOrigin}/auth/verify?token=${encodeURIComponent(magicToken)}`;
+    const minutes = Math.round(config.signInCodeTtlSeconds / 60);
+    await this.deps.mailer.send({
+      to: email,
+      subject: `Your Zobrin sign-in code: ${code}`,
+      text:
+        `Your sign-in code is ${code}. It expires in ${minutes} minutes.\n\n` +
+        `Or sign in with this link:\n${link}\n\n` +
+        'If you did not ask to sign in, you can ignore this e-mail.',
+    });
+  }
+
+  verifyCode(rawEmail: string, code: string, device: Device): SignInAnswer {
+    const email = normaliseEmail(rawEmail);
+    const challenge = this.deps.challenges.latestFor(email);
+    if (!challenge || challenge.used_at) throw badRequest(INVALID_CODE);
+    if (challenge.code_expires_at <= this.at()) throw badRequest('This code has expired. Please request a new one.');
+    if (challenge.failed_attempts >= this.deps.config.signInCodeMaxAttempts) {
+      throw badRequest('Too many wrong attempts. Please request a new code.');
+    }
+    if (!sameHash(challenge.code_hash, hashSecret(code))) {
+      this.deps.challenges.countFailure(challenge.challenge_id);
+      throw badRequest(INVALID_CODE);
+    }
+    if (!this.deps.challenges.markUsed(challenge.challenge_id, this.at())) throw badRequest(INVALID_CODE);
+    return this.signInByEmail(email, device);
+  }
+
+  verifyMagicLink(token: string, device: Device): SignInAnswer {
+    const challenge = this.deps.challenges.findByMagicHash(hashSecret(token));
+    if (!challenge || challenge.used_at) throw badRequest(INVALID_LINK);
+    if (challenge.magic_expires_at <= this.at()) throw badRequest('This sign-in link has expired. Please request a new one.');
+    if (!this.deps.challenges.markUsed(challenge.challenge_id, this.at())) throw badRequest(INVALID_LINK);
+    return this.signInByEmail(challenge.email, device);
+  }
+
+  /** Finds or creates the account; a new account gets its own workspace unless an invitation waits for it. */
+  private signInByEmail(email: string, device: Device): SignInAnswer {
+    const { db, users, workspaces, workspaceService, invites } = this.deps;
+    const now = this.at();
+    const user = db.transaction(() => {
+      const existing = users.findByEmail(email);
+      if (existing) return existing;
+      const created = users.create(email, displayNameFrom(email), now);
+      if (!invites.findPendingFor(email)) workspaceService.createOwnWorkspace(created, now);
+      return created;
+    })();
+    const memberships = workspaces.membershipsOf(user.user_id);
+    if (memberships.length > 1 && this.deps.config.workspaceChoice === 'ask') {
+      const selectionToken = this.issueOneTimeCode('workspace_selection', user.user_id, null, null, this.deps.config.selectionTokenTtlSeconds);
+      return {
+        workspace_selection_token: selectionToken,
+        workspaces: memberships.map(({ workspace_id, name, role }) => ({ workspace_id, name, role })),
+      };
+    }
+    const chosen = memberships.find((m) => m.workspace_id === user.last_workspace_id) ?? memberships[0];
+    const member = chosen ? workspaces.findMemberByActor(chosen.actor_id) : null;
+    return this.issueTokens(user, member, device, 'workspace');
+  }
+
+  /** Starts a new token family for the user in the member's workspace (or none while an invite waits). */
+  issueTokens(user: UserRow, member: MemberRow | null, device: Device, scope: string): TokenAnswer {
+    const { tokens, users, db } = this.deps;
+    return db.transaction(() => {
+      const family = tokens.createFamily({
+        userId: user.user_id,
+        workspaceId: member?.workspace_id ?? null,
+        actorId: member?.actor_id ?? null,
+        deviceType: device.type,
+        deviceName: device.name,
+        scope,
+        now: this.at(),
+      });
+      if (member) users.rememberWorkspace(user.user_id, member.workspace_id);
+      return this.addTokenPair(family.family_id, family.actor_id, family.workspace_id);
+    })();
+  }
+
+  private addTokenPair(familyId: string, actorId: string | null, workspaceId: string | null): TokenAnswer {
+    const { config, tokens } = this.deps;
+    const accessToken = newToken('zat');
+    const refreshToken = newToken('zrt');
+    tokens.addAccessToken(familyId, hashSecret(accessToken), this.at(config.accessTokenTtlSeconds));
+    tokens.addRefreshToken(familyId, hashSecret(refreshToken), this.at(config.refreshTokenTtlSeconds), this.at());
+    return {
+      access_token: accessToken,
+      refresh_token: refreshToken,
+      token_type: 'Bearer',
+      expires_in: config.accessTokenTtlSeconds,
+      actor_id: actorId ?? '',
+      workspace_id: workspaceId ?? '',
+    };
+  }
+
+  /** Rotates a refresh token. A token presented a second time revokes its whole family. */
+  refresh(refreshToken: string): TokenAnswer {
+    const { tokens, db, workspaces } = this.deps;
+    const hash = hashSecret(refreshToken);
+    // The transaction returns its refusal instead of throwing, so a revocation it made is kept.
+    const outcome = db.transaction((): TokenAnswer | ApiError => {
+      const row = tokens.findRefreshToken(hash);
+      const family = row ? tokens.findFamily(row.family_id) : null;
+      if (!row || !family || family.revoked_at) return unauthorized('Refresh token is not valid');
+      if (!tokens.markRotated(hash, this.at())) {
+        tokens.revokeFamily(family.family_id, this.at());
+        return new ApiError(401, 'TOKEN_REUSED', 'Refresh token was already used; this sign-in has been ended');
+      }
+      if (row.expires_at <= this.at()) return unauthorized('Refresh token has expired');
+      if (family.actor_id && !workspaces.findMemberByActor(family.actor_id)) {
+        tokens.revokeFamily(family.family_id, this.at());
+        return unauthorized('This account is no longer a member of the workspace');
+      }
+      return this.addTokenPair(family.family_id, family.actor_id, family.workspace_id);
+    })();
+    if (outcome instanceof ApiError) throw outcome;
+    return outcome;
+  }
+
+  /** Ends the sign-in a refresh token belongs to. Unknown tokens are ignored: the caller is signing out. */
+  revoke(refreshToken: string): void {
+    const row = this.deps.tokens.findRefreshToken(hashSecret(refreshToken));
+    if (row) this.deps.tokens.revokeFamily(row.family_id, this.at());
+  }
+
+  grantFor(accessToken: string): AccessGrant | null {
+    return this.deps.tokens.findAccessGrant(hashSecret(accessToken), this.at());
+  }
+
+  /** A one-time code that another device exchanges for its own tokens in the caller's workspace. */
+  createHandoff(kind: 'web' | 'desktop' | 'cli', grant: AccessGrant, scope: string | null): string {
+    if (grant.scope !== 'workspace') throw new ApiError(403, 'FORBIDDEN', 'This token cannot hand off a sign-in');
+    return this.issueOneTimeCode(kind, grant.user_id, grant.workspace_id, scope, this.deps.config.handoffTtlSeconds);
+  }
+
+  exchangeHandoff(kind: 'web' | 'desktop' | 'cli', code: string, device: Device): TokenAnswer {
+    const row = this.useOneTimeCode(kind, code, INVALID_HANDOFF);
+    const user = this.deps.users.find(row.user_id);
+    if (!user) throw badRequest(INVALID_HANDOFF);
+    const member = row.workspace_id ? this.deps.workspaces.findMember(row.workspace_id, user.user_id) : null;
+    return this.issueTokens(user, member, device, row.scope === 'report_only' ? 'report_only' : 'workspace');
+  }
+
+  selectWorkspace(selectionToken: string, workspaceId: string, device: Device): TokenAnswer {
+    const row = this.useOneTimeCode('workspace_selection', selectionToken, 'This workspace choice has expired. Please sign in again.');
+    return this.tokensForWorkspace(row.user_id, workspaceId, device);
+  }
+
+  switchWorkspace(grant: AccessGrant, workspaceId: string, device: Device): TokenAnswer {
+    return this.tokensForWorkspace(grant.user_id, workspaceId, device);
+  }
+
+  private tokensForWorkspace(userId: string, workspaceId: string, device: Device): TokenAnswer {
+    const user = this.deps.users.find(userId);
+    const member = user ? this.deps.workspaces.findMember(workspaceId, user.user_id) : null;
+    if (!user || !member) throw new ApiError(404, 'WORKSPACE_NOT_FOUND', 'Workspace not found');
+    return this.issueTokens(user, member, device, 'workspace');
+  }
+
+  private issueOneTimeCode(kind: OneTimeKind, userId: string, workspaceId: string | null, scope: string | null, ttlSeconds: number): string {
+    const code = newToken(kind === 'workspace_selection' ? 'zws' : 'zho');
+    this.deps.tokens.addOneTimeCode(
+      { code_hash: hashSecret(code), kind, user_id: userId, workspace_id: workspaceId, scope, expires_at: this.at(ttlSeconds) },
+      this.at(),
+    );
+    return code;
+  }
+
+  private useOneTimeCode(kind: OneTimeKind, code: string, invalidMessage: string) {
+    const hash = hashSecret(code);
+    const row = this.deps.tokens.findOneTimeCode(hash, kind);
+    if (!row || row.used_at) throw badRequest(invalidMessage);
+    if (row.expires_at <= this.at()) throw badRequest('This code has expired. Please start again.');
+    if (!this.deps.tokens.useOneTimeCode(hash, this.at())) throw badRequest(invalidMessage);
+    return row;
+  }
+
+  purgeExpired(): void {
+    this.deps.challenges.purgeExpired(this.at());
+    this.deps.tokens.purgeExpired(this.at());
+  }
+}
+
+export function normaliseEmail(email: string): string {
+  return email.trim().toLowerCase();
+}
+
+function displayNameFrom(email: string): string {
+  const local = email.split('@')[0] ?? email;
+  const words = local.split(/[._+-]+/).filter(Boolean);
+  const name = words.map((word) => word.charAt(0).toUpperCase() + word.slice(1)).join(' ');
+  return name || email;
+}

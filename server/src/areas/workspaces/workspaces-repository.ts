@@ -1,0 +1,174 @@
+import type { Db } from '../../infra/database.js';
+import { newId } from '../../infra/secrets.js';
+
+export type Role = 'owner' | 'admin' | 'member' | 'agent';
+
+export interface WorkspaceRow {
+  workspace_id: string;
+  name: string;
+  slug: string;
+  logo_url: string | null;
+  logo_background: string | null;
+  preferred_locale: string | null;
+  default_timezone: string | null;
+  default_session_visibility: string;
+  min_session_visibility: string | null;
+  profile_json: string;
+  onboarding_dismissed: number;
+  created_at: string;
+  updated_at: string;
+}
+
+export interface MemberRow {
+  actor_id: string;
+  workspace_id: string;
+  user_id: string;
+  role: Role;
+  is_active: number;
+  created_at: string;
+}
+
+export interface MembershipSummary {
+  workspace_id: string;
+  name: string;
+  slug: string;
+  role: Role;
+  actor_id: string;
+}
+
+export interface WorkspaceSettingsChanges {
+  name?: string;
+  slug?: string;
+  preferred_locale?: string | null;
+  default_timezone?: string | null;
+  default_session_visibility?: string;
+  min_session_visibility?: string | null;
+  profile_json?: string;
+}
+
+const SETTINGS_COLUMNS: (keyof WorkspaceSettingsChanges)[] = [
+  'name', 'slug', 'preferred_locale', 'default_timezone', 'default_session_visibility', 'min_session_visibility', 'profile_json',
+];
+
+export class WorkspacesRepository {
+  private readonly stmt;
+
+  constructor(private readonly db: Db) {
+    this.stmt = {
+      byId: db.prepare('SELECT * FROM workspaces WHERE workspace_id = ?'),
+      bySlug: db.prepare('SELECT * FROM workspaces WHERE slug = ?'),
+      previousSlug: db.prepare('SELECT workspace_id FROM workspace_previous_slugs WHERE slug = ?').pluck(),
+      slugInUse: db
+        .prepare(
+          'SELECT 1 FROM workspaces WHERE slug = @slug AND workspace_id <> @workspaceId ' +
+            'UNION ALL SELECT 1 FROM workspace_previous_slugs WHERE slug = @slug AND workspace_id <> @workspaceId',
+        )
+        .pluck(),
+      insert: db.prepare(
+        'INSERT INTO workspaces (workspace_id, name, slug, created_at, updated_at) VALUES (?, ?, ?, ?, ?)',
+      ),
+      keepPreviousSlug: db.prepare(
+        'INSERT OR REPLACE INTO workspace_previous_slugs (slug, workspace_id, replaced_at) VALUES (?, ?, ?)',
+      ),
+      dropPreviousSlug: db.prepare('DELETE FROM workspace_previous_slugs WHERE slug = ?'),
+      insertMember: db.prepare(
+        'INSERT INTO members (actor_id, workspace_id, user_id, role, created_at) VALUES (?, ?, ?, ?, ?)',
+      ),
+      member: db.prepare('SELECT * FROM members WHERE workspace_id = ? AND user_id = ? AND is_active = 1'),
+      memberByActor: db.prepare('SELECT * FROM members WHERE actor_id = ? AND is_active = 1'),
+      membershipsOf: db.prepare(
+        'SELECT w.workspace_id, w.name, w.slug, m.role, m.actor_id FROM members m ' +
+          'JOIN workspaces w ON w.workspace_id = m.workspace_id ' +
+          'WHERE m.user_id = ? AND m.is_active = 1 ORDER BY m.created_at, w.name',
+      ),
+      memberWithEmail: db
+        .prepare('SELECT 1 FROM members m JOIN users u ON u.user_id = m.user_id WHERE m.workspace_id = ? AND u.email = ? AND m.is_active = 1')
+        .pluck(),
+      admins: db.prepare(
+        "SELECT u.email FROM members m JOIN users u ON u.user_id = m.user_id WHERE m.workspace_id = ? AND m.is_active = 1 AND m.role IN ('owner', 'admin')",
+      ).pluck(),
+      completeStep: db.prepare(
+        'INSERT OR IGNORE INTO onboarding_steps (workspace_id, step, completed_at) VALUES (?, ?, ?)',
+      ),
+      steps: db.prepare('SELECT step FROM onboarding_steps WHERE workspace_id = ? ORDER BY completed_at, step').pluck(),
+    };
+  }
+
+  find(workspaceId: string): WorkspaceRow | null {
+    return (this.stmt.byId.get(workspaceId) as WorkspaceRow | undefined) ?? null;
+  }
+
+  findBySlug(slug: string): WorkspaceRow | null {
+    return (this.stmt.bySlug.get(slug) as WorkspaceRow | undefined) ?? null;
+  }
+
+  findByPreviousSlug(slug: string): WorkspaceRow | null {
+    const workspaceId = this.stmt.previousSlug.get(slug) as string | undefined;
+    return workspaceId ? this.find(workspaceId) : null;
+  }
+
+  /** True when another workspace holds the slug now or held it before (old links must keep working). */
+  isSlugTaken(slug: string, exceptWorkspaceId = ''): boolean {
+    return this.stmt.slugInUse.get({ slug, workspaceId: exceptWorkspaceId }) !== undefined;
+  }
+
+  create(name: string, slug: string, now: string): WorkspaceRow {
+    const workspaceId = newId('wsp');
+    this.stmt.insert.run(workspaceId, name, slug, now, now);
+    return this.find(workspaceId)!;
+  }
+
+  updateSettings(workspaceId: string, changes: WorkspaceSettingsChanges, now: string): WorkspaceRow | null {
+    const current = this.find(workspaceId);
+    if (!current) return null;
+    const keys = SETTINGS_COLUMNS.filter((key) => changes[key] !== undefined);
+    this.db.transaction(() => {
+      if (changes.slug !== undefined && changes.slug !== current.slug) {
+        this.stmt.keepPreviousSlug.run(current.slug, workspaceId, now);
+        this.stmt.dropPreviousSlug.run(changes.slug);
+      }
+      if (keys.length > 0) {
+        // Column names come from the fixed list above; values are bound parameters.
+        const assignments = keys.map((key) => `${key} = @${key}`).join(', ');
+        this.db
+          .prepare(`UPDATE workspaces SET ${assignments}, updated_at = @now WHERE workspace_id = @workspaceId`)
+          .run({ ...Object.fromEntries(keys.map((key) => [key, changes[key]])), now, workspaceId });
+      }
+    })();
+    return this.find(workspaceId);
+  }
+
+  addMember(workspaceId: string, userId: string, role: Role, now: string): MemberRow {
+    const actorId = newId('act');
+    this.stmt.insertMember.run(actorId, workspaceId, userId, role, now);
+    return this.findMemberByActor(actorId)!;
+  }
+
+  findMember(workspaceId: string, userId: string): MemberRow | null {
+    return (this.stmt.member.get(workspaceId, userId) as MemberRow | undefined) ?? null;
+  }
+
+  findMemberByActor(actorId: string): MemberRow | null {
+    return (this.stmt.memberByActor.get(actorId) as MemberRow | undefined) ?? null;
+  }
+
+  membershipsOf(userId: string): MembershipSummary[] {
+    return this.stmt.membershipsOf.all(userId) as MembershipSummary[];
+  }
+
+  hasMemberWithEmail(workspaceId: string, email: string): boolean {
+    return this.stmt.memberWithEmail.get(workspaceId, email) !== undefined;
+  }
+
+  adminEmails(workspaceId: string): string[] {
+    return this.stmt.admins.all(workspaceId) as string[];
+  }
+
+  completeOnboardingStep(workspaceId: string, step: string, now: string): void {
+    this.stmt.completeStep.run(workspaceId, step, now);
+  }
+
+  completedOnboardingSteps(workspaceId: string): string[] {
+    return this.stmt.steps.all(workspaceId) as string[];
+  }
+}

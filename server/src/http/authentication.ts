@@ -1,0 +1,88 @@
+import type { FastifyInstance, FastifyRequest } from 'fastify';
+import type { AccessGrant } from '../areas/auth/tokens-repository.js';
+import type { MemberRow, WorkspaceRow } from '../areas/workspaces/workspaces-repository.js';
+import { ApiError, forbidden, unauthorized } from '../infra/errors.js';
+import type { Services } from '../services.js';
+
+/**
+ * How a route is protected, set in its `config`:
+ * - "none": anyone;
+ * - "user": a valid access token, workspace optional (the pages of an account that waits on an invite);
+ * - "member" (the default): a valid access token of an active member of the token's workspace.
+ * `queryToken` also accepts the token as the `token` query parameter (event streams and sockets, which
+ * cannot set headers). `reportScope` admits the command-line tool's report-only tokens.
+ */
+export type AuthLevel = 'none' | 'user' | 'member';
+
+declare module 'fastify' {
+  interface FastifyContextConfig {
+    auth?: AuthLevel;
+    queryToken?: boolean;
+    reportScope?: boolean;
+  }
+  interface FastifyRequest {
+    grant: AccessGrant | null;
+    membership: { member: MemberRow; workspace: WorkspaceRow } | null;
+  }
+}
+
+function bearerToken(request: FastifyRequest): string | null {
+  const header = request.headers.authorization;
+  if (header) {
+    const match = /^Bearer\s+(\S+)$/i.exec(header);
+    return match ? match[1]! : null;
+  }
+  if (request.routeOptions.config.queryToken) {
+    const token = (request.query as Record<string, unknown> | undefined)?.token;
+    return typeof token === 'string' && token !== '' ? token : null;
+  }
+  return null;
+}
+
+/** Request decorations; call once on the root instance. */
+export function decorateRequestsWithAuth(app: FastifyInstance): void {
+  app.decorateRequest('grant', null);
+  app.decorateRequest('membership', null);
+}
+
+/** Protects every route of the given scope (the /v1 plugin) by its `config.auth` level. */
+export function authenticateRoutes(scope: FastifyInstance, services: Services): void {
+  scope.addHook('onRequest', async (request) => {
+    const level = request.routeOptions.config.auth ?? 'member';
+    if (level === 'none' || !request.routeOptions.url) return;
+    const token = bearerToken(request);
+    const grant = token ? services.authService.grantFor(token) : null;
+    if (!grant) throw unauthorized(token ? 'Access token is invalid or has expired' : 'Authentication required');
+    if (grant.scope !== 'workspace' && !request.routeOptions.config.reportScope) {
+      throw forbidden('This token can only report sessions and usage');
+    }
+    request.grant = grant;
+    if (level === 'member') request.membership = loadMembership(services, grant);
+  });
+}
+
+function loadMembership(services: Services, grant: AccessGrant) {
+  if (!grant.workspace_id || !grant.actor_id) {
+    const user = services.users.find(grant.user_id);
+    if (user && services.invites.findPendingFor(user.email)) {
+      throw new ApiError(403, 'INVITE_PENDING', 'Your account is waiting on an invite');
+    }
+    throw new ApiError(404, 'WORKSPACE_NOT_FOUND', 'You are not a member of any workspace');
+  }
+  const member = services.workspaces.findMemberByActor(grant.actor_id);
+  const workspace = member ? services.workspaces.find(member.workspace_id) : null;
+  if (!member || !workspace) throw unauthorized('This sign-in no longer has access to the workspace');
+  return { member, workspace };
+}
+
+/** The caller's grant on a route protected at "user" or "member" level. */
+export function grantOf(request: FastifyRequest): AccessGrant {
+  if (!request.grant) throw unauthorized();
+  return request.grant;
+}
+
+/** The caller's membership on a route protected at "member" level. */
+export function membershipOf(request: FastifyRequest): { member: MemberRow; workspace: WorkspaceRow } {
+  if (!request.membership) throw unauthorized();
+  return request.membership;
+}

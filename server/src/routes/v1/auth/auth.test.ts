@@ -1,0 +1,261 @@
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { startTestApp, type TestApp } from '../../../test-support/harness.js';
+
+let t: TestApp;
+beforeAll(async () => {
+  t = await startTestApp();
+});
+afterAll(() => t.close());
+
+const MINUTE = 60_000;
+
+describe('POST /auth/magic-link/request and /auth/verify-code', () => {
+  it('signs a new user in with the e-mailed code, creating the account and its own workspace', async () => {
+    const requested = await t.call('POST', '/v1/auth/magic-link/request', { body: { email: 'New.Person@Example.com' } });
+    expect(requested.status).toBe(200);
+    const code = t.latestCode('new.person@example.com');
+    expect(t.printed.join('\n')).toContain(code);
+
+    const verified = await t.call('POST', '/v1/auth/verify-code', { body: { email: 'new.person@example.com', code } });
+    expect(verified.status).toBe(200);
+    expect(verified.json).toMatchObject({ token_type: 'Bearer', expires_in: 900 });
+    expect(verified.json.actor_id).toMatch(/^act_/);
+
+    const me = await t.call('GET', '/v1/me', { token: verified.json.access_token });
+    expect(me.json.data).toMatchObject({ email: 'new.person@example.com', display_name: 'New Person', role: 'owner', plate_capacity: 25 });
+    expect(me.json.data.workspace_id).toBe(verified.json.workspace_id);
+  });
+
+  it('stores tokens and codes only as hashes', async () => {
+    const tokens = await t.signIn('hashes@example.com');
+    const db = t.app.services.db;
+    const dump = JSON.stringify([
+      db.prepare('SELECT * FROM access_tokens').all(),
+      db.prepare('SELECT * FROM refresh_tokens').all(),
+      db.prepare('SELECT * FROM sign_in_challenges').all(),
+    ]);
+    expect(dump).not.toContain(tokens.access_token);
+    expect(dump).not.toContain(tokens.refresh_token);
+    expect(dump).not.toContain(t.latestCode('hashes@example.com'));
+  });
+
+  it('signs an existing user into the same account and workspace again', async () => {
+    const first = await t.signIn('again@example.com');
+    const second = await t.signIn('again@example.com');
+    expect(second.actor_id).toBe(first.actor_id);
+    expect(second.workspace_id).toBe(first.workspace_id);
+  });
+
+  it.each([
+    ['a wrong code', async (email: string) => (t.latestCode(email) === '000000' ? '111111' : '000000'), /Invalid or expired code/],
+    ['an expired code', async (email: string) => { t.clock.advance(11 * MINUTE); return t.latestCode(email); }, /expired/],
+  ])('refuses %s with 400 and a clear message', async (_name, pickCode, message) => {
+    const email = `refuse-${Math.random().toString(36).slice(2)}@example.com`;
+    await t.call('POST', '/v1/auth/magic-link/request', { body: { email } });
+    const answer = await t.call('POST', '/v1/auth/verify-code', { body: { email, code: await pickCode(email) } });
+    expect(answer.status).toBe(400);
+    expect(answer.json.error).toEqual({ code: 'BAD_REQUEST', message: expect.stringMatching(message) });
+    expect(t.app.services.users.findByEmail(email)).toBeNull();
+  });
+
+  it('refuses a code used before', async () => {
+    const email = 'reuse-code@example.com';
+    await t.signIn(email);
+    const again = await t.call('POST', '/v1/auth/verify-code', { body: { email, code: t.latestCode(email) } });
+    expect(again.status).toBe(400);
+  });
+
+  it('locks a code after five wrong attempts, even for the right code', async () => {
+    const email = 'attempts@example.com';
+    await t.call('POST', '/v1/auth/magic-link/request', { body: { email } });
+    const right = t.latestCode(email);
+    const wrong = right === '123456' ? '654321' : '123456';
+    for (let attempt = 0; attempt < 5; attempt += 1) {
+      expect((await t.call('POST', '/v1/auth/verify-code', { body: { email, code: wrong } })).status).toBe(400);
+    }
+    const locked = await t.call('POST', '/v1/auth/verify-code', { body: { email, code: right } });
+    expect(locked.status).toBe(400);
+    expect(locked.json.error.message).toMatch(/Too many wrong attempts/);
+  });
+
+  it('only honours the newest code for an address', async () => {
+    const email = 'newest@example.com';
+    await t.call('POST', '/v1/auth/magic-link/request', { body: { email } });
+    const older = t.latestCode(email);
+    await t.call('POST', '/v1/auth/magic-link/request', { body: { email } });
+    const newer = t.latestCode(email);
+    if (older !== newer) {
+      expect((await t.call('POST', '/v1/auth/verify-code', { body: { email, code: older } })).status).toBe(400);
+    }
+    expect((await t.call('POST', '/v1/auth/verify-code', { body: { email, code: newer } })).status).toBe(200);
+  });
+
+  it.each([
+    [{ email: 'not-an-email' }],
+    [{}],
+    [{ email: 'a@example.com', extra: true }],
+  ])('refuses the bad request body %j with 400', async (requestBody) => {
+    const answer = await t.call('POST', '/v1/auth/magic-link/request', { body: requestBody });
+    expect(answer.status).toBe(400);
+    expect(answer.json.error.code).toBe('BAD_REQUEST');
+  });
+
+  it('refuses a code that is not six digits', async () => {
+    const answer = await t.call('POST', '/v1/auth/verify-code', { body: { email: 'a@example.com', code: '123 456' } });
+    expect(answer.status).toBe(400);
+    expect(answer.json.error.message).toMatch(/code/);
+  });
+});
+
+describe('rate limiting of code requests', () => {
+  it('answers RATE_LIMITED after the configured number of requests for one address', async () => {
+    const limited = await startTestApp({ ZOBRIN_SERVER_CODE_REQUESTS_PER_WINDOW: '2' });
+    try {
+      const ask = () => limited.call('POST', '/v1/auth/magic-link/request', { body: { email: 'busy@example.com' } });
+      expect((await ask()).status).toBe(200);
+      expect((await ask()).status).toBe(200);
+      const refused = await ask();
+      expect(refused.status).toBe(429);
+      expect(refused.json.error.code).toBe('RATE_LIMITED');
+      expect(limited.app.services.outbox.listFor('busy@example.com', 10)).toHaveLength(2);
+      limited.clock.advance(11 * MINUTE);
+      expect((await ask()).status).toBe(200);
+    } finally {
+      await limited.close();
+    }
+  });
+});
+
+describe('POST /auth/magic-link/verify', () => {
+  it('signs in once with the mailed link token', async () => {
+    const email = 'magic@example.com';
+    await t.call('POST', '/v1/auth/magic-link/request', { body: { email } });
+    const token = decodeURIComponent(t.latestMagicToken(email));
+    const first = await t.call('POST', '/v1/auth/magic-link/verify', { body: { token } });
+    expect(first.status).toBe(200);
+    expect(first.json.access_token).toBeTruthy();
+    const second = await t.call('POST', '/v1/auth/magic-link/verify', { body: { token } });
+    expect(second.status).toBe(400);
+  });
+
+  it('refuses an expired link with a message about expiry', async () => {
+    const email = 'magic-late@example.com';
+    await t.call('POST', '/v1/auth/magic-link/request', { body: { email } });
+    t.clock.advance(16 * MINUTE);
+    const answer = await t.call('POST', '/v1/auth/magic-link/verify', { body: { token: decodeURIComponent(t.latestMagicToken(email)) } });
+    expect(answer.status).toBe(400);
+    expect(answer.json.error.message).toMatch(/expired/);
+  });
+});
+
+describe('access tokens', () => {
+  it('answers 401 without a token, with an unknown token and with an expired one', async () => {
+    const tokens = await t.signIn('expiry@example.com');
+    expect((await t.call('GET', '/v1/me')).status).toBe(401);
+    expect((await t.call('GET', '/v1/me', { token: 'zat_unknown' })).status).toBe(401);
+    expect((await t.call('GET', '/v1/me', { token: tokens.access_token })).status).toBe(200);
+    t.clock.advance(16 * MINUTE);
+    const expired = await t.call('GET', '/v1/me', { token: tokens.access_token });
+    expect(expired.status).toBe(401);
+    expect(expired.json.error.code).toBe('UNAUTHORIZED');
+  });
+});
+
+describe('POST /auth/refresh', () => {
+  it('rotates the pair: the new tokens work and the old refresh token is spent', async () => {
+    const tokens = await t.signIn('rotate@example.com');
+    const rotated = await t.call('POST', '/v1/auth/refresh', { body: { refresh_token: tokens.refresh_token, device_type: 'web' } });
+    expect(rotated.status).toBe(200);
+    expect(rotated.json.refresh_token).not.toBe(tokens.refresh_token);
+    expect((await t.call('GET', '/v1/me', { token: rotated.json.access_token })).status).toBe(200);
+  });
+
+  it('treats a reused refresh token as theft and ends the whole sign-in', async () => {
+    const tokens = await t.signIn('reuse@example.com');
+    const rotated = await t.call('POST', '/v1/auth/refresh', { body: { refresh_token: tokens.refresh_token } });
+    const reused = await t.call('POST', '/v1/auth/refresh', { body: { refresh_token: tokens.refresh_token } });
+    expect(reused.status).toBe(401);
+    expect((await t.call('GET', '/v1/me', { token: rotated.json.access_token })).status).toBe(401);
+    expect((await t.call('POST', '/v1/auth/refresh', { body: { refresh_token: rotated.json.refresh_token } })).status).toBe(401);
+  });
+
+  it('refuses an unknown or expired refresh token', async () => {
+    expect((await t.call('POST', '/v1/auth/refresh', { body: { refresh_token: 'zrt_nope' } })).status).toBe(401);
+    const tokens = await t.signIn('old-refresh@example.com');
+    t.clock.advance(31 * 24 * 60 * MINUTE);
+    expect((await t.call('POST', '/v1/auth/refresh', { body: { refresh_token: tokens.refresh_token } })).status).toBe(401);
+  });
+});
+
+describe('POST /auth/revoke', () => {
+  it('ends the sign-in: its access token answers 401 and its refresh token is refused', async () => {
+    const tokens = await t.signIn('revoke@example.com');
+    const other = await t.signIn('revoke@example.com');
+    expect((await t.call('POST', '/v1/auth/revoke', { body: { refresh_token: tokens.refresh_token } })).status).toBe(200);
+    expect((await t.call('GET', '/v1/me', { token: tokens.access_token })).status).toBe(401);
+    expect((await t.call('POST', '/v1/auth/refresh', { body: { refresh_token: tokens.refresh_token } })).status).toBe(401);
+    expect((await t.call('GET', '/v1/me', { token: other.access_token })).status).toBe(200);
+  });
+});
+
+describe('hand-offs', () => {
+  it.each(['desktop', 'web'])('exchanges a %s hand-off code once for tokens of the same account and workspace', async (kind) => {
+    const tokens = await t.signIn(`handoff-${kind}@example.com`);
+    const handoff = await t.call('POST', `/v1/auth/${kind}/handoff`, { token: tokens.access_token, body: {} });
+    expect(handoff.status).toBe(200);
+    const exchanged = await t.call('POST', `/v1/auth/${kind}/exchange`, { body: { code: handoff.json.code, device_name: 'Zobrin Desktop' } });
+    expect(exchanged.status).toBe(200);
+    expect(exchanged.json).toMatchObject({ actor_id: tokens.actor_id, workspace_id: tokens.workspace_id });
+    expect((await t.call('POST', `/v1/auth/${kind}/exchange`, { body: { code: handoff.json.code } })).status).toBe(400);
+  });
+
+  it('refuses an expired hand-off code', async () => {
+    const tokens = await t.signIn('handoff-late@example.com');
+    const handoff = await t.call('POST', '/v1/auth/desktop/handoff', { token: tokens.access_token, body: {} });
+    t.clock.advance(3 * MINUTE);
+    const answer = await t.call('POST', '/v1/auth/desktop/exchange', { body: { code: handoff.json.code } });
+    expect(answer.status).toBe(400);
+    expect(answer.json.error.message).toMatch(/expired/);
+  });
+
+  it('gives the command line a report-only token that cannot read the account', async () => {
+    const tokens = await t.signIn('cli@example.com');
+    const handoff = await t.call('POST', '/v1/auth/cli/handoff', { token: tokens.access_token, body: { scope: 'report_only' } });
+    const exchanged = await t.call('POST', '/v1/auth/cli/exchange', { body: { code: handoff.json.code } });
+    expect(exchanged.status).toBe(200);
+    const refused = await t.call('GET', '/v1/me', { token: exchanged.json.access_token });
+    expect(refused.status).toBe(403);
+    const again = await t.call('POST', '/v1/auth/cli/handoff', { token: exchanged.json.access_token, body: { scope: 'workspace' } });
+    expect(again.status).toBe(403);
+  });
+
+  it('refuses a scope that is not offered', async () => {
+    const tokens = await t.signIn('cli-scope@example.com');
+    expect((await t.call('POST', '/v1/auth/cli/handoff', { token: tokens.access_token, body: { scope: 'admin' } })).status).toBe(400);
+  });
+});
+
+describe('identity providers', () => {
+  it.each(['/v1/auth/google', '/v1/auth/github', '/v1/auth/microsoft'])('%s says plainly that it is not configured', async (url) => {
+    const answer = await t.call('GET', url);
+    expect(answer.status).toBe(400);
+    expect(answer.json.error.code).toBe('PROVIDER_NOT_CONFIGURED');
+    expect(answer.json.error.message).toMatch(/not configured/);
+  });
+
+  it('refuses a provider callback the same way', async () => {
+    const answer = await t.call('POST', '/v1/auth/github/callback', { body: { code: 'x', state: 'y', device_type: 'web' } });
+    expect(answer.json.error.code).toBe('PROVIDER_NOT_CONFIGURED');
+  });
+});
+
+describe('POST /auth/attribution', () => {
+  it('keeps the first record of the account', async () => {
+    const tokens = await t.signIn('attribution@example.com');
+    const answer = await t.call('POST', '/v1/auth/attribution', { token: tokens.access_token, body: { utm_source: 'newsletter' } });
+    expect(answer.status).toBe(200);
+    await t.call('POST', '/v1/auth/attribution', { token: tokens.access_token, body: { utm_source: 'later' } });
+    const stored = t.app.services.db.prepare('SELECT record_json FROM sign_up_attributions').pluck().all() as string[];
+    expect(stored).toEqual([JSON.stringify({ utm_source: 'newsletter' })]);
+  });
+});

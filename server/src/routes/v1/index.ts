@@ -1,0 +1,17 @@
+import type { FastifyInstance } from 'fastify';
+import { authenticateRoutes } from '../../http/authentication.js';
+import authRoutes from './auth/index.js';
+import meRoutes from './me/index.js';
+import onboardingRoutes from './onboarding/index.js';
+import teamRoutes from './team/index.js';
+import workspaceRoutes from './workspaces/index.js';
+
+/** Every /v1 area; each folder mirrors its URL. */
+export default async function v1Routes(app: FastifyInstance): Promise<void> {
+  authenticateRoutes(app, app.services);
+  await app.register(authRoutes, { prefix: '/auth' });
+  await app.register(meRoutes);
+  await app.register(workspaceRoutes);
+  await app.register(teamRoutes);
+  await app.register(onboardingRoutes);
+}

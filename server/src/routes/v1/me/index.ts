@@ -1,0 +1,78 @@
+import type { FastifyInstance } from 'fastify';
+import type { UserChanges, UserRow } from '../../../areas/accounts/users-repository.js';
+import type { MemberRow } from '../../../areas/workspaces/workspaces-repository.js';
+import { grantOf, membershipOf } from '../../../http/authentication.js';
+import { isoAt } from '../../../infra/clock.js';
+import { badRequest, found } from '../../../infra/errors.js';
+import { body, clockTime, int, nullableStr, str } from '../schemas.js';
+
+const LOCALES = ['en', 'es', 'pt-BR', 'de'];
+
+export function userRecord(user: UserRow, member: MemberRow) {
+  return {
+    user_id: user.user_id,
+    actor_id: member.actor_id,
+    workspace_id: member.workspace_id,
+    email: user.email,
+    display_name: user.display_name,
+    role: member.role,
+    locale: user.locale,
+    timezone: user.timezone,
+    avatar_url: user.avatar_url,
+    persona: user.persona,
+    plate_capacity: user.plate_capacity,
+    working_hours_start: user.working_hours_start,
+    working_hours_end: user.working_hours_end,
+    created_at: user.created_at,
+  };
+}
+
+export function isTimeZone(name: string): boolean {
+  try {
+    new Intl.DateTimeFormat('en-US', { timeZone: name });
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+/** The signed-in user's own record and workspaces. */
+export default async function meRoutes(app: FastifyInstance): Promise<void> {
+  const { users, workspaces, clock } = app.services;
+
+  app.get('/me', { schema: {} }, async (request) => {
+    const { member } = membershipOf(request);
+    return { data: userRecord(found(users.find(member.user_id), 'User'), member) };
+  });
+
+  app.patch<{ Body: UserChanges }>(
+    '/me',
+    {
+      schema: {
+        body: body({
+          display_name: str(100, 1),
+          timezone: str(64, 1),
+          locale: { enum: [...LOCALES, null] },
+          avatar_url: nullableStr(2000),
+          persona: { type: ['string', 'null'], maxLength: 40 },
+          plate_capacity: int(1, 500),
+          working_hours_start: clockTime,
+          working_hours_end: clockTime,
+        }),
+      },
+    },
+    async (request) => {
+      const { member } = membershipOf(request);
+      const changes = request.body;
+      if (changes.timezone !== undefined && !isTimeZone(changes.timezone)) throw badRequest(`Unknown time zone "${changes.timezone}"`);
+      if (changes.display_name !== undefined && changes.display_name.trim() === '') throw badRequest('Display name cannot be empty');
+      const updated = users.update(member.user_id, { ...changes, display_name: changes.display_name?.trim() }, isoAt(clock.now()));
+      return { data: userRecord(found(updated, 'User'), member) };
+    },
+  );
+
+  app.get('/me/workspaces', { config: { auth: 'user' }, schema: {} }, async (request) => ({
+    data: workspaces.membershipsOf(grantOf(request).user_id).map(({ workspace_id, name, slug, role }) => ({ workspace_id, name, slug, role })),
+  }));
+}
+
