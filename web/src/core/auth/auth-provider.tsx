@@ -13,7 +13,7 @@ import {
   setTokens,
 } from '../api/token-store';
 import { sendAttributionIfUnsent } from './attribution';
-import { storedLoginLanguage } from './login-language';
+import { storedLoginLanguage } from './login/login-language';
 import { clearAccountLanguages, setUserLanguage } from '../i18n/i18n';
 import {
   isWorkspaceSelection,

@@ -1,6 +1,7 @@
 // The sign-in page's own language: one of four codes, remembered in the language cookie and local storage.
-import { PRODUCT_SITE } from '../config';
-import { LANGUAGE_CODES, LANGUAGE_STORAGE_KEY, storedLanguage, type LanguageCode } from '../i18n/languages';
+import { useCallback, useEffect, useState } from 'react';
+import { PRODUCT_SITE } from '../../config';
+import { LANGUAGE_CODES, LANGUAGE_STORAGE_KEY, storedLanguage, type LanguageCode } from '../../i18n/languages';
 
 const COOKIE_MAX_AGE_SECONDS = 31536000;
 
@@ -36,4 +37,22 @@ export function storeLoginLanguage(code: LanguageCode): void {
     `${LANGUAGE_STORAGE_KEY}=${encodeURIComponent(code)}; path=/; max-age=${COOKIE_MAX_AGE_SECONDS}; SameSite=Lax` +
     cookieDomainAttribute();
   localStorage.setItem(LANGUAGE_STORAGE_KEY, code);
+}
+
+/**
+ * The sign-in page's language: the stored choice when valid, else the browser's. A first visit stores the
+ * chosen code; `change` (the switcher) stores the new one.
+ */
+export function useLoginLanguage(): [LanguageCode, (code: LanguageCode) => void] {
+  const [language, setLanguage] = useState<LanguageCode>(() => storedLoginLanguage() ?? browserLoginLanguage());
+  useEffect(() => {
+    if (!storedLoginLanguage()) storeLoginLanguage(language);
+    // Only the language chosen at mount is stored here; later choices are stored by `change`.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, []);
+  const change = useCallback((code: LanguageCode) => {
+    setLanguage(code);
+    storeLoginLanguage(code);
+  }, []);
+  return [language, change];
 }
