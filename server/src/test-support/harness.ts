@@ -34,7 +34,7 @@ export interface Tokens {
 }
 
 /** Boots the real app on a fresh SQLite file in its own temporary directory. */
-export async function startTestApp(env: Record<string, string> = {}): Promise<TestApp> {
+export async function startTestApp(env: Record<string, string> = {}, logStream?: NodeJS.WritableStream): Promise<TestApp> {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zobrin-server-test-'));
   const config = loadConfig({
     ZOBRIN_SERVER_DATA_DIR: dir,
@@ -46,7 +46,7 @@ export async function startTestApp(env: Record<string, string> = {}): Promise<Te
   });
   const clock = new TestClock();
   const printed: string[] = [];
-  const app = await buildApp({ config, clock, print: (line) => printed.push(line) });
+  const app = await buildApp({ config, clock, print: (line) => printed.push(line), logStream });
 
   const call: TestApp['call'] = async (method, url, options = {}) => {
     const headers: Record<string, string> = { ...options.headers };

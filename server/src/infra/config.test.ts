@@ -1,0 +1,45 @@
+import path from 'node:path';
+import { describe, expect, it } from 'vitest';
+import { ConfigError, loadConfig } from './config.js';
+
+describe('loadConfig', () => {
+  it('has safe defaults: loopback, port 3000, data under the user data directory, two origins', () => {
+    const config = loadConfig({ XDG_DATA_HOME: '/home/ann/.data' });
+    expect(config).toMatchObject({
+      port: 3000,
+      host: '127.0.0.1',
+      dataDir: '/home/ann/.data/zobrin-server',
+      allowedOrigins: ['http://localhost:3000', 'zobrin://localhost'],
+      devOutbox: false,
+      smtp: null,
+      accessTokenTtlSeconds: 900,
+    });
+    expect(config.databaseFile).toBe(path.join('/home/ann/.data/zobrin-server', 'zobrin.sqlite'));
+  });
+
+  it('reads prefixed settings, including SMTP and extra origins', () => {
+    const config = loadConfig({
+      ZOBRIN_SERVER_PORT: '8080',
+      ZOBRIN_SERVER_HOST: '0.0.0.0',
+      ZOBRIN_SERVER_EXTRA_ORIGINS: 'http://192.168.1.5:3000/, http://office.lan',
+      ZOBRIN_SERVER_SMTP_HOST: 'smtp.example.com',
+      ZOBRIN_SERVER_DEV_OUTBOX: 'yes',
+    });
+    expect(config.port).toBe(8080);
+    expect(config.allowedOrigins).toContain('http://192.168.1.5:3000');
+    expect(config.allowedOrigins).toContain('http://office.lan');
+    expect(config.smtp).toMatchObject({ host: 'smtp.example.com', port: 587, secure: false });
+    expect(config.devOutbox).toBe(true);
+  });
+
+  it.each([
+    ['ZOBRIN_SERVER_PORT', '70000'],
+    ['ZOBRIN_SERVER_PORT', 'abc'],
+    ['ZOBRIN_SERVER_DEV_OUTBOX', 'maybe'],
+    ['ZOBRIN_SERVER_WEB_ORIGIN', 'not a url'],
+    ['ZOBRIN_SERVER_WORKSPACE_CHOICE', 'random'],
+  ])('refuses %s=%s with a message naming the setting', (name, value) => {
+    expect(() => loadConfig({ [name]: value })).toThrow(ConfigError);
+    expect(() => loadConfig({ [name]: value })).toThrow(name);
+  });
+});
