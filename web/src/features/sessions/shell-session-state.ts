@@ -1,12 +1,6 @@
 // The four-member session state the shell's tray shows.
+import type { ShellSessionState } from '../../core/desktop/desktop-bridge';
 import type { SessionRecord } from './session-types';
-
-export interface ShellSessionState {
-  active: boolean;
-  paused: boolean;
-  intent: string | null;
-  startedAtMs: number | null;
-}
 
 export const NO_SHELL_SESSION: ShellSessionState = { active: false, paused: false, intent: null, startedAtMs: null };
 

@@ -1,0 +1,313 @@
+// The stop dialog: open while the address's `close` parameter names a session. Opening it closes that session
+// (once per page), then offers to record what was accomplished.
+import { useCallback, useEffect, useRef, useState, type FormEvent, type KeyboardEvent } from 'react';
+import { useSearchParams } from 'react-router';
+import { completePlateItem } from '../plate/plate-api';
+import { useActiveSession } from './active-session-context';
+import { fetchGoalOptions, fetchProjectOptions, patchSession, postClose, type NamedOption } from './session-api';
+import { formatTrackedMinutes } from './session-format';
+import {
+  buildStopDetailsPatch,
+  emptyStopDetails,
+  initialWorkMode,
+  NOTE_MAX_LENGTH,
+  type StopDetailsForm,
+  type WorkMode,
+} from './stop-details';
+import './stop-session-dialog.css';
+
+import { CLOSE_PARAM } from './active-session-context';
+
+interface ClosedSnapshot {
+  goalId: string | null;
+  goalTitle: string | null;
+  projectId: string | null;
+  plateItemId: string | null;
+  initialMode: WorkMode;
+}
+
+const UNKNOWN_SESSION: ClosedSnapshot = {
+  goalId: null,
+  goalTitle: null,
+  projectId: null,
+  plateItemId: null,
+  initialMode: 'reactive',
+};
+
+type Phase = 'closing' | 'closed';
+
+async function optionsOrNone(load: () => Promise<NamedOption[]>): Promise<NamedOption[]> {
+  try {
+    return await load();
+  } catch {
+    return [];
+  }
+}
+
+export function StopSessionDialog() {
+  const [params, setParams] = useSearchParams();
+  const closeId = params.get(CLOSE_PARAM);
+  const { activeSession, onSessionClosed } = useActiveSession();
+
+  // Outcome of every close this page made, by session id: a second opening only shows the closed state.
+  const closes = useRef(new Map<string, { durationMin: number | null } | 'pending'>());
+  const sessionRef = useRef(activeSession);
+  sessionRef.current = activeSession;
+  const onClosedRef = useRef(onSessionClosed);
+  onClosedRef.current = onSessionClosed;
+
+  const [phase, setPhase] = useState<Phase>('closing');
+  const [durationMin, setDurationMin] = useState<number | null>(null);
+  const [snapshot, setSnapshot] = useState<ClosedSnapshot>(UNKNOWN_SESSION);
+  const [form, setForm] = useState<StopDetailsForm>(emptyStopDetails('reactive'));
+  const [plateDone, setPlateDone] = useState(false);
+  const [saving, setSaving] = useState(false);
+  const [goals, setGoals] = useState<NamedOption[]>([]);
+  const [projects, setProjects] = useState<NamedOption[]>([]);
+
+  const removeCloseParam = useCallback(() => {
+    setParams(
+      (current) => {
+        current.delete(CLOSE_PARAM);
+        return current;
+      },
+      { replace: true },
+    );
+  }, [setParams]);
+
+  useEffect(() => {
+    if (!closeId) return;
+    let live = true;
+    const session = sessionRef.current;
+    const taken: ClosedSnapshot =
+      session?.session_id === closeId
+        ? {
+            goalId: session.goal_id ?? null,
+            goalTitle: session.goal?.title ?? null,
+            projectId: session.project_id ?? null,
+            plateItemId: session.plate_item_id ?? null,
+            initialMode: initialWorkMode(session),
+          }
+        : UNKNOWN_SESSION;
+    setSnapshot(taken);
+    setForm({ ...emptyStopDetails(taken.initialMode), goalId: taken.goalId ?? '', projectId: taken.projectId ?? '' });
+    setPlateDone(false);
+    setSaving(false);
+
+    const earlier = closes.current.get(closeId);
+    if (earlier && earlier !== 'pending') {
+      setPhase('closed');
+      setDurationMin(earlier.durationMin);
+    } else {
+      setPhase('closing');
+      setDurationMin(null);
+      if (!earlier) {
+        closes.current.set(closeId, 'pending');
+        postClose(closeId, {}, { silent: true }).then(
+          (reply) => {
+            const minutes = typeof reply.actual_duration_min === 'number' ? reply.actual_duration_min : null;
+            closes.current.set(closeId, { durationMin: minutes });
+            if (live) {
+              setDurationMin(minutes);
+              setPhase('closed');
+            }
+            onClosedRef.current();
+          },
+          () => {
+            // The session stays; a later attempt may close it.
+            closes.current.delete(closeId);
+            if (live) removeCloseParam();
+          },
+        );
+      }
+    }
+
+    void optionsOrNone(fetchGoalOptions).then((list) => live && setGoals(list));
+    void optionsOrNone(fetchProjectOptions).then((list) => live && setProjects(list));
+    return () => {
+      live = false;
+    };
+  }, [closeId, removeCloseParam]);
+
+  if (!closeId) return null;
+  const sessionId = closeId;
+
+  const finish = (saved: boolean) => {
+    if (plateDone && snapshot.plateItemId) void completePlateItem(snapshot.plateItemId);
+    if (!saved && form.workMode !== snapshot.initialMode) {
+      patchSession(sessionId, { work_mode: form.workMode }, { silent: true }).catch(() => {});
+    }
+    removeCloseParam();
+    setForm(emptyStopDetails(snapshot.initialMode));
+    setPlateDone(false);
+  };
+
+  const save = async (event: FormEvent) => {
+    event.preventDefault();
+    if (phase !== 'closed' || saving) return;
+    const patch = buildStopDetailsPatch(form, snapshot.initialMode);
+    if (Object.keys(patch).length > 0) {
+      setSaving(true);
+      try {
+        await patchSession(sessionId, patch);
+      } catch {
+        // The error toast has been shown; the dialog stays open with what was typed.
+        setSaving(false);
+        return;
+      }
+      setSaving(false);
+    }
+    finish(true);
+  };
+
+  const onKeyDown = (event: KeyboardEvent) => {
+    if (event.key === 'Escape') {
+      event.stopPropagation();
+      finish(false);
+    }
+  };
+
+  const update = (changes: Partial<StopDetailsForm>) => setForm((current) => ({ ...current, ...changes }));
+  const chosenGoalId = form.goalTouched ? form.goalId : (snapshot.goalId ?? '');
+  const goalTitle =
+    (chosenGoalId === snapshot.goalId ? snapshot.goalTitle : null) ??
+    goals.find((goal) => goal.id === chosenGoalId)?.label ??
+    'your goal';
+
+  return (
+    <div className="stop-dialog-backdrop" onMouseDown={(event) => event.target === event.currentTarget && finish(false)}>
+      <form
+        className="stop-dialog"
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby="stop-dialog-title"
+        aria-describedby="stop-dialog-subtitle"
+        onSubmit={save}
+        onKeyDown={onKeyDown}
+      >
+        <h2 id="stop-dialog-title">{phase === 'closing' ? 'Closing session...' : 'Session closed'}</h2>
+        <p id="stop-dialog-subtitle">
+          {phase === 'closing' ? 'Stopping your session...' : 'Add optional details about what you accomplished.'}
+        </p>
+
+        {phase === 'closed' && (
+          <>
+            <p className="stop-dialog-summary">
+              {durationMin !== null && `${formatTrackedMinutes(durationMin)} tracked · `}
+              {chosenGoalId
+                ? `intentional — counts toward «${goalTitle}»`
+                : 'reactive — sessions with a goal count as intentional'}
+            </p>
+
+            <fieldset>
+              <legend>How was this work?</legend>
+              <label>
+                <input
+                  type="radio"
+                  name="work-mode"
+                  checked={form.workMode === 'planned'}
+                  onChange={() => update({ workMode: 'planned' })}
+                />
+                Planned focus
+              </label>
+              <label>
+                <input
+                  type="radio"
+                  name="work-mode"
+                  checked={form.workMode === 'reactive'}
+                  onChange={() => update({ workMode: 'reactive' })}
+                />
+                Operational & support
+              </label>
+            </fieldset>
+
+            <textarea
+              aria-label="Closing note"
+              placeholder="What did you accomplish?"
+              rows={2}
+              maxLength={NOTE_MAX_LENGTH}
+              autoFocus
+              value={form.note}
+              onChange={(event) => update({ note: event.target.value })}
+            />
+
+            {snapshot.plateItemId && (
+              <fieldset>
+                <legend>Plate item</legend>
+                <label>
+                  <input type="radio" name="plate" checked={!plateDone} onChange={() => setPlateDone(false)} />
+                  More to do <small>Stays on your plate</small>
+                </label>
+                <label>
+                  <input type="radio" name="plate" checked={plateDone} onChange={() => setPlateDone(true)} />
+                  Done — check it off <small>Plate item will be completed</small>
+                </label>
+              </fieldset>
+            )}
+
+            <label>
+              Goal
+              <select value={chosenGoalId} onChange={(event) => update({ goalTouched: true, goalId: event.target.value })}>
+                <option value="">None (reactive)</option>
+                {goals.map((goal) => (
+                  <option key={goal.id} value={goal.id}>
+                    {goal.label}
+                  </option>
+                ))}
+              </select>
+            </label>
+            <label>
+              Project
+              <select
+                value={form.projectId}
+                onChange={(event) => update({ projectTouched: true, projectId: event.target.value })}
+              >
+                <option value="">None</option>
+                {projects.map((project) => (
+                  <option key={project.id} value={project.id}>
+                    {project.label}
+                  </option>
+                ))}
+              </select>
+            </label>
+            <label>
+              Tags (comma-separated)
+              <input
+                placeholder="e.g. auth, backend, bugfix"
+                value={form.tags}
+                onChange={(event) => update({ tags: event.target.value })}
+              />
+            </label>
+            <label>
+              Estimated time (min)
+              <input
+                type="number"
+                min={1}
+                placeholder="e.g. 120"
+                value={form.estimate}
+                onChange={(event) => update({ estimate: event.target.value })}
+              />
+            </label>
+            <label>
+              Target completion
+              <input
+                type="date"
+                value={form.targetCompletion}
+                onChange={(event) => update({ targetCompletion: event.target.value })}
+              />
+            </label>
+          </>
+        )}
+
+        <div className="stop-dialog-actions">
+          <button type="button" onClick={() => finish(false)}>
+            {phase === 'closing' ? 'Cancel' : 'Skip'}
+          </button>
+          <button type="submit" disabled={phase !== 'closed' || saving}>
+            {saving ? 'Saving...' : 'Save details'}
+          </button>
+        </div>
+      </form>
+    </div>
+  );
+}
