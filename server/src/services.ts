@@ -12,6 +12,15 @@ import { InvitesRepository } from './areas/invites/invites-repository.js';
 import { InvitesService } from './areas/invites/invites-service.js';
 import { type Mailer, OutboxMailer, SmtpMailer } from './areas/mail/mailer.js';
 import { OutboxRepository } from './areas/mail/outbox-repository.js';
+import { PlateRepository } from './areas/plate/plate-repository.js';
+import { PlateService } from './areas/plate/plate-service.js';
+import { PresenceRepository } from './areas/presence/presence-repository.js';
+import { InferenceService } from './areas/sessions/inference-service.js';
+import { SessionsRepository } from './areas/sessions/sessions-repository.js';
+import { SessionsService } from './areas/sessions/sessions-service.js';
+import { GoalsRepository } from './areas/work-items/goals-repository.js';
+import { ProjectsRepository } from './areas/work-items/projects-repository.js';
+import { TasksRepository } from './areas/work-items/tasks-repository.js';
 import { WorkspaceService } from './areas/workspaces/workspace-service.js';
 import { WorkspacesRepository } from './areas/workspaces/workspaces-repository.js';
 
@@ -41,12 +50,23 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   const challenges = new ChallengesRepository(db);
   const tokens = new TokensRepository(db);
   const invites = new InvitesRepository(db);
+  const sessions = new SessionsRepository(db);
+  const plate = new PlateRepository(db);
+  const tasks = new TasksRepository(db);
+  const goals = new GoalsRepository(db);
+  const projects = new ProjectsRepository(db);
+  const presence = new PresenceRepository(db);
 
   const workspaceService = new WorkspaceService(workspaces);
   const authService = new AuthService({
     db, config, clock, users, workspaces, workspaceService, invites, challenges, tokens, mailer, emailLimiter, addressLimiter,
   });
   const invitesService = new InvitesService({ db, config, clock, invites, workspaces, mailer });
+  const inferenceService = new InferenceService(sessions, clock);
+  const sessionsService = new SessionsService({
+    db, clock, sessions, plate, tasks, goals, projects, scheduler, inference: inferenceService, inferenceDelayMs: config.inferenceDelayMs,
+  });
+  const plateService = new PlateService({ db, clock, plate, tasks, goals, projects, users });
 
   scheduler.every('purge-expired-sign-in-records', 60 * 60 * 1000, () => authService.purgeExpired());
   scheduler.every('prune-rate-limits', windowMs, () => {
@@ -56,7 +76,7 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
 
   return {
     config, clock, db, scheduler, mailer,
-    outbox, users, workspaces, tokens, invites,
-    workspaceService, authService, invitesService,
+    outbox, users, workspaces, tokens, invites, sessions, plate, tasks, goals, projects, presence,
+    workspaceService, authService, invitesService, sessionsService, plateService,
   };
 }

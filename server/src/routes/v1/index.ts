@@ -1,8 +1,14 @@
 import type { FastifyInstance } from 'fastify';
 import { authenticateRoutes } from '../../http/authentication.js';
 import authRoutes from './auth/index.js';
+import goalRoutes from './goals/index.js';
+import heartbeatRoutes from './heartbeat/index.js';
 import meRoutes from './me/index.js';
 import onboardingRoutes from './onboarding/index.js';
+import plateRoutes from './plate/index.js';
+import projectRoutes from './projects/index.js';
+import sessionRoutes from './sessions/index.js';
+import taskRoutes from './tasks/index.js';
 import teamRoutes from './team/index.js';
 import workspaceRoutes from './workspaces/index.js';
 
@@ -14,4 +20,10 @@ export default async function v1Routes(app: FastifyInstance): Promise<void> {
   await app.register(workspaceRoutes);
   await app.register(teamRoutes);
   await app.register(onboardingRoutes);
+  await app.register(sessionRoutes);
+  await app.register(heartbeatRoutes);
+  await app.register(plateRoutes);
+  await app.register(taskRoutes);
+  await app.register(goalRoutes);
+  await app.register(projectRoutes);
 }

@@ -1,0 +1,210 @@
+import type { Clock } from '../../infra/clock.js';
+import { isoAt } from '../../infra/clock.js';
+import type { Db } from '../../infra/database.js';
+import { ApiError, badRequest, found, notFound } from '../../infra/errors.js';
+import { addDays, clockMinutes, localDate, localMinutesOfDay } from '../../infra/local-time.js';
+import type { UserRow, UsersRepository } from '../accounts/users-repository.js';
+import type { GoalsRepository } from '../work-items/goals-repository.js';
+import type { ProjectsRepository } from '../work-items/projects-repository.js';
+import type { TasksRepository } from '../work-items/tasks-repository.js';
+import type { MemberRow } from '../workspaces/workspaces-repository.js';
+import type { EntityType, PlateItemChanges, PlateItemRow, PlateRepository } from './plate-repository.js';
+
+/** Planned minutes of an item nobody estimated. */
+export const DEFAULT_WEIGHT_MIN = 30;
+const HISTORY_DAYS = 7;
+
+export interface AddPlateItem {
+  entity_type: EntityType;
+  entity_id?: string | null;
+  title?: string;
+  plate_date?: string;
+  source?: string;
+  linked_session_id?: string | null;
+  parent_plate_item_id?: string | null;
+  override_limit?: boolean;
+  goal_id?: string | null;
+  project_id?: string | null;
+  weight_min?: number | null;
+  description?: string | null;
+  visibility?: 'normal' | 'busy';
+}
+
+export interface PlateItemPatch {
+  status?: 'active' | 'done';
+  title?: string;
+  plate_date?: string;
+  override_limit?: boolean;
+  position?: number;
+  auto_resume?: boolean;
+  linked_task_id?: string | null;
+  visibility?: 'normal' | 'busy';
+  description?: string | null;
+  weight_min?: number | null;
+}
+
+export interface PlateServiceDeps {
+  db: Db;
+  clock: Clock;
+  plate: PlateRepository;
+  tasks: TasksRepository;
+  goals: GoalsRepository;
+  projects: ProjectsRepository;
+  users: UsersRepository;
+}
+
+export function plateItemRecord(item: PlateItemRow) {
+  const { workspace_id: _workspace, actor_id: _actor, has_live_session, auto_resume, ...rest } = item;
+  return {
+    ...rest,
+    has_live_session: has_live_session === 1,
+    auto_resume: auto_resume === 1,
+    parked_by_session_id: null,
+    parked_resumes_at: null,
+    event_starts_at: null,
+    event_ends_at: null,
+    brought_forward_to: null,
+    attachment_count: 0,
+    masked: false,
+  };
+}
+
+/** The user's plate per day, with the day limit of `plate_capacity` items. */
+export class PlateService {
+  constructor(private readonly deps: PlateServiceDeps) {}
+
+  private user(member: MemberRow): UserRow {
+    return found(this.deps.users.find(member.user_id), 'User');
+  }
+
+  today(member: MemberRow): string {
+    return localDate(this.deps.clock.now(), this.user(member).timezone ?? 'UTC');
+  }
+
+  overview(member: MemberRow, requestedDate: string | undefined) {
+    const { plate, clock } = this.deps;
+    const user = this.user(member);
+    const timezone = user.timezone ?? 'UTC';
+    const today = requestedDate ?? localDate(clock.now(), timezone);
+    const start = clockMinutes(user.working_hours_start);
+    const end = clockMinutes(user.working_hours_end);
+    const workingDayMin = Math.max(0, end - start);
+    const isToday = today === localDate(clock.now(), timezone);
+    const nowMin = isToday ? localMinutesOfDay(clock.now(), timezone) : start;
+    const groupByDate = (items: PlateItemRow[]) => {
+      const days = new Map<string, ReturnType<typeof plateItemRecord>[]>();
+      for (const item of items) days.set(item.plate_date, [...(days.get(item.plate_date) ?? []), plateItemRecord(item)]);
+      return [...days].map(([date, dayItems]) => ({ date, items: dayItems }));
+    };
+    return {
+      date: today,
+      today: plate.onDay(member.actor_id, today).map(plateItemRecord),
+      capacity: {
+        available_min: Math.max(0, end - Math.max(start, Math.min(end, nowMin))),
+        working_day_min: workingDayMin,
+        working_hours_start: user.working_hours_start,
+        working_hours_end: user.working_hours_end,
+        timezone,
+        plate_capacity: user.plate_capacity,
+      },
+      carry_forward: { pending_dates: plate.pendingDatesBefore(member.actor_id, today) },
+      future: groupByDate(plate.after(member.actor_id, today)),
+      history: groupByDate(plate.between(member.actor_id, addDays(today, -HISTORY_DAYS), addDays(today, -1))).reverse(),
+    };
+  }
+
+  /**
+   * Adds an item. The same task or goal already on that day is answered as a duplicate; a day at the
+   * user's limit refuses with PLATE_CAPACITY_EXCEEDED unless `override_limit` is true.
+   */
+  add(member: MemberRow, input: AddPlateItem): { item: PlateItemRow; duplicate: boolean } {
+    const { db, plate, tasks, goals, projects, clock } = this.deps;
+    const user = this.user(member);
+    const date = input.plate_date ?? localDate(clock.now(), user.timezone ?? 'UTC');
+    const entityId = input.entity_type === 'note' ? null : input.entity_id ?? null;
+    const task = input.entity_type === 'task' && entityId ? found(tasks.find(member.workspace_id, entityId), 'Task') : null;
+    const goal = input.entity_type === 'goal' && entityId ? found(goals.find(member.workspace_id, entityId), 'Goal') : null;
+    if (input.goal_id && !goals.find(member.workspace_id, input.goal_id)) throw notFound('Goal');
+    if (input.project_id && !projects.find(member.workspace_id, input.project_id)) throw notFound('Project');
+    if (input.parent_plate_item_id && !plate.findOwn(member.actor_id, input.parent_plate_item_id)) throw notFound('Plate item');
+    const title = (input.title ?? task?.title ?? goal?.title ?? '').trim();
+    if (title.length < 1 || title.length > 500) throw badRequest('Title must be 1–500 characters');
+    const now = isoAt(clock.now());
+    return db.transaction(() => {
+      if (entityId) {
+        const existing = plate.findSameEntity(member.actor_id, date, input.entity_type, entityId);
+        if (existing) return { item: existing, duplicate: true };
+      }
+      this.checkCapacity(member, user, date, input.override_limit === true);
+      const weight = input.weight_min ?? task?.estimated_duration_min ?? null;
+      const item = plate.insert(
+        {
+          workspace_id: member.workspace_id,
+          actor_id: member.actor_id,
+          plate_date: date,
+          title,
+          entity_type: input.entity_type,
+          entity_id: entityId,
+          source: input.source ?? 'manual',
+          weight_min: weight ?? DEFAULT_WEIGHT_MIN,
+          original_weight_min: weight ?? DEFAULT_WEIGHT_MIN,
+          weight_source: weight === null ? 'default' : 'estimate',
+          linked_task_id: task?.task_id ?? null,
+          linked_session_id: input.linked_session_id ?? null,
+          parent_plate_item_id: input.parent_plate_item_id ?? null,
+          goal_id: input.goal_id ?? task?.goal_id ?? goal?.goal_id ?? null,
+          project_id: input.project_id ?? task?.project_id ?? null,
+          visibility: input.visibility ?? 'normal',
+          description: input.description ?? null,
+        },
+        plate.nextPosition(member.actor_id, date),
+        now,
+      );
+      return { item, duplicate: false };
+    })();
+  }
+
+  update(member: MemberRow, plateItemId: string, patch: PlateItemPatch): PlateItemRow {
+    const { db, plate, tasks, clock } = this.deps;
+    const item = found(plate.findOwn(member.actor_id, plateItemId), 'Plate item');
+    if (patch.linked_task_id && !tasks.find(member.workspace_id, patch.linked_task_id)) throw notFound('Task');
+    const title = patch.title?.trim();
+    if (title !== undefined && (title.length < 1 || title.length > 500)) throw badRequest('Title must be 1–500 characters');
+    const now = isoAt(clock.now());
+    const changes: PlateItemChanges = {
+      title,
+      position: patch.position,
+      linked_task_id: patch.linked_task_id,
+      visibility: patch.visibility,
+      description: patch.description,
+      weight_min: patch.weight_min,
+      auto_resume: patch.auto_resume === undefined ? undefined : patch.auto_resume ? 1 : 0,
+    };
+    if (patch.status !== undefined && patch.status !== item.status) {
+      changes.status = patch.status;
+      changes.completed_at = patch.status === 'done' ? now : null;
+    }
+    db.transaction(() => {
+      if (patch.plate_date !== undefined && patch.plate_date !== item.plate_date) {
+        this.checkCapacity(member, this.user(member), patch.plate_date, patch.override_limit === true);
+        changes.plate_date = patch.plate_date;
+        changes.position = patch.position ?? plate.nextPosition(member.actor_id, patch.plate_date);
+        if (patch.plate_date > item.plate_date) changes.pushed_count = item.pushed_count + 1;
+      }
+      plate.update(item.plate_item_id, changes, now);
+    })();
+    return plate.findOwn(member.actor_id, plateItemId)!;
+  }
+
+  remove(member: MemberRow, plateItemId: string): void {
+    if (!this.deps.plate.remove(member.actor_id, plateItemId)) throw notFound('Plate item');
+  }
+
+  private checkCapacity(member: MemberRow, user: UserRow, date: string, override: boolean): void {
+    if (override) return;
+    const count = this.deps.plate.countOnDay(member.actor_id, date);
+    if (count >= user.plate_capacity) {
+      throw new ApiError(409, 'PLATE_CAPACITY_EXCEEDED', `Your plate for ${date} already holds ${count} items (limit ${user.plate_capacity}).`);
+    }
+  }
+}

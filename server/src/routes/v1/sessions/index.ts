@@ -1,0 +1,124 @@
+import type { FastifyInstance } from 'fastify';
+import type { SessionPatch, StartRequest } from '../../../areas/sessions/sessions-service.js';
+import type { SessionState } from '../../../areas/sessions/sessions-repository.js';
+import { membershipOf } from '../../../http/authentication.js';
+import { badRequest } from '../../../infra/errors.js';
+import { body, bool, emptyBody, id, int, limitFrom, nullableDate, nullableId, nullableInt, nullableStr, oneOf, params, query, queryInt, str, tags, timestamp } from '../schemas.js';
+
+const STATES: SessionState[] = ['active', 'paused', 'closed', 'enriched'];
+const sessionParams = params('id');
+// The command-line tool's report-only tokens may log sessions.
+const reporting = { reportScope: true };
+
+const startBody = body(
+  {
+    intent_text: str(500, 1),
+    source: oneOf('timer'),
+    origin_source: oneOf('plate', 'task', 'google_calendar', 'outlook_calendar', 'github'),
+    origin_ref: str(200, 1),
+    origin_session_id: id,
+    plate_item_id: id,
+    task_id: id,
+    goal_id: id,
+    project_id: id,
+    goal_none: bool,
+    project_none: bool,
+    user_tags: tags,
+    estimated_duration_min: int(1, 10_000),
+    visibility: oneOf('normal', 'busy'),
+    work_mode: oneOf('planned', 'reactive'),
+  },
+  ['intent_text'],
+);
+
+const patchBody = body({
+  intent_text: str(500, 1),
+  goal_id: nullableId,
+  goal_none: bool,
+  project_id: nullableId,
+  project_none: bool,
+  user_tags: tags,
+  estimated_duration_min: nullableInt(1, 10_000),
+  estimated_completion: nullableDate,
+  due_date: timestamp,
+  closing_note: nullableStr(5000),
+  description: nullableStr(20_000),
+  work_mode: oneOf('planned', 'reactive', null),
+  visibility: oneOf('normal', 'busy'),
+});
+
+function statesFrom(value: string | undefined): SessionState[] {
+  if (value === undefined) return STATES;
+  const states = value.split(',').map((state) => state.trim());
+  const unknown = states.find((state) => !(STATES as string[]).includes(state));
+  if (unknown !== undefined) throw badRequest(`Unknown session state "${unknown}"; use ${STATES.join(', ')}`);
+  return states as SessionState[];
+}
+
+/** Work sessions of the caller: list, read, start, pause, resume, close and edit. */
+export default async function sessionRoutes(app: FastifyInstance): Promise<void> {
+  const { sessionsService } = app.services;
+
+  app.get<{ Querystring: { state?: string; limit?: string; offset?: string } }>(
+    '/sessions',
+    { schema: { querystring: query({ state: str(100, 1), limit: queryInt, offset: queryInt }) } },
+    async (request) => {
+      const { member } = membershipOf(request);
+      const { state, limit, offset } = request.query;
+      const rows = sessionsService.list(member, statesFrom(state), limitFrom(limit, 20, 100), Number(offset ?? 0));
+      return { data: rows.map((row) => sessionsService.record(row, member)) };
+    },
+  );
+
+  app.get<{ Params: { id: string } }>('/sessions/:id', { schema: { params: sessionParams } }, async (request) => {
+    const { member } = membershipOf(request);
+    return { data: sessionsService.record(sessionsService.get(member, request.params.id), member) };
+  });
+
+  app.post<{ Body: StartRequest }>('/sessions', { config: reporting, schema: { body: startBody } }, async (request, reply) => {
+    const { member } = membershipOf(request);
+    const { session, closedPrevious } = sessionsService.start(member, request.body);
+    reply.status(201);
+    return { data: { ...sessionsService.record(session, member), closed_previous: closedPrevious } };
+  });
+
+  app.post<{ Params: { id: string } }>(
+    '/sessions/:id/pause',
+    { config: reporting, schema: { params: sessionParams, body: emptyBody } },
+    async (request) => {
+      const { member } = membershipOf(request);
+      const { session, pausedAt } = sessionsService.pause(member, request.params.id);
+      return { data: { ...sessionsService.record(session, member), paused_at: pausedAt } };
+    },
+  );
+
+  app.post<{ Params: { id: string } }>(
+    '/sessions/:id/resume',
+    { config: reporting, schema: { params: sessionParams, body: emptyBody } },
+    async (request) => {
+      const { member } = membershipOf(request);
+      const { session, resumedAt } = sessionsService.resume(member, request.params.id);
+      return { data: { ...sessionsService.record(session, member), resumed_at: resumedAt } };
+    },
+  );
+
+  app.post<{ Params: { id: string }; Body: { closing_note?: string | null } }>(
+    '/sessions/:id/close',
+    { config: reporting, schema: { params: sessionParams, body: body({ closing_note: nullableStr(5000) }) } },
+    async (request) => {
+      const { member } = membershipOf(request);
+      const session = sessionsService.close(member, request.params.id, request.body.closing_note);
+      return { data: sessionsService.record(session, member) };
+    },
+  );
+
+  app.patch<{ Params: { id: string }; Body: SessionPatch }>(
+    '/sessions/:id',
+    { schema: { params: sessionParams, body: patchBody } },
+    async (request) => {
+      const { member } = membershipOf(request);
+      return { data: sessionsService.record(sessionsService.update(member, request.params.id, request.body), member) };
+    },
+  );
+}
+
