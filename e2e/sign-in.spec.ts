@@ -1,0 +1,68 @@
+import { AppLayout } from './pages/app-layout';
+import { SignInPage } from './pages/sign-in-page';
+import { completeOnboarding, currentDisplayName, currentWorkspace, newEmail, readSignInCode } from './support/server-api';
+import { expect, screenshotPath, SIGN_IN_KEYS, storedValue, storeSignIn, test } from './support/fixtures';
+
+/** A six-digit code that is certainly not the given one. */
+const otherCode = (code: string) => String((Number(code) + 1) % 1_000_000).padStart(6, '0');
+
+test('a new user signs in with the e-mailed code and lands in their own workspace', async ({ page, request }) => {
+  const signIn = new SignInPage(page);
+  const email = newEmail('ada');
+
+  await signIn.goto();
+  await expect(signIn.tagline).toBeVisible();
+  await expect(page.getByText(signIn.texts.cardSub)).toBeVisible();
+  for (const provider of ['Google', 'GitHub', 'Microsoft'] as const) {
+    await expect(signIn.providerButton(provider)).toBeEnabled();
+  }
+  await page.screenshot({ path: screenshotPath('sign-in-page'), fullPage: true });
+
+  await signIn.requestCode(email);
+  const code = await readSignInCode(request, email);
+
+  // Five digits are not a code yet; the field groups what was typed.
+  await signIn.typeCode(code.slice(0, 5));
+  await expect(signIn.codeField).toHaveValue(`${code.slice(0, 3)} ${code.slice(3, 5)}`);
+  await expect(signIn.logInButton).toBeDisabled();
+
+  // A wrong code is refused: the message shows and the field is emptied for another try.
+  await signIn.logIn(otherCode(code));
+  await expect(signIn.alert).toHaveText(signIn.texts.codeInvalid);
+  await expect(signIn.codeField).toHaveValue('');
+  await expect(signIn.codeField).toBeFocused();
+  await expect(page).toHaveURL(/\/login$/);
+
+  await signIn.typeCode(code);
+  await expect(signIn.codeField).toHaveValue(`${code.slice(0, 3)} ${code.slice(3)}`);
+  await signIn.logInButton.click();
+
+  // The account and its workspace were just created, so the first-run flow comes first.
+  await expect(page).toHaveURL(/\/onboarding$/);
+  for (const key of SIGN_IN_KEYS) expect(await storedValue(page, key), `${key} is stored`).toBeTruthy();
+  const accessToken = (await storedValue(page, 'zobrin_access_token'))!;
+  const workspace = await currentWorkspace(request, accessToken);
+  expect(workspace.onboarding_state.completed_steps).toEqual([]);
+
+  // Once the workspace is set up, the app opens on its Today page under /w/<slug>.
+  await completeOnboarding(request, accessToken);
+  await page.goto('/');
+  const layout = new AppLayout(page);
+  await layout.expectShown({ slug: workspace.slug, workspaceName: workspace.name, activeItem: 'Today' });
+  await layout.expectUser(await currentDisplayName(request, accessToken));
+  await page.screenshot({ path: screenshotPath('signed-in-layout'), fullPage: true });
+});
+
+test('signing out from the account menu returns to the sign-in form and forgets the sign-in', async ({ page, returningUser }) => {
+  await storeSignIn(page, returningUser);
+  await page.goto('/');
+  const layout = new AppLayout(page);
+  await layout.expectShown({ slug: returningUser.slug, workspaceName: returningUser.workspaceName, activeItem: 'Today' });
+  await layout.expectUser(returningUser.displayName);
+
+  await layout.signOut();
+
+  await expect(page).toHaveURL(/\/login$/);
+  await new SignInPage(page).expectForm();
+  for (const key of SIGN_IN_KEYS) expect(await storedValue(page, key), `${key} is removed`).toBeNull();
+});

@@ -1,0 +1,109 @@
+// Calls the local server the way a person or the server's own e-mail would, for setting up journeys:
+// reading the e-mailed sign-in code, signing a user in, and marking a workspace as set up.
+import { randomBytes } from 'node:crypto';
+import { expect, type APIRequestContext } from '@playwright/test';
+
+export interface TokenPair {
+  accessToken: string;
+  refreshToken: string;
+}
+
+export interface SignedInUser extends TokenPair {
+  email: string;
+  displayName: string;
+  actorId: string;
+  workspaceId: string;
+  slug: string;
+  workspaceName: string;
+}
+
+/** A new, never-seen e-mail address; the server turns "grace.x1y2z3" into the name "Grace X1y2z3". */
+export function newEmail(firstName: string): string {
+  return `${firstName}.${randomBytes(4).toString('hex')}@example.test`;
+}
+
+/** The six-digit code the server e-mailed to this address last, read from the development outbox. */
+export async function readSignInCode(request: APIRequestContext, email: string): Promise<string> {
+  let code: string | null = null;
+  await expect
+    .poll(
+      async () => {
+        const response = await request.get('/dev/outbox', { params: { email, limit: '1' } });
+        expect(response.ok(), `GET /dev/outbox answered ${response.status()}`).toBe(true);
+        const body = (await response.json()) as { data: Array<{ code: string | null }> };
+        code = body.data[0]?.code ?? null;
+        return code;
+      },
+      { message: `no sign-in code reached the outbox for ${email}` },
+    )
+    .toMatch(/^\d{6}$/);
+  return code!;
+}
+
+async function postJson<T>(request: APIRequestContext, path: string, data: unknown, accessToken?: string): Promise<T> {
+  const response = await request.post(path, {
+    data,
+    headers: accessToken ? { Authorization: `Bearer ${accessToken}` } : undefined,
+  });
+  const text = await response.text();
+  expect(response.ok(), `POST ${path} answered ${response.status()}: ${text}`).toBe(true);
+  return (text ? JSON.parse(text) : undefined) as T;
+}
+
+async function getJson<T>(request: APIRequestContext, path: string, accessToken: string): Promise<T> {
+  const response = await request.get(path, { headers: { Authorization: `Bearer ${accessToken}` } });
+  const text = await response.text();
+  expect(response.ok(), `GET ${path} answered ${response.status()}: ${text}`).toBe(true);
+  return JSON.parse(text) as T;
+}
+
+/** Signs a (new or known) user in with an e-mailed code, as the sign-in page does, and reads their workspace. */
+export async function signInThroughApi(request: APIRequestContext, email: string): Promise<SignedInUser> {
+  await postJson(request, '/v1/auth/magic-link/request', { email });
+  const code = await readSignInCode(request, email);
+  const answer = await postJson<{ access_token: string; refresh_token: string; actor_id: string; workspace_id: string }>(
+    request,
+    '/v1/auth/verify-code',
+    { email, code },
+  );
+  const workspace = await currentWorkspace(request, answer.access_token);
+  return {
+    email,
+    displayName: await currentDisplayName(request, answer.access_token),
+    accessToken: answer.access_token,
+    refreshToken: answer.refresh_token,
+    actorId: answer.actor_id,
+    workspaceId: answer.workspace_id,
+    slug: workspace.slug,
+    workspaceName: workspace.name,
+  };
+}
+
+/**
+ * Reports the first onboarding step as done, which is what the first-run flow does; a workspace with a
+ * completed step is let into the workspace pages instead of being sent to /onboarding.
+ */
+export async function completeOnboarding(request: APIRequestContext, accessToken: string): Promise<void> {
+  await postJson(request, '/v1/onboarding/steps/choose_intent/complete', {}, accessToken);
+}
+
+export interface WorkspaceRecord {
+  slug: string;
+  name: string;
+  onboarding_state: { completed_steps: string[] };
+}
+
+/** The workspace record of this sign-in as the server holds it now. */
+export async function currentWorkspace(request: APIRequestContext, accessToken: string): Promise<WorkspaceRecord> {
+  return (await getJson<{ data: WorkspaceRecord }>(request, '/v1/workspaces/me', accessToken)).data;
+}
+
+/** The display name of this sign-in's user as the server holds it now. */
+export async function currentDisplayName(request: APIRequestContext, accessToken: string): Promise<string> {
+  return (await getJson<{ data: { display_name: string } }>(request, '/v1/me', accessToken)).data.display_name;
+}
+
+/** Status of GET /v1/me with this access token: 200 while it is valid, 401 once it expired. */
+export async function meStatus(request: APIRequestContext, accessToken: string): Promise<number> {
+  return (await request.get('/v1/me', { headers: { Authorization: `Bearer ${accessToken}` } })).status();
+}
