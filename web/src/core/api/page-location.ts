@@ -5,3 +5,8 @@
 export function navigateFullPage(url: string): void {
   window.location.assign(url);
 }
+
+/** Reloads the current page. */
+export function reloadPage(): void {
+  window.location.reload();
+}

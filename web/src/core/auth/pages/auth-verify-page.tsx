@@ -1,4 +1,47 @@
-// Being built; the export name is the agreed seam.
+// Magic-link verification (/auth/verify?token=…).
+import { useEffect, useRef, useState } from 'react';
+import { Link, useNavigate, useSearchParams } from 'react-router';
+import { apiClient } from '../../api/api-client';
+import { AuthPageFrame } from '../auth-page-frame';
+import { useAuth } from '../auth-provider';
+import type { SignInAnswer } from '../sign-in-answer';
+
 export function AuthVerifyPage() {
-  return null;
+  const [query] = useSearchParams();
+  const navigate = useNavigate();
+  const { login } = useAuth();
+  const token = query.get('token');
+  const [failure, setFailure] = useState<string | null>(token ? null : 'Missing token');
+  const started = useRef(false);
+
+  useEffect(() => {
+    if (!token || started.current) return;
+    started.current = true;
+    void (async () => {
+      try {
+        const answer = await apiClient.post<SignInAnswer>('/auth/magic-link/verify', { token });
+        await login(answer);
+        navigate('/', { replace: true });
+      } catch (error) {
+        setFailure((error instanceof Error && error.message) || 'Verification failed');
+      }
+    })();
+  }, [token, login, navigate]);
+
+  return (
+    <AuthPageFrame>
+      {failure === null ? (
+        <>
+          <h1>Verifying...</h1>
+          <p className="auth-muted">Signing you in with your magic link.</p>
+        </>
+      ) : (
+        <>
+          <h1>Link invalid</h1>
+          <p className="auth-error">{failure}</p>
+          <Link to="/login">Back to login</Link>
+        </>
+      )}
+    </AuthPageFrame>
+  );
 }
