@@ -22,6 +22,11 @@ export default defineConfig({
   plugins: [react(), versionFile()],
   // The same version string the version file carries, compiled into the entry module.
   define: { __BUILD_VERSION__: JSON.stringify(buildVersion) },
-  build: { outDir: 'dist', emptyOutDir: true },
+  build: {
+    outDir: 'dist',
+    emptyOutDir: true,
+    // Fonts and other assets stay separate files; none is inlined into the stylesheet or a module.
+    assetsInlineLimit: 0,
+  },
   server: { port: 5173 },
 });

@@ -1,11 +1,7 @@
-import { StrictMode } from 'react';
-import { createRoot } from 'react-dom/client';
+import './core/styles/index.css';
+import './core/error-boundary/error-boundary.css';
+import './core/layout/layout.css';
+import './core/i18n/i18n';
+import { boot } from './core/boot/boot';
 
-// Minimal boot until the full client lands: proves the build → asset table → window pipeline.
-createRoot(document.getElementById('root')!).render(
-  <StrictMode>
-    <main>
-      <h1>Zobrin</h1>
-    </main>
-  </StrictMode>,
-);
+boot(document.getElementById('root')!);

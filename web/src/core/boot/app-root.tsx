@@ -1,0 +1,25 @@
+import { StrictMode } from 'react';
+import { BrowserRouter } from 'react-router';
+import { AuthProvider } from '../auth/auth-provider';
+import { WorkspaceProvider } from '../auth/workspace-provider';
+import { ErrorBoundary } from '../error-boundary/error-boundary';
+import { AppToaster } from '../layout/app-toaster';
+import { AppRoutes } from '../routing/routes';
+
+/** The whole client, from outside in: development checks, ErrorBoundary, router, sign-in holders, routes. */
+export function AppRoot() {
+  return (
+    <StrictMode>
+      <ErrorBoundary>
+        <BrowserRouter>
+          <AuthProvider>
+            <WorkspaceProvider>
+              <AppRoutes />
+            </WorkspaceProvider>
+          </AuthProvider>
+        </BrowserRouter>
+        <AppToaster />
+      </ErrorBoundary>
+    </StrictMode>
+  );
+}

@@ -1,0 +1,19 @@
+import { createRoot } from 'react-dom/client';
+import { captureAttribution } from '../auth/attribution';
+import { initDesktopBridge } from '../desktop/desktop-bridge';
+import { AppRoot } from './app-root';
+import { isResetRequested, wipeAllStorage } from './reset';
+
+/**
+ * Starts the page: a `reset=1` address wipes all storage and lands on "/" without rendering; otherwise the
+ * desktop bridge starts (a no-op in a browser), sign-up attribution is captured, and the client renders.
+ */
+export function boot(rootElement: HTMLElement): void {
+  if (isResetRequested(window.location.search)) {
+    wipeAllStorage();
+    return;
+  }
+  void initDesktopBridge();
+  captureAttribution();
+  createRoot(rootElement).render(<AppRoot />);
+}

@@ -1,0 +1,6 @@
+import { ComingSoonPage } from '../coming-soon-page';
+
+// Loaded on demand; PLACEHOLDER until the feature's page takes this module's place.
+export function HomeCPage() {
+  return <ComingSoonPage title="Home proposal C" />;
+}

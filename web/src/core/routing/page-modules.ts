@@ -1,0 +1,28 @@
+import { lazy, type ComponentType } from 'react';
+
+// Pages loaded on demand, each its own module file named after the page; Vite preloads their dependencies.
+function onDemand<K extends string>(load: () => Promise<Record<K, ComponentType>>, name: K) {
+  return lazy(() => load().then((module) => ({ default: module[name] })));
+}
+
+export const ReportsPage = onDemand(() => import('../pages/on-demand/reports'), 'ReportsPage');
+export const InferencePage = onDemand(() => import('../pages/on-demand/inference'), 'InferencePage');
+export const DocumentsLayout = onDemand(() => import('../pages/on-demand/documents-layout'), 'DocumentsLayout');
+export const DocumentsPage = onDemand(() => import('../pages/on-demand/documents'), 'DocumentsPage');
+export const DocumentDetailPage = onDemand(() => import('../pages/on-demand/document-detail'), 'DocumentDetailPage');
+export const StylePreviewPage = onDemand(() => import('../pages/on-demand/style-preview'), 'StylePreviewPage');
+export const HomeAPage = onDemand(() => import('../pages/on-demand/home-a'), 'HomeAPage');
+export const HomeBPage = onDemand(() => import('../pages/on-demand/home-b'), 'HomeBPage');
+export const HomeCPage = onDemand(() => import('../pages/on-demand/home-c'), 'HomeCPage');
+export const HomeDPage = onDemand(() => import('../pages/on-demand/home-d'), 'HomeDPage');
+export const HomeEPage = onDemand(() => import('../pages/on-demand/home-e'), 'HomeEPage');
+export const AdminLoginPage = onDemand(() => import('../pages/on-demand/admin-login'), 'AdminLoginPage');
+export const AdminLayout = onDemand(() => import('../pages/on-demand/admin-layout'), 'AdminLayout');
+export const AdminOverviewPage = onDemand(() => import('../pages/on-demand/admin-overview'), 'AdminOverviewPage');
+export const AdminWorkspacesPage = onDemand(() => import('../pages/on-demand/admin-workspaces'), 'AdminWorkspacesPage');
+export const AdminScheduledDeletionsPage = onDemand(
+  () => import('../pages/on-demand/admin-scheduled-deletions'),
+  'AdminScheduledDeletionsPage',
+);
+export const AdminLlmUsagePage = onDemand(() => import('../pages/on-demand/admin-llm-usage'), 'AdminLlmUsagePage');
+export const AdminEmbeddingsPage = onDemand(() => import('../pages/on-demand/admin-embeddings'), 'AdminEmbeddingsPage');

@@ -1,0 +1,130 @@
+import type { ReactNode } from 'react';
+import { Navigate, Route, Routes } from 'react-router';
+import { AcceptInvitePage } from '../auth/pages/accept-invite-page';
+import { AuthCallbackPage } from '../auth/pages/auth-callback-page';
+import { AuthVerifyPage } from '../auth/pages/auth-verify-page';
+import { CliAuthPage } from '../auth/pages/cli-auth-page';
+import { DesktopAuthPage } from '../auth/pages/desktop-auth-page';
+import { InvitePendingPage } from '../auth/pages/invite-pending-page';
+import { LoginPage } from '../auth/pages/login-page';
+import { QuickPage } from '../../features/quick/quick-page';
+import { AppLayout } from '../layout/app-layout';
+import { PageSuspense } from '../layout/page-suspense';
+import { SettingsLayout } from '../layout/settings/settings-layout';
+import { ComingSoonPage } from '../pages/coming-soon-page';
+import { JiraCallbackPage } from '../pages/jira-callback-page';
+import { NotFoundPage } from '../pages/not-found-page';
+import * as pages from './page-modules';
+import { PlanRedirect } from './plan-redirect';
+import { RequireOnboarded } from './require-onboarded';
+import { RequireSignedIn } from './require-signed-in';
+import { UnprefixedRedirect } from './unprefixed-redirect';
+import { WorkspaceSlugGate } from './workspace-slug-gate';
+
+const onDemand = (page: ReactNode) => <PageSuspense>{page}</PageSuspense>;
+// Pages whose features are still to come; each is replaced by the feature's page when it lands.
+const soon = (title: string) => <ComingSoonPage title={title} />;
+
+/** The settings children, in navigation order, with the titles of their pages. */
+const SETTINGS_PAGES: ReadonlyArray<[path: string, title: string]> = [
+  ['profile', 'Profile'],
+  ['notifications', 'Notifications'],
+  ['workspace', 'Workspace'],
+  ['members', 'Team'],
+  ['connectors', 'Connectors'],
+  ['agents', 'Agents'],
+  ['plan', 'Plan & billing'],
+  ['rate-cards', 'Rate cards'],
+  ['skills', 'Skills'],
+  ['time-off', 'Time off'],
+  ['security', 'Security'],
+  ['audit-log', 'Audit log'],
+  ['files', 'Files & storage'],
+  ['privacy', 'Privacy & data'],
+  ['legal', 'Legal & trust'],
+  ['danger', 'Danger Zone'],
+];
+
+/**
+ * The route table. The router ranks routes by specificity, so order here is for the reader: public pages,
+ * the signed-in workspace tree under `/w/:slug`, the operator console, and the prefixing fallback.
+ */
+export function AppRoutes() {
+  return (
+    <Routes>
+      <Route path="/login" element={<LoginPage />} />
+      <Route path="/auth/callback" element={<AuthCallbackPage />} />
+      <Route path="/oauth/callback/atlassian" element={<JiraCallbackPage />} />
+      <Route path="/auth/verify" element={<AuthVerifyPage />} />
+      <Route path="/accept-invite" element={<AcceptInvitePage />} />
+      <Route path="/invite-pending" element={<InvitePendingPage />} />
+      <Route path="/style-preview" element={onDemand(<pages.StylePreviewPage />)} />
+      <Route path="/quick" element={<QuickPage />} />
+      <Route path="/desktop-auth" element={<DesktopAuthPage />} />
+      <Route path="/cli-auth" element={<CliAuthPage />} />
+      <Route path="/home-a" element={onDemand(<pages.HomeAPage />)} />
+      <Route path="/home-b" element={onDemand(<pages.HomeBPage />)} />
+      <Route path="/home-c" element={onDemand(<pages.HomeCPage />)} />
+      <Route path="/home-d" element={onDemand(<pages.HomeDPage />)} />
+      <Route path="/home-e" element={onDemand(<pages.HomeEPage />)} />
+
+      <Route element={<RequireSignedIn />}>
+        <Route path="/onboarding" element={soon('Welcome to Zobrin')} />
+        <Route path="/w/:slug" element={<WorkspaceSlugGate />}>
+          <Route element={<RequireOnboarded />}>
+            <Route element={<AppLayout />}>
+              <Route index element={soon('Today')} />
+              <Route path="sessions" element={soon('Sessions')} />
+              <Route path="sessions/:id" element={soon('Session')} />
+              <Route path="goals" element={soon('Goals')} />
+              <Route path="goals/:id" element={soon('Goal')} />
+              <Route path="tasks" element={soon('Tasks')} />
+              <Route path="tasks/:id" element={soon('Task')} />
+              <Route path="projects" element={soon('Projects')} />
+              <Route path="projects/:id" element={soon('Project')} />
+              <Route path="documents" element={onDemand(<pages.DocumentsLayout />)}>
+                <Route index element={onDemand(<pages.DocumentsPage />)} />
+                <Route path=":id" element={onDemand(<pages.DocumentDetailPage />)} />
+              </Route>
+              <Route path="reports" element={onDemand(<pages.ReportsPage />)} />
+              <Route path="members/:id" element={soon('Member')} />
+              <Route path="members" element={<Navigate to="../settings/members" replace />} />
+              <Route path="teams" element={soon('Teams')} />
+              <Route path="teams/:id" element={soon('Team')} />
+              <Route path="insights" element={soon('Insights')} />
+              <Route path="tags" element={soon('Tags')} />
+              <Route path="connectors" element={<Navigate to="../settings/connectors" replace />} />
+              <Route path="inference" element={onDemand(<pages.InferencePage />)} />
+              <Route path="search" element={soon('Search')} />
+              <Route path="clients" element={soon('Clients')} />
+              <Route path="mentions" element={soon('Mentions')} />
+              <Route path="timeline" element={soon('Timeline')} />
+              <Route path="plan" element={<PlanRedirect />} />
+              <Route path="my-plate" element={<Navigate to=".." replace />} />
+              <Route path="reminders" element={soon('Reminders')} />
+              <Route path="scratch-pad" element={soon('Scratch Pad')} />
+              <Route path="settings" element={<SettingsLayout />}>
+                <Route index element={<Navigate to="profile" replace />} />
+                {SETTINGS_PAGES.map(([path, title]) => (
+                  <Route key={path} path={path} element={soon(title)} />
+                ))}
+              </Route>
+              <Route path="*" element={<NotFoundPage />} />
+            </Route>
+          </Route>
+        </Route>
+      </Route>
+
+      <Route path="/admin/login" element={onDemand(<pages.AdminLoginPage />)} />
+      <Route path="/admin" element={onDemand(<pages.AdminLayout />)}>
+        <Route index element={onDemand(<pages.AdminOverviewPage />)} />
+        <Route path="workspaces" element={onDemand(<pages.AdminWorkspacesPage />)} />
+        <Route path="scheduled-deletions" element={onDemand(<pages.AdminScheduledDeletionsPage />)} />
+        <Route path="llm-usage" element={onDemand(<pages.AdminLlmUsagePage />)} />
+        <Route path="embeddings" element={onDemand(<pages.AdminEmbeddingsPage />)} />
+      </Route>
+
+      <Route path="*" element={<UnprefixedRedirect />} />
+    </Routes>
+  );
+}
