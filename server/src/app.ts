@@ -2,7 +2,7 @@ import fastifyCors from '@fastify/cors';
 import fastifyWebsocket from '@fastify/websocket';
 import Fastify, { type FastifyInstance } from 'fastify';
 import { decorateRequestsWithAuth } from './http/authentication.js';
-import { registerErrorHandler } from './http/error-handler.js';
+import { registerErrorHandler, sendError } from './http/error-handler.js';
 import { registerJsonBodies } from './http/json-body.js';
 import { registerWebClient } from './http/web-client.js';
 import { type Clock, systemClock } from './infra/clock.js';
@@ -40,6 +40,10 @@ export async function buildApp({ config, clock = systemClock, print = (line) => 
     bodyLimit: config.bodyLimitBytes,
     trustProxy: false,
     ajv: { customOptions: { removeAdditional: false, coerceTypes: false, allErrors: false } },
+    // Requests the router cannot even read (a malformed URL) get the same error shape as the rest.
+    frameworkErrors: (error, _request, reply) => {
+      void sendError(reply, 400, 'BAD_REQUEST', error.message);
+    },
   });
 
   // Infrastructure

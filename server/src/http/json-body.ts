@@ -1,5 +1,5 @@
 import type { FastifyInstance } from 'fastify';
-import { badRequest } from '../infra/errors.js';
+import { ApiError, badRequest } from '../infra/errors.js';
 
 function refusePrototypeKeys(key: string, value: unknown): unknown {
   if (key === '__proto__' || key === 'constructor') throw badRequest(`Body must not contain the key "${key}"`);
@@ -18,7 +18,8 @@ export function registerJsonBodies(app: FastifyInstance): void {
     try {
       done(null, JSON.parse(text, refusePrototypeKeys));
     } catch (error) {
-      done(error instanceof SyntaxError ? badRequest('Body is not valid JSON') : (error as Error), undefined);
+      // Syntax errors and too-deep nesting alike are the caller's fault.
+      done(error instanceof ApiError ? error : badRequest('Body is not valid JSON'), undefined);
     }
   });
   app.addHook('preValidation', async (request) => {

@@ -1,0 +1,184 @@
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { startTestApp, type TestApp, type Tokens } from '../../../test-support/harness.js';
+
+let t: TestApp;
+beforeAll(async () => {
+  t = await startTestApp();
+});
+afterAll(() => t.close());
+
+let counter = 0;
+const newUser = () => t.signIn(`plate-${(counter += 1)}@example.com`);
+const TODAY = '2026-03-02';
+
+const add = (tokens: Tokens, requestBody: Record<string, unknown>) => t.call('POST', '/v1/plate', { token: tokens.access_token, body: requestBody });
+const today = async (tokens: Tokens) => (await t.call('GET', '/v1/plate', { token: tokens.access_token })).json.data.today;
+
+describe('GET /plate', () => {
+  it("answers today's items, the user's day and the other days", async () => {
+    const tokens = await newUser();
+    await add(tokens, { entity_type: 'note', title: 'Yesterday left over', plate_date: '2026-03-01' });
+    await add(tokens, { entity_type: 'note', title: 'Tomorrow', plate_date: '2026-03-03' });
+    await add(tokens, { entity_type: 'note', title: 'Now' });
+    const plate = (await t.call('GET', '/v1/plate', { token: tokens.access_token })).json.data;
+    expect(plate.today.map((item: { title: string }) => item.title)).toEqual(['Now']);
+    // The test clock stands at 10:00 UTC and the default day is 09:00–17:00.
+    expect(plate.capacity).toEqual({
+      available_min: 420, working_day_min: 480, working_hours_start: '09:00', working_hours_end: '17:00', timezone: 'UTC', plate_capacity: 25,
+    });
+    expect(plate.carry_forward.pending_dates).toEqual(['2026-03-01']);
+    expect(plate.future).toEqual([{ date: '2026-03-03', items: [expect.objectContaining({ title: 'Tomorrow' })] }]);
+    expect(plate.history[0].date).toBe('2026-03-01');
+  });
+
+  it("takes today from the user's time zone", async () => {
+    const tokens = await newUser();
+    await t.call('PATCH', '/v1/me', { token: tokens.access_token, body: { timezone: 'Pacific/Kiritimati' } });
+    const added = await add(tokens, { entity_type: 'note', title: 'Late there' });
+    expect(added.json.data.plate_date).toBe('2026-03-03');
+  });
+});
+
+describe('POST /plate', () => {
+  it('adds notes in order with the default weight', async () => {
+    const tokens = await newUser();
+    const first = await add(tokens, { entity_type: 'note', entity_id: null, title: ' First ' });
+    expect(first.status).toBe(201);
+    expect(first.json.data).toMatchObject({ title: 'First', status: 'active', position: 0, plate_date: TODAY, weight_min: 30, weight_source: 'default', source: 'manual', duplicate: false });
+    expect((await add(tokens, { entity_type: 'note', title: 'Second' })).json.data.position).toBe(1);
+  });
+
+  it('adds a task under its own title and answers a second addition on the same day as a duplicate', async () => {
+    const tokens = await newUser();
+    const task = (await t.call('POST', '/v1/tasks', { token: tokens.access_token, body: { title: 'Migrate DB', estimated_duration_min: 90 } })).json.data;
+    const added = await add(tokens, { entity_type: 'task', entity_id: task.task_id });
+    expect(added.json.data).toMatchObject({ title: 'Migrate DB', linked_task_id: task.task_id, linked_task_title: 'Migrate DB', weight_min: 90 });
+    const again = await add(tokens, { entity_type: 'task', entity_id: task.task_id, title: 'Migrate DB' });
+    expect(again.status).toBe(200);
+    expect(again.json.duplicate).toBe(true);
+    expect(again.json.data.plate_item_id).toBe(added.json.data.plate_item_id);
+    expect(await today(tokens)).toHaveLength(1);
+    expect((await add(tokens, { entity_type: 'task', entity_id: task.task_id, plate_date: '2026-03-03' })).status).toBe(201);
+  });
+
+  it.each([
+    [{ title: 'No type' }],
+    [{ entity_type: 'meeting', title: 'x' }],
+    [{ entity_type: 'note', title: '' }],
+    [{ entity_type: 'note', title: 'x'.repeat(501) }],
+    [{ entity_type: 'note', title: 'x', plate_date: '02/03/2026' }],
+    [{ entity_type: 'note', title: 'x', override_limit: 'yes' }],
+    [{ entity_type: 'note', title: 'x', priority: 1 }],
+  ])('refuses %j with 400 and adds nothing', async (requestBody) => {
+    const tokens = await newUser();
+    const answer = await add(tokens, requestBody);
+    expect(answer.status).toBe(400);
+    expect(answer.json.error.code).toBe('BAD_REQUEST');
+    expect(await today(tokens)).toEqual([]);
+  });
+
+  it("refuses another workspace's task with 404", async () => {
+    const other = await newUser();
+    const task = (await t.call('POST', '/v1/tasks', { token: other.access_token, body: { title: 'Theirs' } })).json.data;
+    const tokens = await newUser();
+    expect((await add(tokens, { entity_type: 'task', entity_id: task.task_id })).status).toBe(404);
+  });
+});
+
+describe('the day limit', () => {
+  it('refuses an item beyond plate_capacity unless override_limit is true', async () => {
+    const tokens = await newUser();
+    await t.call('PATCH', '/v1/me', { token: tokens.access_token, body: { plate_capacity: 2 } });
+    expect((await add(tokens, { entity_type: 'note', title: 'One' })).status).toBe(201);
+    expect((await add(tokens, { entity_type: 'note', title: 'Two' })).status).toBe(201);
+    const refused = await add(tokens, { entity_type: 'note', title: 'Three' });
+    expect(refused.status).toBe(409);
+    expect(refused.json.error.code).toBe('PLATE_CAPACITY_EXCEEDED');
+    expect(await today(tokens)).toHaveLength(2);
+    expect((await add(tokens, { entity_type: 'note', title: 'Three', override_limit: true })).status).toBe(201);
+    expect((await add(tokens, { entity_type: 'note', title: 'Other day', plate_date: '2026-03-04' })).status).toBe(201);
+  });
+
+  it('counts completed items and applies the default of 25', async () => {
+    const tokens = await newUser();
+    for (let i = 0; i < 25; i += 1) {
+      const item = (await add(tokens, { entity_type: 'note', title: `Item ${i}` })).json.data;
+      if (i % 2 === 0) await t.call('PATCH', `/v1/plate/${item.plate_item_id}`, { token: tokens.access_token, body: { status: 'done' } });
+    }
+    expect((await add(tokens, { entity_type: 'note', title: 'Twenty-six' })).json.error.code).toBe('PLATE_CAPACITY_EXCEEDED');
+  });
+
+  it('also guards moving an item onto a full day', async () => {
+    const tokens = await newUser();
+    await t.call('PATCH', '/v1/me', { token: tokens.access_token, body: { plate_capacity: 1 } });
+    await add(tokens, { entity_type: 'note', title: 'Tomorrow', plate_date: '2026-03-03' });
+    const item = (await add(tokens, { entity_type: 'note', title: 'Push me' })).json.data;
+    const refused = await t.call('PATCH', `/v1/plate/${item.plate_item_id}`, { token: tokens.access_token, body: { plate_date: '2026-03-03' } });
+    expect(refused.json.error.code).toBe('PLATE_CAPACITY_EXCEEDED');
+    const moved = await t.call('PATCH', `/v1/plate/${item.plate_item_id}`, { token: tokens.access_token, body: { plate_date: '2026-03-03', override_limit: true } });
+    expect(moved.json.data).toMatchObject({ plate_date: '2026-03-03', pushed_count: 1, position: 1 });
+  });
+});
+
+describe('PATCH and DELETE /plate/{id}', () => {
+  it('completes and reopens an item', async () => {
+    const tokens = await newUser();
+    const item = (await add(tokens, { entity_type: 'note', title: 'Check off' })).json.data;
+    const done = await t.call('PATCH', `/v1/plate/${item.plate_item_id}`, { token: tokens.access_token, body: { status: 'done' } });
+    expect(done.json.data).toMatchObject({ status: 'done', completed_at: new Date(t.clock.now()).toISOString() });
+    const reopened = await t.call('PATCH', `/v1/plate/${item.plate_item_id}`, { token: tokens.access_token, body: { status: 'active' } });
+    expect(reopened.json.data).toMatchObject({ status: 'active', completed_at: null });
+  });
+
+  it('renames, re-weights, hides and removes an item', async () => {
+    const tokens = await newUser();
+    const item = (await add(tokens, { entity_type: 'note', title: 'Old' })).json.data;
+    const patched = await t.call('PATCH', `/v1/plate/${item.plate_item_id}`, {
+      token: tokens.access_token, body: { title: 'New', weight_min: 25, visibility: 'busy', auto_resume: false, description: 'context' },
+    });
+    expect(patched.json.data).toMatchObject({ title: 'New', weight_min: 25, original_weight_min: 30, visibility: 'busy', auto_resume: false, description: 'context' });
+    expect((await t.call('DELETE', `/v1/plate/${item.plate_item_id}`, { token: tokens.access_token })).status).toBe(204);
+    expect(await today(tokens)).toEqual([]);
+  });
+
+  it("answers 404 for someone else's item and changes nothing", async () => {
+    const owner = await newUser();
+    const item = (await add(owner, { entity_type: 'note', title: 'Mine' })).json.data;
+    const other = await newUser();
+    expect((await t.call('PATCH', `/v1/plate/${item.plate_item_id}`, { token: other.access_token, body: { status: 'done' } })).status).toBe(404);
+    expect((await t.call('DELETE', `/v1/plate/${item.plate_item_id}`, { token: other.access_token })).status).toBe(404);
+    expect((await today(owner))[0]).toMatchObject({ status: 'active', title: 'Mine' });
+  });
+});
+
+describe('task, goal and project listings', () => {
+  it('lists open tasks with the recently worked one first', async () => {
+    const tokens = await newUser();
+    const create = async (title: string) => (await t.call('POST', '/v1/tasks', { token: tokens.access_token, body: { title } })).json.data;
+    const older = await create('Older');
+    t.clock.advance(60_000);
+    await create('Newer');
+    t.clock.advance(60_000);
+    await t.call('POST', '/v1/sessions', { token: tokens.access_token, body: { intent_text: 'Older', task_id: older.task_id, origin_source: 'task', origin_ref: older.task_id } });
+    const list = await t.call('GET', '/v1/tasks?limit=20&status=pending,in_progress&sort=recent', { token: tokens.access_token });
+    expect(list.json.data.map((task: { title: string }) => task.title)).toEqual(['Older', 'Newer']);
+    expect(list.json.data[0]).toMatchObject({ status: 'pending', time_logged_min: 0 });
+    expect((await t.call('GET', '/v1/tasks?status=done', { token: tokens.access_token })).json.data).toEqual([]);
+    expect((await t.call('GET', '/v1/tasks?status=stuck', { token: tokens.access_token })).status).toBe(400);
+  });
+
+  it("lists only the caller's workspace's active goals and open projects", async () => {
+    const tokens = await newUser();
+    const other = await newUser();
+    await t.call('POST', '/v1/goals', { token: other.access_token, body: { title: 'Not mine' } });
+    const goal = (await t.call('POST', '/v1/goals', { token: tokens.access_token, body: { title: 'Grow' } })).json.data;
+    await t.call('POST', '/v1/goals', { token: tokens.access_token, body: { title: 'Sub', parent_goal_id: goal.goal_id } });
+    await t.call('POST', '/v1/projects', { token: tokens.access_token, body: { name: 'Site' } });
+    const goals = await t.call('GET', '/v1/goals?status=active', { token: tokens.access_token });
+    expect(goals.json.data.map((g: { title: string }) => g.title)).toEqual(['Grow', 'Sub']);
+    const treeAnswer = await t.call('GET', '/v1/goals?status=active&tree=true', { token: tokens.access_token });
+    expect(treeAnswer.json.data).toEqual([expect.objectContaining({ title: 'Grow', children: [expect.objectContaining({ title: 'Sub', depth: 1 })] })]);
+    const projects = await t.call('GET', '/v1/projects?archived=false', { token: tokens.access_token });
+    expect(projects.json.data).toEqual([expect.objectContaining({ name: 'Site', archived: false })]);
+  });
+});
