@@ -29,8 +29,10 @@ export default defineConfig({
   fullyParallel: true,
   forbidOnly: Boolean(process.env.CI),
   retries: 0,
-  timeout: 30_000,
-  expect: { timeout: 10_000 },
+  // Generous limits: the suite shares two cores with builds and other suites. Waits end as soon as the
+  // awaited state shows, so they cost nothing when the machine is idle.
+  timeout: 60_000,
+  expect: { timeout: 15_000 },
   reporter: [['list']],
   use: {
     baseURL: SERVER_ORIGIN,

@@ -1,6 +1,6 @@
 import { AppLayout } from './pages/app-layout';
 import { SignInPage } from './pages/sign-in-page';
-import { completeOnboarding, currentDisplayName, currentWorkspace, newEmail, readSignInCode } from './support/server-api';
+import { completeOnboarding, currentDisplayName, currentWorkspace, meStatus, newEmail, readSignInCode, refreshStatus } from './support/server-api';
 import { expect, screenshotPath, SIGN_IN_KEYS, storedValue, storeSignIn, test } from './support/fixtures';
 
 /** A six-digit code that is certainly not the given one. */
@@ -53,7 +53,7 @@ test('a new user signs in with the e-mailed code and lands in their own workspac
   await page.screenshot({ path: screenshotPath('signed-in-layout'), fullPage: true });
 });
 
-test('signing out from the account menu returns to the sign-in form and forgets the sign-in', async ({ page, returningUser }) => {
+test('signing out from the account menu returns to the sign-in form and ends the sign-in', async ({ page, request, returningUser }) => {
   await storeSignIn(page, returningUser);
   await page.goto('/');
   const layout = new AppLayout(page);
@@ -65,4 +65,7 @@ test('signing out from the account menu returns to the sign-in form and forgets 
   await expect(page).toHaveURL(/\/login$/);
   await new SignInPage(page).expectForm();
   for (const key of SIGN_IN_KEYS) expect(await storedValue(page, key), `${key} is removed`).toBeNull();
+  // The server revoked the pair, so a copy of it is worthless.
+  await expect.poll(() => meStatus(request, returningUser.accessToken)).toBe(401);
+  expect(await refreshStatus(request, returningUser.refreshToken)).toBeGreaterThanOrEqual(400);
 });

@@ -107,3 +107,8 @@ export async function currentDisplayName(request: APIRequestContext, accessToken
 export async function meStatus(request: APIRequestContext, accessToken: string): Promise<number> {
   return (await request.get('/v1/me', { headers: { Authorization: `Bearer ${accessToken}` } })).status();
 }
+
+/** Status of a refresh with this refresh token; it uses the token up when it succeeds. */
+export async function refreshStatus(request: APIRequestContext, refreshToken: string): Promise<number> {
+  return (await request.post('/v1/auth/refresh', { data: { refresh_token: refreshToken, device_type: 'web' } })).status();
+}
