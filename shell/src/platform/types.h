@@ -9,7 +9,8 @@
 
 namespace zobrin::platform {
 
-using Json = nlohmann::json;
+// Objects keep their keys in insertion order: replies are written in the order they are built.
+using Json = nlohmann::ordered_json;
 
 struct Size {
   int width = 0;

@@ -1,0 +1,48 @@
+#include "lib/context.h"
+
+#include <string>
+
+#include "lib/assets.h"
+#include "lib/build_config.h"
+#include "lib/permissions.h"
+
+namespace zobrin::context {
+
+platform::WindowConfig main_window() {
+  platform::WindowConfig window;
+  window.label = "main";
+  window.url = "index.html";
+  window.title = std::string(kProductName);
+  window.size = {1280, 800};
+  window.min_size = platform::Size{960, 640};
+  return window;  // everything else at its default: resizable, decorated, visible and focused
+}
+
+std::map<std::string, platform::Json> facility_settings() {
+  std::map<std::string, platform::Json> settings;
+  settings["deep-link"] = {{"desktop", {{"schemes", platform::Json::array({"zobrin"})}}}};
+  settings["updater"] = {
+      {"endpoints", platform::Json::array({std::string(build::kUpdateEndpoint)})},
+      {"pubkey", std::string(build::kUpdatePubkey)},
+      {"windows", {{"installMode", "passive"}}},
+  };
+  return settings;
+}
+
+platform::Result<platform::Context> make(const AssetTable& assets) {
+  if (assets.entries.empty() || assets.blob == nullptr) return platform::Error{"the asset table is empty"};
+  platform::Context context;
+  context.app_id = std::string(kIdentifier);
+  context.product_name = std::string(kProductName);
+  context.scheme = std::string(kContentScheme);
+  context.windows = {main_window()};
+  context.facility_config = facility_settings();
+  context.assets = [&assets](std::string_view path) { return assets::lookup(assets, path); };
+  context.policy.refuse = [origin = context.origin()](const platform::InvokeRequest& request) {
+    return permissions::refuse(request, origin);
+  };
+  context.policy.not_found = [](std::string_view command) { return permissions::not_found_text(command); };
+  return context;
+}
+
+}  // namespace zobrin::context

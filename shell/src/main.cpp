@@ -1,0 +1,3 @@
+#include "lib/shell.h"
+
+int main() { return zobrin::run(); }
