@@ -1,6 +1,6 @@
 import { AppLayout } from './pages/app-layout';
 import { SignInPage } from './pages/sign-in-page';
-import { completeOnboarding, currentDisplayName, currentWorkspace, meStatus, newEmail, readSignInCode, refreshStatus } from './support/server-api';
+import { completeOnboarding, currentDisplayName, currentWorkspace, meStatus, newEmail, readEmail, readSignInCode, refreshStatus } from './support/server-api';
 import { expect, screenshotPath, SIGN_IN_KEYS, storedValue, storeSignIn, test } from './support/fixtures';
 
 /** A six-digit code that is certainly not the given one. */
@@ -68,4 +68,54 @@ test('signing out from the account menu returns to the sign-in form and ends the
   // The server revoked the pair, so a copy of it is worthless.
   await expect.poll(() => meStatus(request, returningUser.accessToken)).toBe(401);
   expect(await refreshStatus(request, returningUser.refreshToken)).toBeGreaterThanOrEqual(400);
+});
+
+test('the link in the sign-in e-mail signs the user in', async ({ page, request }) => {
+  const email = newEmail('mae');
+  const signIn = new SignInPage(page);
+  await signIn.goto();
+  await signIn.requestCode(email);
+  const message = await readEmail(request, email, /sign-in code/);
+  expect(message.link).toContain('/auth/verify?token=');
+
+  await page.goto(message.link!);
+
+  // A new account: signed in, and on to the first-run flow.
+  await expect(page).toHaveURL(/\/onboarding$/);
+  for (const key of SIGN_IN_KEYS) expect(await storedValue(page, key), `${key} is stored`).toBeTruthy();
+
+  // The link is single-use.
+  await page.goto(message.link!);
+  await expect(page.getByText('Link invalid', { exact: true })).toBeVisible();
+  await expect(page.getByRole('link', { name: 'Back to login' })).toBeVisible();
+});
+
+test.describe('the sign-in page for someone already signed in', () => {
+  test.beforeEach(async ({ page, returningUser }) => {
+    await storeSignIn(page, returningUser);
+  });
+
+  test('offers to continue to the requested page', async ({ page, returningUser }) => {
+    await page.goto('/login?redirect=%2Fsessions');
+
+    await expect(page.getByRole('heading', { name: "You're already signed in" })).toBeVisible();
+    await expect(page.getByText(returningUser.displayName, { exact: true })).toBeVisible();
+    await expect(page.getByText(returningUser.email, { exact: true })).toBeVisible();
+    await page.getByRole('button', { name: 'Continue' }).click();
+
+    await new AppLayout(page).expectShown({
+      slug: returningUser.slug,
+      path: '/sessions',
+      workspaceName: returningUser.workspaceName,
+      activeItem: 'Sessions',
+    });
+  });
+
+  test('never continues to another site', async ({ page, returningUser }) => {
+    await page.goto('/login?redirect=%2F%2Felsewhere.example%2Fpath');
+    await page.getByRole('button', { name: 'Continue' }).click();
+
+    await new AppLayout(page).expectShown({ slug: returningUser.slug, workspaceName: returningUser.workspaceName, activeItem: 'Today' });
+    expect(new URL(page.url()).host).toBe('localhost:3000');
+  });
 });

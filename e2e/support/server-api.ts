@@ -22,22 +22,38 @@ export function newEmail(firstName: string): string {
   return `${firstName}.${randomBytes(4).toString('hex')}@example.test`;
 }
 
-/** The six-digit code the server e-mailed to this address last, read from the development outbox. */
-export async function readSignInCode(request: APIRequestContext, email: string): Promise<string> {
-  let code: string | null = null;
+export interface OutboxMessage {
+  subject: string;
+  text: string;
+  /** The six-digit code in the subject, if any. */
+  code: string | null;
+  /** The first address in the text, if any. */
+  link: string | null;
+}
+
+/** The newest e-mail the server sent to this address whose subject matches, read from the development outbox. */
+export async function readEmail(request: APIRequestContext, email: string, subject: RegExp): Promise<OutboxMessage> {
+  let found: OutboxMessage | undefined;
   await expect
     .poll(
       async () => {
-        const response = await request.get('/dev/outbox', { params: { email, limit: '1' } });
+        const response = await request.get('/dev/outbox', { params: { email, limit: '5' } });
         expect(response.ok(), `GET /dev/outbox answered ${response.status()}`).toBe(true);
-        const body = (await response.json()) as { data: Array<{ code: string | null }> };
-        code = body.data[0]?.code ?? null;
-        return code;
+        const body = (await response.json()) as { data: OutboxMessage[] };
+        found = body.data.find((message) => subject.test(message.subject));
+        return found?.subject ?? null;
       },
-      { message: `no sign-in code reached the outbox for ${email}` },
+      { message: `no e-mail matching ${subject} reached the outbox for ${email}` },
     )
-    .toMatch(/^\d{6}$/);
-  return code!;
+    .toMatch(subject);
+  return found!;
+}
+
+/** The six-digit code of the newest sign-in e-mail to this address. */
+export async function readSignInCode(request: APIRequestContext, email: string): Promise<string> {
+  const message = await readEmail(request, email, /sign-in code/);
+  expect(message.code).toMatch(/^\d{6}$/);
+  return message.code!;
 }
 
 async function postJson<T>(request: APIRequestContext, path: string, data: unknown, accessToken?: string): Promise<T> {
@@ -111,4 +127,22 @@ export async function meStatus(request: APIRequestContext, accessToken: string):
 /** Status of a refresh with this refresh token; it uses the token up when it succeeds. */
 export async function refreshStatus(request: APIRequestContext, refreshToken: string): Promise<number> {
   return (await request.post('/v1/auth/refresh', { data: { refresh_token: refreshToken, device_type: 'web' } })).status();
+}
+
+/** Invites someone into the caller's workspace; the server e-mails them a link. */
+export async function inviteTeammate(
+  request: APIRequestContext,
+  accessToken: string,
+  invitee: { email: string; name: string; role: 'admin' | 'member' },
+): Promise<void> {
+  await postJson(request, '/v1/team/invites', invitee, accessToken);
+}
+
+/** Gives the caller's workspace a new address; the old one keeps resolving to it. */
+export async function renameWorkspaceSlug(request: APIRequestContext, accessToken: string, slug: string): Promise<void> {
+  const response = await request.patch('/v1/workspaces/me/settings', {
+    data: { slug },
+    headers: { Authorization: `Bearer ${accessToken}` },
+  });
+  expect(response.ok(), `PATCH /v1/workspaces/me/settings answered ${response.status()}: ${await response.text()}`).toBe(true);
 }
