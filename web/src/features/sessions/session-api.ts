@@ -27,8 +27,8 @@ export async function fetchCurrentSession(): Promise<SessionRecord | null> {
   return id ? fetchSession(id) : null;
 }
 
-export async function postStart(source: StartSource): Promise<StartReply> {
-  return (await apiClient.post<Data<StartReply>>('/sessions', buildStartRequest(source))).data;
+export async function postStart(source: StartSource, options: { silent?: boolean } = {}): Promise<StartReply> {
+  return (await apiClient.post<Data<StartReply>>('/sessions', buildStartRequest(source), options)).data;
 }
 
 export interface PauseReply {

@@ -1,0 +1,16 @@
+// The panel's window is transparent around its card: clear the page backgrounds while the page is shown.
+import { useEffect } from 'react';
+
+export function useTransparentPage(): void {
+  useEffect(() => {
+    const root = document.documentElement;
+    const body = document.body;
+    const before = { root: root.style.background, body: body.style.background };
+    root.style.background = 'transparent';
+    body.style.background = 'transparent';
+    return () => {
+      root.style.background = before.root;
+      body.style.background = before.body;
+    };
+  }, []);
+}
