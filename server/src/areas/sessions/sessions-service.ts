@@ -154,7 +154,9 @@ export class SessionsService {
     const now = isoAt(this.now());
     const result = db.transaction(() => {
       const current = sessions.findCurrent(member.actor_id);
-      const closedPrevious = current ? this.closeRow(current, undefined, now) : null;
+      const closedPrevious: ClosedPrevious | null = current
+        ? { session_id: current.session_id, plate_item_id: current.plate_item_id, intent_text: current.intent_text, worked_min: this.closeRow(current, undefined, now) }
+        : null;
       const session = sessions.insert({
         workspace_id: member.workspace_id,
         actor_id: member.actor_id,
@@ -177,12 +179,7 @@ export class SessionsService {
       });
       if (request.plate_item_id) plate.linkSession(request.plate_item_id, session.session_id, now);
       if (request.task_id) tasks.touch(request.task_id, now);
-      return {
-        session,
-        closedPrevious: current && closedPrevious !== null
-          ? { session_id: current.session_id, plate_item_id: current.plate_item_id, intent_text: current.intent_text, worked_min: closedPrevious }
-          : null,
-      };
+      return { session, closedPrevious };
     })();
     if (!result.session.goal_id || !result.session.project_id) {
       this.deps.scheduler.after('infer-session-context', this.deps.inferenceDelayMs, () =>

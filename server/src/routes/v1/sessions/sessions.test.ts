@@ -91,6 +91,14 @@ describe('POST /sessions', () => {
     expect((await t.call('GET', '/v1/sessions', { token: tokens.access_token })).json.data).toEqual([]);
   });
 
+  it('leaves the running session untouched when the new start is refused', async () => {
+    const tokens = await newUser();
+    const running = await start(tokens, { intent_text: 'Keep going' });
+    const refused = await t.call('POST', '/v1/sessions', { token: tokens.access_token, body: { intent_text: 'Next', goal_id: 'gol_missing' } });
+    expect(refused.status).toBe(404);
+    expect((await get(tokens, running.session_id)).state).toBe('active');
+  });
+
   it("refuses links to another workspace's records with 404", async () => {
     const other = await newUser();
     const foreignGoal = (await t.call('POST', '/v1/goals', { token: other.access_token, body: { title: 'Theirs' } })).json.data;

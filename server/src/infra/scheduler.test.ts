@@ -1,0 +1,45 @@
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import type { FastifyBaseLogger } from 'fastify';
+import { Scheduler } from './scheduler.js';
+
+function recordingLog() {
+  const errors: unknown[] = [];
+  return { errors, log: { error: (details: unknown) => errors.push(details) } as unknown as FastifyBaseLogger };
+}
+
+afterEach(() => {
+  vi.useRealTimers();
+});
+
+describe('Scheduler', () => {
+  it('runs a delayed job once and a repeated job at every interval until stopped', async () => {
+    vi.useFakeTimers();
+    const { log } = recordingLog();
+    const scheduler = new Scheduler(log);
+    const runs: string[] = [];
+    scheduler.after('once', 1000, () => void runs.push('once'));
+    scheduler.every('tick', 400, () => void runs.push('tick'));
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(runs).toEqual(['tick', 'tick', 'once']);
+    scheduler.stop();
+    await vi.advanceTimersByTimeAsync(2000);
+    expect(runs).toHaveLength(3);
+  });
+
+  it('logs a failing job by name and keeps running the others', async () => {
+    vi.useFakeTimers();
+    const { log, errors } = recordingLog();
+    const scheduler = new Scheduler(log);
+    let ran = false;
+    scheduler.after('broken', 10, () => {
+      throw new Error('boom');
+    });
+    scheduler.after('fine', 20, () => {
+      ran = true;
+    });
+    await vi.advanceTimersByTimeAsync(20);
+    await scheduler.idle();
+    expect(ran).toBe(true);
+    expect(errors).toEqual([expect.objectContaining({ job: 'broken' })]);
+  });
+});
