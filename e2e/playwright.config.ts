@@ -24,6 +24,7 @@ export default defineConfig({
   testMatch: '*.spec.ts',
   outputDir: path.join(artifactsDir, 'results'),
   globalSetup: path.join(e2eDir, 'support', 'global-setup.ts'),
+  globalTeardown: path.join(e2eDir, 'support', 'global-teardown.ts'),
   // Two cores: two browsers at a time. Every test signs in its own new user, so tests never share state.
   workers: 2,
   fullyParallel: true,
