@@ -17,15 +17,15 @@ export interface StartRequest {
   source?: 'timer';
   origin_source?: string;
   origin_ref?: string;
-  origin_session_id?: string;
-  plate_item_id?: string;
-  task_id?: string;
-  goal_id?: string;
-  project_id?: string;
+  origin_session_id?: string | null;
+  plate_item_id?: string | null;
+  task_id?: string | null;
+  goal_id?: string | null;
+  project_id?: string | null;
   goal_none?: boolean;
   project_none?: boolean;
   user_tags?: string[];
-  estimated_duration_min?: number;
+  estimated_duration_min?: number | null;
   visibility?: 'normal' | 'busy';
   work_mode?: 'planned' | 'reactive';
 }
@@ -223,7 +223,7 @@ export class SessionsService {
     if (patch.goal_id && patch.goal_none) throw badRequest('goal_id and goal_none cannot be sent together');
     if (patch.project_id && patch.project_none) throw badRequest('project_id and project_none cannot be sent together');
     if (patch.intent_text !== undefined && patch.intent_text.trim() === '') throw badRequest('intent_text must not be blank');
-    this.checkLinks(member, { goal_id: patch.goal_id ?? undefined, project_id: patch.project_id ?? undefined });
+    this.checkLinks(member, { goal_id: patch.goal_id, project_id: patch.project_id });
     const changes: SessionChanges = {
       intent_text: patch.intent_text?.trim(),
       user_tags_json: patch.user_tags ? JSON.stringify(cleanTags(patch.user_tags)) : undefined,
@@ -258,7 +258,7 @@ export class SessionsService {
   }
 
   /** Linked records must belong to the caller's workspace (and a plate item to the caller). */
-  private checkLinks(member: MemberRow, links: { goal_id?: string; project_id?: string; task_id?: string; plate_item_id?: string; origin_session_id?: string }): void {
+  private checkLinks(member: MemberRow, links: { goal_id?: string | null; project_id?: string | null; task_id?: string | null; plate_item_id?: string | null; origin_session_id?: string | null }): void {
     const ws = member.workspace_id;
     if (links.goal_id && !this.deps.goals.find(ws, links.goal_id)) throw notFound('Goal');
     if (links.project_id && !this.deps.projects.find(ws, links.project_id)) throw notFound('Project');

@@ -3,7 +3,7 @@ import type { SessionPatch, StartRequest } from '../../../areas/sessions/session
 import type { SessionState } from '../../../areas/sessions/sessions-repository.js';
 import { membershipOf } from '../../../http/authentication.js';
 import { badRequest } from '../../../infra/errors.js';
-import { body, bool, emptyBody, id, int, limitFrom, nullableDate, nullableId, nullableInt, nullableStr, oneOf, params, query, queryInt, str, tags, timestamp } from '../schemas.js';
+import { body, bool, emptyBody, limitFrom, nullableDate, nullableId, nullableInt, nullableStr, oneOf, params, query, queryInt, str, tags, timestamp } from '../schemas.js';
 
 const STATES: SessionState[] = ['active', 'paused', 'closed', 'enriched'];
 const sessionParams = params('id');
@@ -16,15 +16,15 @@ const startBody = body(
     source: oneOf('timer'),
     origin_source: oneOf('plate', 'task', 'google_calendar', 'outlook_calendar', 'github'),
     origin_ref: str(200, 1),
-    origin_session_id: id,
-    plate_item_id: id,
-    task_id: id,
-    goal_id: id,
-    project_id: id,
+    origin_session_id: nullableId,
+    plate_item_id: nullableId,
+    task_id: nullableId,
+    goal_id: nullableId,
+    project_id: nullableId,
     goal_none: bool,
     project_none: bool,
     user_tags: tags,
-    estimated_duration_min: int(1, 10_000),
+    estimated_duration_min: nullableInt(1, 10_000),
     visibility: oneOf('normal', 'busy'),
     work_mode: oneOf('planned', 'reactive'),
   },

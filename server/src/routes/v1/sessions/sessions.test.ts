@@ -45,6 +45,12 @@ describe('POST /sessions', () => {
     });
   });
 
+  it('reads null ids and estimate as absent', async () => {
+    const tokens = await newUser();
+    const session = await start(tokens, { intent_text: 'Nulls', goal_id: null, project_id: null, task_id: null, estimated_duration_min: null });
+    expect(session).toMatchObject({ goal_id: null, project_id: null, task_id: null, estimated_duration_min: null, state: 'active' });
+  });
+
   it('closes the running session it replaces and reports it as closed_previous', async () => {
     const tokens = await newUser();
     const item = (await t.call('POST', '/v1/plate', { token: tokens.access_token, body: { entity_type: 'note', title: 'Fix login' } })).json.data;
