@@ -53,9 +53,9 @@ export interface PlateServiceDeps {
   users: UsersRepository;
 }
 
-export function plateItemRecord(item: PlateItemRow) {
+export function plateItemRecord(item: PlateItemRow, masked = false) {
   const { workspace_id: _workspace, actor_id: _actor, has_live_session, auto_resume, ...rest } = item;
-  return {
+  const record = {
     ...rest,
     has_live_session: has_live_session === 1,
     auto_resume: auto_resume === 1,
@@ -65,8 +65,10 @@ export function plateItemRecord(item: PlateItemRow) {
     event_ends_at: null,
     brought_forward_to: null,
     attachment_count: 0,
-    masked: false,
+    masked,
   };
+  // A teammate sees only that a private item takes time.
+  return masked ? { ...record, title: 'Busy', description: null, linked_task_title: null, goal_title: null, project_name: null } : record;
 }
 
 /** The user's plate per day, with the day limit of `plate_capacity` items. */
@@ -81,9 +83,14 @@ export class PlateService {
     return localDate(this.deps.clock.now(), this.user(member).timezone ?? 'UTC');
   }
 
-  overview(member: MemberRow, requestedDate: string | undefined) {
+  /**
+   * The plate of the caller, or of a teammate in the same workspace (`viewed`), whose private items are
+   * masked. Days are the plate owner's local days.
+   */
+  overview(member: MemberRow, requestedDate: string | undefined, viewed: MemberRow = member) {
     const { plate, clock } = this.deps;
-    const user = this.user(member);
+    const user = this.user(viewed);
+    const itemRecord = (item: PlateItemRow) => plateItemRecord(item, viewed.actor_id !== member.actor_id && item.visibility === 'busy');
     const timezone = user.timezone ?? 'UTC';
     const today = requestedDate ?? localDate(clock.now(), timezone);
     const start = clockMinutes(user.working_hours_start);
@@ -92,13 +99,13 @@ export class PlateService {
     const isToday = today === localDate(clock.now(), timezone);
     const nowMin = isToday ? localMinutesOfDay(clock.now(), timezone) : start;
     const groupByDate = (items: PlateItemRow[]) => {
-      const days = new Map<string, ReturnType<typeof plateItemRecord>[]>();
-      for (const item of items) days.set(item.plate_date, [...(days.get(item.plate_date) ?? []), plateItemRecord(item)]);
+      const days = new Map<string, ReturnType<typeof itemRecord>[]>();
+      for (const item of items) days.set(item.plate_date, [...(days.get(item.plate_date) ?? []), itemRecord(item)]);
       return [...days].map(([date, dayItems]) => ({ date, items: dayItems }));
     };
     return {
       date: today,
-      today: plate.onDay(member.actor_id, today).map(plateItemRecord),
+      today: plate.onDay(viewed.actor_id, today).map(itemRecord),
       capacity: {
         available_min: Math.max(0, end - Math.max(start, Math.min(end, nowMin))),
         working_day_min: workingDayMin,
@@ -107,9 +114,9 @@ export class PlateService {
         timezone,
         plate_capacity: user.plate_capacity,
       },
-      carry_forward: { pending_dates: plate.pendingDatesBefore(member.actor_id, today) },
-      future: groupByDate(plate.after(member.actor_id, today)),
-      history: groupByDate(plate.between(member.actor_id, addDays(today, -HISTORY_DAYS), addDays(today, -1))).reverse(),
+      carry_forward: { pending_dates: plate.pendingDatesBefore(viewed.actor_id, today) },
+      future: groupByDate(plate.after(viewed.actor_id, today)),
+      history: groupByDate(plate.between(viewed.actor_id, addDays(today, -HISTORY_DAYS), addDays(today, -1))).reverse(),
     };
   }
 

@@ -1,7 +1,8 @@
 import type { FastifyInstance } from 'fastify';
 import { type AddPlateItem, type PlateItemPatch, plateItemRecord } from '../../../areas/plate/plate-service.js';
 import { membershipOf } from '../../../http/authentication.js';
-import { body, bool, date, int, nullableId, nullableInt, nullableStr, oneOf, params, query, str } from '../schemas.js';
+import { notFound } from '../../../infra/errors.js';
+import { body, bool, date, id, int, nullableId, nullableInt, nullableStr, oneOf, params, query, str } from '../schemas.js';
 
 const itemParams = params('id');
 
@@ -39,12 +40,18 @@ const patchBody = body({
 
 /** The caller's plate: the day's list with its limit, additions, edits and removal. */
 export default async function plateRoutes(app: FastifyInstance): Promise<void> {
-  const { plateService } = app.services;
+  const { plateService, workspaces } = app.services;
 
-  app.get<{ Querystring: { local_date?: string } }>(
+  app.get<{ Querystring: { local_date?: string; actor_id?: string } }>(
     '/plate',
-    { schema: { querystring: query({ local_date: date }) } },
-    async (request) => ({ data: plateService.overview(membershipOf(request).member, request.query.local_date) }),
+    { schema: { querystring: query({ local_date: date, actor_id: id }) } },
+    async (request) => {
+      const { member } = membershipOf(request);
+      const { actor_id: actorId, local_date: localDate } = request.query;
+      const viewed = actorId ? workspaces.findMemberByActor(actorId) : member;
+      if (!viewed || viewed.workspace_id !== member.workspace_id) throw notFound('Member');
+      return { data: plateService.overview(member, localDate, viewed) };
+    },
   );
 
   app.post<{ Body: AddPlateItem }>('/plate', { schema: { body: addBody } }, async (request, reply) => {

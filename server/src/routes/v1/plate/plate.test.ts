@@ -39,6 +39,26 @@ describe('GET /plate', () => {
   });
 });
 
+describe("a teammate's plate", () => {
+  it('shows their day with private items masked, and nobody outside the workspace sees it', async () => {
+    const owner = await t.signIn('plate-owner@example.com');
+    const mate = await t.signIn('plate-mate@example.com');
+    await t.call('POST', '/v1/team/invites', { token: owner.access_token, body: { email: 'plate-mate@example.com', role: 'member' } });
+    const mail = t.app.services.outbox.listFor('plate-mate@example.com', 5).find((m) => m.subject.includes('invited'))!;
+    await t.call('POST', '/v1/team/invites/accept', { token: mate.access_token, body: { token: decodeURIComponent(/token=(\S+)/.exec(mail.body)![1]!) } });
+    const mateHere = (await t.call('POST', '/v1/auth/switch-workspace', { token: mate.access_token, body: { workspace_id: owner.workspace_id } })).json;
+    await add(owner, { entity_type: 'note', title: 'Doctor', visibility: 'busy' });
+    await add(owner, { entity_type: 'note', title: 'Release notes' });
+
+    const seen = await t.call('GET', `/v1/plate?actor_id=${owner.actor_id}&local_date=${TODAY}`, { token: mateHere.access_token });
+    expect(seen.json.data.today.map((item: { title: string; masked: boolean }) => [item.title, item.masked])).toEqual([['Busy', true], ['Release notes', false]]);
+    expect((await today(owner)).map((item: { title: string }) => item.title)).toEqual(['Doctor', 'Release notes']);
+
+    const stranger = await newUser();
+    expect((await t.call('GET', `/v1/plate?actor_id=${owner.actor_id}`, { token: stranger.access_token })).status).toBe(404);
+  });
+});
+
 describe('POST /plate', () => {
   it('adds notes in order with the default weight', async () => {
     const tokens = await newUser();
