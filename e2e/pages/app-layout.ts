@@ -7,6 +7,8 @@ export class AppLayout {
   readonly main: Locator;
   readonly pageHeading: Locator;
   readonly accountButton: Locator;
+  /** Shown only to someone in more than one workspace. */
+  readonly workspaceSwitcher: Locator;
 
   constructor(readonly page: Page) {
     this.sidebar = page.getByRole('complementary');
@@ -14,6 +16,7 @@ export class AppLayout {
     this.main = page.getByRole('main');
     this.pageHeading = this.main.getByRole('heading', { level: 1 });
     this.accountButton = page.getByRole('button', { name: 'Account' });
+    this.workspaceSwitcher = page.getByRole('button', { name: 'Workspace', exact: true });
   }
 
   navLink(name: string): Locator {
@@ -36,6 +39,12 @@ export class AppLayout {
   /** The account menu names the signed-in user. */
   async expectUser(displayName: string): Promise<void> {
     await expect(this.accountButton).toContainText(displayName);
+  }
+
+  /** Opens the switcher and chooses the workspace of this name. */
+  async switchWorkspace(workspaceName: string): Promise<void> {
+    await this.workspaceSwitcher.click();
+    await this.page.getByRole('menuitem', { name: new RegExp(`^${escapeRegExp(workspaceName)}`) }).click();
   }
 
   async signOut(): Promise<void> {
