@@ -75,4 +75,3 @@ export default async function meRoutes(app: FastifyInstance): Promise<void> {
     data: workspaces.membershipsOf(grantOf(request).user_id).map(({ workspace_id, name, slug, role }) => ({ workspace_id, name, slug, role })),
   }));
 }
-
