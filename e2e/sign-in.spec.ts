@@ -70,6 +70,25 @@ test('signing out from the account menu returns to the sign-in form and ends the
   expect(await refreshStatus(request, returningUser.refreshToken)).toBeGreaterThanOrEqual(400);
 });
 
+test('without a connection the code request fails visibly and works once the connection is back', async ({ page, context, request }) => {
+  const email = newEmail('noor');
+  const signIn = new SignInPage(page);
+  await signIn.goto();
+
+  await context.setOffline(true);
+  await signIn.emailField.fill(email);
+  await signIn.sendCodeButton.click();
+  await expect(signIn.alert).toHaveText(signIn.texts.sendFailed);
+  await expect(page.getByText("Can't reach Zobrin — check your connection and try again.", { exact: true })).toBeVisible();
+  await expect(signIn.codeField).toHaveCount(0);
+
+  await context.setOffline(false);
+  await signIn.requestCode(email);
+  await expect(signIn.alert).toHaveCount(0);
+  await signIn.logIn(await readSignInCode(request, email));
+  await expect(page).toHaveURL(/\/onboarding$/);
+});
+
 test('the link in the sign-in e-mail signs the user in', async ({ page, request }) => {
   const email = newEmail('mae');
   const signIn = new SignInPage(page);

@@ -12,6 +12,7 @@ export interface SignInTexts {
   logIn: string;
   useDifferentEmail: string;
   codeInvalid: string;
+  sendFailed: string;
   terms: string;
   privacy: string;
 }
@@ -28,6 +29,7 @@ export const SIGN_IN_TEXTS: Record<SignInLanguage, SignInTexts> = {
     logIn: 'Log in',
     useDifferentEmail: 'Use a different email',
     codeInvalid: 'Invalid or expired code. Please try again.',
+    sendFailed: 'Failed to send code. Please try again.',
     terms: 'Terms',
     privacy: 'Privacy Policy',
   },
@@ -43,6 +45,7 @@ export const SIGN_IN_TEXTS: Record<SignInLanguage, SignInTexts> = {
     logIn: 'Iniciar sesión',
     useDifferentEmail: 'Usar otro correo',
     codeInvalid: 'Código inválido o expirado. Inténtalo de nuevo.',
+    sendFailed: 'No se pudo enviar el código. Inténtalo de nuevo.',
     terms: 'Términos',
     privacy: 'Política de Privacidad',
   },
@@ -58,6 +61,7 @@ export const SIGN_IN_TEXTS: Record<SignInLanguage, SignInTexts> = {
     logIn: 'Anmelden',
     useDifferentEmail: 'Andere E-Mail-Adresse verwenden',
     codeInvalid: 'Code ungültig oder abgelaufen. Bitte versuche es erneut.',
+    sendFailed: 'Code konnte nicht gesendet werden. Bitte versuche es erneut.',
     terms: 'Nutzungsbedingungen',
     privacy: 'Datenschutzerklärung',
   },
