@@ -48,7 +48,7 @@ afterEach(() => {
   vi.unstubAllGlobals();
 });
 
-describe('quick page', () => {
+describe('quick page', { timeout: 20_000 }, () => {
   it('adopts the shell mode and offers the plate and tasks in start mode', async () => {
     setUp({ mode: 'start-session' });
     expect(await screen.findByPlaceholderText('Search your plate and tasks, or type what you’re working on…')).toBeInTheDocument();

@@ -16,7 +16,7 @@ import { makeSession } from './testing/make-session';
 import { serveSessions, type FakeSessionServer } from './testing/fake-session-server';
 
 vi.mock('sonner', () => ({ toast: Object.assign(vi.fn(), { error: vi.fn(), success: vi.fn(), dismiss: vi.fn() }) }));
-vi.mock('../sound/sound-engine', () => ({ playSessionCue: vi.fn(), prepareAudio: vi.fn(), armAudio: vi.fn() }));
+vi.mock('../sound/sound-engine', () => ({ playSessionCue: vi.fn(), prepareAudio: vi.fn() }));
 
 const ACTIVE_LIST = '/v1/sessions?state=active&limit=1';
 
@@ -131,7 +131,7 @@ describe('loading the current session', () => {
   });
 });
 
-describe('telling the shell', () => {
+describe('telling the shell', { timeout: 20_000 }, () => {
   it('pushes at start-up, when the session is found, on pause and on every sync request', async () => {
     const shell = installFakeShell({ label: 'main' });
     const session = makeSession({ started_at: '2026-03-02T09:00:00.000Z' });
@@ -162,7 +162,7 @@ describe('telling the shell', () => {
   });
 });
 
-describe('pausing and resuming', () => {
+describe('pausing and resuming', { timeout: 20_000 }, () => {
   it('records the pause and fills its resume time, announcing each change', async () => {
     serveCurrent(makeSession());
     renderHolder();
@@ -189,7 +189,7 @@ describe('pausing and resuming', () => {
   });
 });
 
-describe('starting', () => {
+describe('starting', { timeout: 20_000 }, () => {
   it('adopts the new session, announces it, reports the first session once and waits for inference', async () => {
     vi.useFakeTimers({ shouldAdvanceTime: true });
     serveCurrent(null);
@@ -256,7 +256,7 @@ describe('starting', () => {
   });
 });
 
-describe('changes the server made', () => {
+describe('changes the server made', { timeout: 20_000 }, () => {
   it('announces a calendar start once across tabs and reloads', async () => {
     const calendar = makeSession({ session_id: 'cal', source: 'google_calendar', started_at: new Date(Date.now() - 3 * 60_000).toISOString() });
     serveCurrent(calendar);

@@ -1,11 +1,10 @@
 // Holds the signed-in user's current work session (running or paused) for the application layout, and keeps the
-// other tabs, the shell's tray and the tab icon informed of it.
+// other tabs and the shell's tray informed of it. The layout arms the audio and drives the tab icon from it.
 import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { useSearchParams } from 'react-router';
 import { toast } from 'sonner';
-import { setSessionFavicon } from '../../core/tab-icon/tab-icon';
 import { publish, subscribe } from '../../core/tab-sync/tab-sync';
-import { armAudio, playSessionCue, prepareAudio } from '../sound/sound-engine';
+import { playSessionCue, prepareAudio } from '../sound/sound-engine';
 import { showClosedPreviousToast } from './closed-previous-toast';
 import { claimCue, detectServerChange } from './server-change-detection';
 import { fetchCurrentSession, patchSession, postPause, postResume, postStart, reportFirstSession } from './session-api';
@@ -206,7 +205,6 @@ export function ActiveSessionProvider({ children }: { children: ReactNode }) {
   // First load, then the hand-over of an intent typed before signing in.
   useEffect(() => {
     mounted.current = true;
-    armAudio();
     void load().then(() => {
       const intent = takePendingIntent();
       if (intent && !currentRef.current && mounted.current) startSession({ kind: 'text', text: intent }).catch(() => {});
@@ -239,10 +237,6 @@ export function ActiveSessionProvider({ children }: { children: ReactNode }) {
       document.removeEventListener('visibilitychange', onVisibility);
     };
   }, [load, noteLocalChange, raiseRefreshKey]);
-
-  useEffect(() => {
-    setSessionFavicon(activeSession !== null);
-  }, [activeSession]);
 
   useShellSessionSync(activeSession);
   useIdleReaction(activeSession);

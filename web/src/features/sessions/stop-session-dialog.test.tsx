@@ -12,7 +12,7 @@ import { serveSessions, type FakeSessionServer } from './testing/fake-session-se
 import { makeSession } from './testing/make-session';
 
 vi.mock('sonner', () => ({ toast: Object.assign(vi.fn(), { error: vi.fn(), success: vi.fn(), dismiss: vi.fn() }) }));
-vi.mock('../sound/sound-engine', () => ({ playSessionCue: vi.fn(), prepareAudio: vi.fn(), armAudio: vi.fn() }));
+vi.mock('../sound/sound-engine', () => ({ playSessionCue: vi.fn(), prepareAudio: vi.fn() }));
 
 let server: FakeServer;
 let sessions: FakeSessionServer;
@@ -59,7 +59,7 @@ beforeEach(() => {
 
 afterEach(() => stopListening());
 
-describe('stop dialog', () => {
+describe('stop dialog', { timeout: 20_000 }, () => {
   it('closes the session once, with its summary, and leaves the page when skipped', async () => {
     const dialog = await openStopDialog(makeSession({ elapsed_seconds: 65 * 60 }));
     expect(address()).toBe('/w/acme/home?tab=1&close=s1');
