@@ -115,16 +115,19 @@ export class AuthService {
     return this.signInByEmail(challenge.email, device);
   }
 
-  /** Finds or creates the account; a new account gets its own workspace unless an invitation waits for it. */
+  /**
+   * Finds or creates the account. An account without a workspace gets its own, unless an invitation waits
+   * for it (then it signs in without one and is sent to the invitation).
+   */
   private signInByEmail(email: string, device: Device): SignInAnswer {
     const { db, users, workspaces, workspaceService, invites } = this.deps;
     const now = this.at();
     const user = db.transaction(() => {
-      const existing = users.findByEmail(email);
-      if (existing) return existing;
-      const created = users.create(email, displayNameFrom(email), now);
-      if (!invites.findPendingFor(email)) workspaceService.createOwnWorkspace(created, now);
-      return created;
+      const account = users.findByEmail(email) ?? users.create(email, displayNameFrom(email), now);
+      if (workspaces.membershipsOf(account.user_id).length === 0 && !invites.findPendingFor(email)) {
+        workspaceService.createOwnWorkspace(account, now);
+      }
+      return account;
     })();
     const memberships = workspaces.membershipsOf(user.user_id);
     if (memberships.length > 1 && this.deps.config.workspaceChoice === 'ask') {
