@@ -1,7 +1,7 @@
 /** Reads the deployed version from this page's own origin, bypassing caches; null on any failure. */
 export async function fetchDeployedVersion(): Promise<string | null> {
   try {
-    const answer = await fetch('/version.json', { cache: 'no-store' });
+    const answer = await fetch(new URL('/version.json', window.location.origin).href, { cache: 'no-store' });
     if (!answer.ok) return null;
     const body: unknown = await answer.json();
     const version = (body as { version?: unknown } | null)?.version;
