@@ -39,6 +39,7 @@ test('a new user signs in with the e-mailed code and lands in their own workspac
 
   // The account and its workspace were just created, so the first-run flow comes first.
   await expect(page).toHaveURL(/\/onboarding$/);
+  await page.screenshot({ path: screenshotPath('first-run-page'), fullPage: true });
   for (const key of SIGN_IN_KEYS) expect(await storedValue(page, key), `${key} is stored`).toBeTruthy();
   const accessToken = (await storedValue(page, 'zobrin_access_token'))!;
   const workspace = await currentWorkspace(request, accessToken);
