@@ -150,5 +150,8 @@ describe('narrow and mobile layouts', () => {
     expect(stack.getAttribute('data-x-position')).toBe('right');
     expect(stack.style.getPropertyValue('--mobile-offset-bottom')).toBe('64px');
     expect(stack.style.getPropertyValue('--offset-bottom')).toBe('64px');
+    const toast = screen.getByText('GitHub connected').closest('[data-sonner-toast]')!;
+    expect(toast).toHaveAttribute('data-rich-colors', 'true');
+    expect(within(toast as HTMLElement).getByRole('button', { name: 'Close toast' })).toBeInTheDocument();
   });
 });
