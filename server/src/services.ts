@@ -1,6 +1,6 @@
 import type { FastifyBaseLogger } from 'fastify';
 import type { ServerConfig } from './infra/config.js';
-import type { Clock } from './infra/clock.js';
+import { type Clock, isoAt } from './infra/clock.js';
 import type { Db } from './infra/database.js';
 import { RateLimiter } from './infra/rate-limiter.js';
 import { Scheduler } from './infra/scheduler.js';
@@ -23,6 +23,9 @@ import { ProjectsRepository } from './areas/work-items/projects-repository.js';
 import { TasksRepository } from './areas/work-items/tasks-repository.js';
 import { WorkspaceService } from './areas/workspaces/workspace-service.js';
 import { WorkspacesRepository } from './areas/workspaces/workspaces-repository.js';
+
+/** Locally delivered mail is kept a day: long enough to read, short for codes stored in the clear. */
+const OUTBOX_RETENTION_MS = 24 * 60 * 60 * 1000;
 
 /** Everything the routes use, built once per app in a fixed order: infrastructure, repositories, services. */
 export type Services = ReturnType<typeof buildServices>;
@@ -68,7 +71,11 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   });
   const plateService = new PlateService({ db, clock, plate, tasks, goals, projects, users });
 
-  scheduler.every('purge-expired-sign-in-records', 60 * 60 * 1000, () => authService.purgeExpired());
+  const purgeExpired = () => {
+    authService.purgeExpired();
+    outbox.purgeBefore(isoAt(clock.now() - OUTBOX_RETENTION_MS));
+  };
+  scheduler.every('purge-expired-records', 60 * 60 * 1000, purgeExpired);
   scheduler.every('prune-rate-limits', windowMs, () => {
     emailLimiter.prune();
     addressLimiter.prune();
@@ -77,6 +84,6 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   return {
     config, clock, db, scheduler, mailer,
     outbox, users, workspaces, tokens, invites, sessions, plate, tasks, goals, projects, presence,
-    workspaceService, authService, invitesService, sessionsService, plateService,
+    workspaceService, authService, invitesService, sessionsService, plateService, purgeExpired,
   };
 }

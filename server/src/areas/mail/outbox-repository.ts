@@ -12,6 +12,7 @@ export interface OutboxMessage {
 export class OutboxRepository {
   private readonly insert;
   private readonly byRecipient;
+  private readonly purge;
 
   constructor(db: Db) {
     this.insert = db.prepare(
@@ -20,6 +21,7 @@ export class OutboxRepository {
     this.byRecipient = db.prepare(
       'SELECT * FROM outbox WHERE to_email = ? ORDER BY created_at DESC, rowid DESC LIMIT ?',
     );
+    this.purge = db.prepare('DELETE FROM outbox WHERE created_at < ?');
   }
 
   add(toEmail: string, subject: string, body: string, createdAt: string): OutboxMessage {
@@ -31,5 +33,10 @@ export class OutboxRepository {
   /** Newest first. */
   listFor(toEmail: string, limit: number): OutboxMessage[] {
     return this.byRecipient.all(toEmail, limit) as OutboxMessage[];
+  }
+
+  /** Drops mail older than the given time; it holds sign-in codes and links in the clear. */
+  purgeBefore(before: string): void {
+    this.purge.run(before);
   }
 }

@@ -261,13 +261,15 @@ describe('POST /auth/attribution', () => {
 });
 
 describe('clean-up of expired sign-in records', () => {
-  it('drops expired codes and tokens and keeps live sign-ins working', async () => {
+  it('drops expired codes, tokens and old local mail, and keeps live sign-ins working', async () => {
     const old = await t.signIn('purge-old@example.com');
     t.clock.advance(31 * 24 * 60 * MINUTE);
     const live = await t.signIn('purge-live@example.com');
-    t.app.services.authService.purgeExpired();
+    t.app.services.purgeExpired();
     const db = t.app.services.db;
     expect(db.prepare("SELECT COUNT(*) FROM sign_in_challenges WHERE email = 'purge-old@example.com'").pluck().get()).toBe(0);
+    expect(t.app.services.outbox.listFor('purge-old@example.com', 5)).toEqual([]);
+    expect(t.app.services.outbox.listFor('purge-live@example.com', 5)).toHaveLength(1);
     expect((await t.call('POST', '/v1/auth/refresh', { body: { refresh_token: old.refresh_token } })).status).toBe(401);
     expect((await t.call('GET', '/v1/me', { token: live.access_token })).status).toBe(200);
   });
