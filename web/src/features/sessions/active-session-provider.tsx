@@ -6,6 +6,7 @@ import { toast } from 'sonner';
 import { publish, subscribe } from '../../core/tab-sync/tab-sync';
 import { playSessionCue, prepareAudio } from '../sound/sound-engine';
 import { showClosedPreviousToast } from './closed-previous-toast';
+import { dismissPromptsForOtherSessions } from './inactivity-prompt';
 import { claimCue, detectServerChange } from './server-change-detection';
 import { fetchCurrentSession, patchSession, postPause, postResume, postStart, reportFirstSession } from './session-api';
 import { ActiveSessionContext, CLOSE_PARAM, type ActiveSessionValue } from './active-session-context';
@@ -237,6 +238,11 @@ export function ActiveSessionProvider({ children }: { children: ReactNode }) {
       document.removeEventListener('visibilitychange', onVisibility);
     };
   }, [load, noteLocalChange, raiseRefreshKey]);
+
+  const currentId = activeSession?.session_id ?? null;
+  useEffect(() => {
+    dismissPromptsForOtherSessions(currentId);
+  }, [currentId]);
 
   useShellSessionSync(activeSession);
   useIdleReaction(activeSession);
