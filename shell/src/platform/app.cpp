@@ -61,6 +61,8 @@ class Core final : public BackendHost, public std::enable_shared_from_this<Core>
   WindowEventHook window_event_hook;
   std::optional<Error> startup_error;
   std::function<void(const App&, const std::string&)> menu_handler;
+  std::function<void(const App&, const std::string&, const TrayClick&)> tray_click_handler;
+  std::function<void(const App&, const std::string&)> urls_opened_handler;
 
   Result<void> create_window(WindowConfig config) {
     if (!backend_->is_main_thread()) return Error{"windows are created on the main thread"};
@@ -140,6 +142,14 @@ class Core final : public BackendHost, public std::enable_shared_from_this<Core>
 
   void on_menu_event(const std::string& item_id) override {
     if (menu_handler) menu_handler(app(), item_id);
+  }
+
+  void on_tray_click(const std::string& tray_id, const TrayClick& click) override {
+    if (tray_click_handler) tray_click_handler(app(), tray_id, click);
+  }
+
+  void on_urls_opened(const std::string& urls_json) override {
+    if (urls_opened_handler) urls_opened_handler(app(), urls_json);
   }
 
  private:
@@ -260,6 +270,14 @@ Result<int> App::run() const {
 
 void App::on_menu_event(std::function<void(const App&, const std::string&)> handler) const {
   core_->menu_handler = std::move(handler);
+}
+
+void App::on_tray_click(std::function<void(const App&, const std::string&, const TrayClick&)> handler) const {
+  core_->tray_click_handler = std::move(handler);
+}
+
+void App::on_urls_opened(std::function<void(const App&, const std::string&)> handler) const {
+  core_->urls_opened_handler = std::move(handler);
 }
 
 void App::exit(int status) const { core_->backend().exit(status); }

@@ -15,6 +15,7 @@
 #include "platform/context.h"
 #include "platform/responder.h"
 #include "platform/result.h"
+#include "platform/tray.h"
 #include "platform/types.h"
 
 namespace zobrin::platform {
@@ -94,6 +95,11 @@ class App {
   // Installs the application-wide menu handler: it receives the id of every chosen command item of
   // every menu of the application. Main thread; replaces any earlier handler.
   void on_menu_event(std::function<void(const App& app, const std::string& item_id)> handler) const;
+  // Installs the handler of pointer events on tray icons. Main thread; replaces any earlier handler.
+  void on_tray_click(std::function<void(const App& app, const std::string& tray_id, const TrayClick& click)> handler) const;
+  // Installs the handler of addresses the system asks the application to open (a JSON array of
+  // strings). Main thread; replaces any earlier handler.
+  void on_urls_opened(std::function<void(const App& app, const std::string& urls_json)> handler) const;
 
   // ---- Lifecycle ----
   // Runs the event loop until exit(); returns the exit status. Main thread, once.

@@ -18,8 +18,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/menu.h"
 #include "platform/responder.h"
 #include "platform/result.h"
+#include "platform/timing.h"
+#include "platform/tray.h"
 #include "platform/types.h"
 
 namespace zobrin::platform {
@@ -40,6 +43,10 @@ class BackendHost {
   [[nodiscard]] virtual bool on_navigation(const std::string& label, std::string_view url) = 0;
   // A command item of any menu of the application (menu bar, tray menu) was chosen.
   virtual void on_menu_event(const std::string& item_id) = 0;
+  // A pointer event on the tray icon `tray_id`.
+  virtual void on_tray_click(const std::string& tray_id, const TrayClick& click) { (void)tray_id, (void)click; }
+  // The system handed the application addresses to open (deep links), as a JSON array of strings.
+  virtual void on_urls_opened(const std::string& urls_json) { (void)urls_json; }
 
  protected:
   ~BackendHost() = default;
@@ -110,6 +117,55 @@ class Backend {
     (void)url;
     return Error{"no opener available"};
   }
+
+  // ---- Desktop integration: menu bar, tray, notifications, time ---------------------------------
+
+  // Installs the application menu bar, shared by every window; the accelerators of its command items
+  // work in every window. Choosing a command item of any menu calls host.on_menu_event(id).
+  [[nodiscard]] virtual Result<void> set_menu_bar(const MenuBar& menu_bar) {
+    (void)menu_bar;
+    return Error{"no menu bar available"};
+  }
+  // Enables or disables the menu-bar command item `id`.
+  [[nodiscard]] virtual Result<void> set_menu_item_enabled(std::string_view id, bool enabled) {
+    (void)id, (void)enabled;
+    return Error{"no menu bar available"};
+  }
+  // Creates the tray icon; its pointer events go to host.on_tray_click(config.id, click).
+  [[nodiscard]] virtual Result<void> create_tray(const TrayConfig& config) {
+    (void)config;
+    return Error{"no tray available"};
+  }
+  [[nodiscard]] virtual bool has_tray(std::string_view id) const {
+    (void)id;
+    return false;
+  }
+  [[nodiscard]] virtual Result<void> set_tray_title(std::string_view id, const std::string& title) {
+    (void)id, (void)title;
+    return Error{"no tray available"};
+  }
+  [[nodiscard]] virtual Result<void> set_tray_tooltip(std::string_view id, const std::string& tooltip) {
+    (void)id, (void)tooltip;
+    return Error{"no tray available"};
+  }
+  [[nodiscard]] virtual Result<void> set_tray_menu(std::string_view id, const Menu& menu) {
+    (void)id, (void)menu;
+    return Error{"no tray available"};
+  }
+  // Whether the system's notification service can be reached.
+  [[nodiscard]] virtual Result<bool> notifications_available() { return false; }
+  // Posts a system notification.
+  [[nodiscard]] virtual Result<void> show_notification(const std::string& title, const std::string& body) {
+    (void)title, (void)body;
+    return Error{"no notification service available"};
+  }
+  // Any thread: the wall clock and delayed work (tests swap in a fake).
+  [[nodiscard]] virtual Clock& clock() { return system_clock_; }
+  [[nodiscard]] virtual Scheduler& scheduler() { return thread_scheduler_; }
+
+ private:
+  SystemClock system_clock_;
+  ThreadScheduler thread_scheduler_;
 };
 
 }  // namespace zobrin::platform

@@ -144,6 +144,7 @@ Result<std::string> HeadlessBackend::title(std::string_view label) const {
 }
 
 void HeadlessBackend::broadcast_event(std::string_view event, std::string_view payload_json) {
+  log_.push_back("event " + std::string(event));
   EmittedEvent emitted{std::string(event), Json::parse(payload_json, nullptr, false), window_order_};
   events_.push_back(std::move(emitted));
 }

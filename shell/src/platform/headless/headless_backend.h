@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/headless/fake_time.h"
 
 namespace zobrin::platform::headless {
 
@@ -31,6 +32,18 @@ struct WindowRecord {
   bool decorations = true;
   Size size;
   int centered = 0;  // how often center was asked
+};
+
+struct TrayRecord {
+  TrayConfig config;
+  std::optional<std::string> title;  // none until set
+  std::string tooltip;
+  Menu menu;
+};
+
+struct NotificationRecord {
+  std::string title;
+  std::string body;
 };
 
 struct EmittedEvent {
@@ -73,6 +86,18 @@ class HeadlessBackend final : public Backend {
   void broadcast_event(std::string_view event, std::string_view payload_json) override;
   Result<std::chrono::milliseconds> idle_time() const override;
   Result<void> open_url(const std::string& url) override;
+  // Desktop integration (headless/desktop_features.cpp).
+  Result<void> set_menu_bar(const MenuBar& menu_bar) override;
+  Result<void> set_menu_item_enabled(std::string_view id, bool enabled) override;
+  Result<void> create_tray(const TrayConfig& config) override;
+  bool has_tray(std::string_view id) const override;
+  Result<void> set_tray_title(std::string_view id, const std::string& title) override;
+  Result<void> set_tray_tooltip(std::string_view id, const std::string& tooltip) override;
+  Result<void> set_tray_menu(std::string_view id, const Menu& menu) override;
+  Result<bool> notifications_available() override;
+  Result<void> show_notification(const std::string& title, const std::string& body) override;
+  Clock& clock() override { return time_; }
+  Scheduler& scheduler() override { return time_; }
 
   // ---- Driver: the event loop ----
 
@@ -114,7 +139,20 @@ class HeadlessBackend final : public Backend {
   void set_idle_time(Result<std::chrono::milliseconds> idle);
   void set_open_url_result(Result<void> result);
 
+  // Pointer event on tray icon `id`.
+  void click_tray(const std::string& id, TrayClick click);
+  // The system asks the application to open addresses (a JSON array text, as a second launch would).
+  void open_urls(const std::string& urls_json);
+  // The fake clock and scheduler the shell's timers run on.
+  [[nodiscard]] FakeTime& time() { return time_; }
+  void set_notifications_available(bool available) { notifications_available_ = available; }
+
   // ---- Driver: what the shell did ----
+
+  // The installed menu bar (empty until set) and the tray icons by id.
+  [[nodiscard]] const MenuBar& menu_bar() const { return menu_bar_; }
+  [[nodiscard]] const TrayRecord* tray(std::string_view id) const;
+  [[nodiscard]] const std::vector<NotificationRecord>& notifications() const { return notifications_; }
 
   [[nodiscard]] const WindowRecord* window(std::string_view label) const;
   [[nodiscard]] const std::vector<EmittedEvent>& events() const { return events_; }
@@ -143,6 +181,11 @@ class HeadlessBackend final : public Backend {
   std::vector<std::string> log_;
   Result<std::chrono::milliseconds> idle_ = Error{"idle time not available"};
   Result<void> open_url_result_;
+  MenuBar menu_bar_;
+  std::map<std::string, TrayRecord, std::less<>> trays_;
+  std::vector<NotificationRecord> notifications_;
+  bool notifications_available_ = true;
+  FakeTime time_;
 };
 
 }  // namespace zobrin::platform::headless
