@@ -156,7 +156,7 @@ describe('the user record', () => {
     zoneIs(browser);
     storeSignedIn();
     server.on('GET', '/v1/me', { body: { data: makeUser({ timezone: stored }) } });
-    server.on('PATCH', '/v1/me', (request) => ({ body: { data: makeUser(request.json as object) } }));
+    server.on('PATCH', '/v1/me', (request) => ({ body: { data: makeUser(request.json as Record<string, unknown>) } }));
     const { result } = renderAuth();
     await waitFor(() => expect(result.current.user).not.toBeNull());
     await new Promise((resolve) => setTimeout(resolve, 20));
@@ -170,7 +170,7 @@ describe('the user record', () => {
     localStorage.setItem('zobrin_lang', 'de');
     storeSignedIn();
     server.on('GET', '/v1/me', { body: { data: makeUser({ locale: null }) } });
-    server.on('PATCH', '/v1/me', (request) => ({ body: { data: makeUser({ locale: null, ...(request.json as object) }) } }));
+    server.on('PATCH', '/v1/me', (request) => ({ body: { data: makeUser({ locale: null, ...(request.json as Record<string, unknown>) }) } }));
     const { result } = renderAuth();
     await waitFor(() => expect(result.current.user?.locale).toBe('de'));
     expect(server.requestsTo('PATCH', '/v1/me').map((r) => r.json)).toEqual([{ locale: 'de' }]);

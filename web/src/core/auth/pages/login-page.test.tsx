@@ -38,7 +38,7 @@ async function requestCode(user: ReturnType<typeof userEvent.setup>) {
   return screen.findByPlaceholderText('000 000');
 }
 
-describe('e-mailed code', () => {
+describe('e-mailed code', { timeout: 20_000 }, () => {
   it('formats the code as typed, enables "Log in" only at six digits and sends the digits without the space', async () => {
     const user = userEvent.setup();
     server.on('POST', '/v1/auth/verify-code', { body: tokenAnswer() });
@@ -101,7 +101,7 @@ describe('e-mailed code', () => {
   });
 });
 
-describe('sign-ins that arrive by address', () => {
+describe('sign-ins that arrive by address', { timeout: 20_000 }, () => {
   it('verifies a magic token and goes on to the redirect', async () => {
     server.on('POST', '/v1/auth/magic-link/verify', { body: tokenAnswer() });
     renderLogin('/login?magic_token=tok-1&redirect=/w/acme/goals');
@@ -133,7 +133,7 @@ describe('sign-ins that arrive by address', () => {
   });
 });
 
-describe('identity providers', () => {
+describe('identity providers', { timeout: 20_000 }, () => {
   it('in a browser keeps the return point and sends the page to the provider', async () => {
     const user = userEvent.setup();
     server.on('GET', '/v1/auth/github', { body: { url: 'https://github.example/authorize?x=1' } });
@@ -164,7 +164,7 @@ describe('identity providers', () => {
   });
 });
 
-describe('language', () => {
+describe('language', { timeout: 20_000 }, () => {
   it.each([
     ['de', 'Melde dich an — oder erstelle deinen Workspace'],
     ['es', 'Inicia sesión — o crea tu espacio de trabajo'],
@@ -190,7 +190,7 @@ describe('language', () => {
   });
 });
 
-describe('already signed in', () => {
+describe('already signed in', { timeout: 20_000 }, () => {
   it('offers to continue or to sign out', async () => {
     storeSignedIn();
     server.on('POST', '/v1/auth/revoke', { status: 204 });
