@@ -3,7 +3,7 @@ import { toast } from 'sonner';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { flashFaviconAttention } from '../../core/tab-icon/tab-icon';
 import { installFakeFetch, type FakeServer } from '../../test/fake-fetch';
-import { dismissPromptsForOtherSessions, inactivityPromptTexts, promptInactivity, type InactivityCheck } from './inactivity-prompt';
+import { dismissPromptsForOtherSessions, inactivityPromptTexts, promptInactivity, type InactivityCheck, type PromptContext } from './inactivity-prompt';
 
 vi.mock('sonner', () => ({ toast: Object.assign(vi.fn(), { error: vi.fn(), success: vi.fn(), dismiss: vi.fn() }) }));
 vi.mock('../../core/tab-icon/tab-icon', () => ({ flashFaviconAttention: vi.fn() }));
@@ -43,7 +43,7 @@ describe('inactivity prompt', () => {
     expect(toast).toHaveBeenCalledWith('Still on “Budget”?', expect.objectContaining({ id: 'n1', duration: 120_000 }));
     expect(flashFaviconAttention).toHaveBeenCalledOnce();
 
-    const options = vi.mocked(toast).mock.calls[0][1] as { action: { label: string; onClick: () => void } };
+    const options = vi.mocked(toast).mock.calls[0][1] as unknown as { action: { label: string; onClick: () => void } };
     expect(options.action.label).toBe("I'm here");
     options.action.onClick();
     await waitFor(() => expect(toast.success).toHaveBeenCalledWith('Got it — keeping your session running.'));
@@ -54,11 +54,11 @@ describe('inactivity prompt', () => {
   it('says so when the beat fails', async () => {
     server.on('POST', '/v1/heartbeat', 'network-error');
     promptInactivity(check('n1', { session_id: 's1' }), current);
-    (vi.mocked(toast).mock.calls[0][1] as { action: { onClick: () => void } }).action.onClick();
+    (vi.mocked(toast).mock.calls[0][1] as unknown as { action: { onClick: () => void } }).action.onClick();
     await waitFor(() => expect(toast.error).toHaveBeenCalledWith('Could not register activity'));
   });
 
-  it.each<[string, InactivityCheck, Partial<typeof current>, boolean]>([
+  it.each<[string, InactivityCheck, Partial<PromptContext>, boolean]>([
     ['another session', check('n1', { session_id: 'old' }), {}, false],
     ['a read notification', check('n1', { session_id: 's1' }, { read_at: '2026-03-02T09:00:00Z' }), {}, false],
     ['any session while loading', check('n1', { session_id: 'x' }), { currentSessionId: null, sessionLoading: true }, true],
