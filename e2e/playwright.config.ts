@@ -1,3 +1,4 @@
+import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -13,6 +14,18 @@ export const SERVER_ORIGIN = 'http://localhost:3000';
 // Screenshots and Playwright's own output go under $ZOBRIN_ARTIFACTS/e2e (test-artifacts/e2e by default).
 const artifactsDir = path.join(process.env.ZOBRIN_ARTIFACTS ?? path.join(repoRoot, 'test-artifacts'), 'e2e');
 process.env.ZOBRIN_E2E_ARTIFACTS ??= artifactsDir;
+
+/** Whether something already listens on the loopback port (checked synchronously, as config loading is). */
+function portInUse(port: number): boolean {
+  const probe = `require('net').connect(${port}, '127.0.0.1').on('connect', () => process.exit(0)).on('error', () => process.exit(1))`;
+  return spawnSync(process.execPath, ['-e', probe], { timeout: 10_000 }).status === 0;
+}
+
+// The runner (not its workers, which inherit the variable below) checks the port before Playwright empties
+// the results directory, so a second run started by mistake stops without wiping the first run's artifacts.
+if (!process.env.ZOBRIN_E2E_DATA_DIR && portInUse(3000)) {
+  throw new Error('Port 3000 is in use (a server or another end-to-end run); stop it or wait for it to end.');
+}
 
 // One fresh data directory per run. The config is evaluated again in every worker; the variable set here
 // by the runner is inherited by the workers, so all of them agree on the directory the server uses.
