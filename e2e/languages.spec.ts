@@ -1,6 +1,6 @@
 import { AppLayout } from './pages/app-layout';
 import { SignInPage } from './pages/sign-in-page';
-import { completeOnboarding, newEmail, readSignInCode } from './support/server-api';
+import { completeOnboarding, currentUser, newEmail, readSignInCode } from './support/server-api';
 import { expect, screenshotPath, storedValue, test } from './support/fixtures';
 
 test.describe('with a Spanish browser', () => {
@@ -23,6 +23,26 @@ test.describe('with a Spanish browser', () => {
     expect(await storedValue(page, 'zobrin_lang')).toBe('es');
     const cookie = (await context.cookies()).find((item) => item.name === 'zobrin_lang');
     expect(cookie?.value).toBe('es');
+  });
+
+  test('signing in keeps Spanish for the app and saves the language and time zone to the account', async ({ page, request }) => {
+    const signIn = new SignInPage(page, 'es');
+    const email = newEmail('lucia');
+    await signIn.goto();
+    await signIn.requestCode(email);
+    await signIn.logIn(await readSignInCode(request, email));
+    await expect(page).toHaveURL(/\/onboarding$/);
+
+    // The account had neither: the sign-in page's language and the browser's zone are saved to it.
+    const accessToken = (await storedValue(page, 'zobrin_access_token'))!;
+    await expect.poll(async () => (await currentUser(request, accessToken)).locale).toBe('es');
+    await expect.poll(async () => (await currentUser(request, accessToken)).timezone).toBe('Europe/Berlin');
+
+    await completeOnboarding(request, accessToken);
+    await page.goto('/');
+    const navigation = page.getByRole('navigation', { name: 'Navegación principal' });
+    await expect(navigation.getByRole('link', { name: 'Hoy', exact: true })).toHaveAttribute('aria-current', 'page');
+    await expect(navigation.getByRole('link', { name: 'Sesiones', exact: true })).toBeVisible();
   });
 });
 

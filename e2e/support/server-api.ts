@@ -114,9 +114,20 @@ export async function currentWorkspace(request: APIRequestContext, accessToken: 
   return (await getJson<{ data: WorkspaceRecord }>(request, '/v1/workspaces/me', accessToken)).data;
 }
 
+export interface UserRecord {
+  display_name: string;
+  locale: string | null;
+  timezone: string | null;
+}
+
+/** The user record of this sign-in as the server holds it now. */
+export async function currentUser(request: APIRequestContext, accessToken: string): Promise<UserRecord> {
+  return (await getJson<{ data: UserRecord }>(request, '/v1/me', accessToken)).data;
+}
+
 /** The display name of this sign-in's user as the server holds it now. */
 export async function currentDisplayName(request: APIRequestContext, accessToken: string): Promise<string> {
-  return (await getJson<{ data: { display_name: string } }>(request, '/v1/me', accessToken)).data.display_name;
+  return (await currentUser(request, accessToken)).display_name;
 }
 
 /** Status of GET /v1/me with this access token: 200 while it is valid, 401 once it expired. */
