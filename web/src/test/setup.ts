@@ -1,11 +1,13 @@
 import '@testing-library/jest-dom/vitest';
-import { cleanup } from '@testing-library/react';
+import { cleanup, configure } from '@testing-library/react';
 import { afterEach } from 'vitest';
 import { installFakeMatchMedia, resetMediaMatcher } from './fake-media';
 // The translation engine starts as the entry module is evaluated; tests start it the same way.
 import '../core/i18n/i18n';
 
 installFakeMatchMedia();
+// Whole-app tests share two cores with other suites: give awaited states time to show.
+configure({ asyncUtilTimeout: 5_000 });
 
 afterEach(() => {
   cleanup();
