@@ -11,8 +11,9 @@ export class AppLayout {
   readonly workspaceSwitcher: Locator;
 
   constructor(readonly page: Page) {
-    this.sidebar = page.getByRole('complementary');
     this.navigation = page.getByRole('navigation', { name: 'Primary navigation' });
+    // The sidebar is the side region that holds the primary navigation (other panels may be asides too).
+    this.sidebar = page.getByRole('complementary').filter({ has: this.navigation });
     this.main = page.getByRole('main');
     this.pageHeading = this.main.getByRole('heading', { level: 1 });
     this.accountButton = page.getByRole('button', { name: 'Account' });
