@@ -14,7 +14,7 @@ function recordApiAnswers(page: Page): Response[] {
   return answers;
 }
 
-const describe = (answers: Response[]) =>
+const summarise = (answers: Response[]) =>
   answers.map((answer) => `${answer.request().method()} ${new URL(answer.url()).pathname} ${answer.status()}`);
 
 test('an expired access token is refreshed without the user noticing', async ({ page, request, returningUser }) => {
@@ -33,12 +33,12 @@ test('an expired access token is refreshed without the user noticing', async ({ 
   await layout.expectShown({ slug: returningUser.slug, workspaceName: returningUser.workspaceName, activeItem: 'Today' });
   await layout.expectUser(returningUser.displayName);
 
-  await expect.poll(() => describe(answers), { message: 'the page refreshed its token' }).toContain('POST /v1/auth/refresh 200');
-  const log = describe(answers);
+  await expect.poll(() => summarise(answers), { message: 'the page refreshed its token' }).toContain('POST /v1/auth/refresh 200');
+  const log = summarise(answers);
   expect(log.some((line) => line.endsWith(' 401')), `a call met the expired token: ${log.join(', ')}`).toBe(true);
   expect(log.filter((line) => line.includes('/auth/refresh') && !line.endsWith(' 200')), 'no refresh failed').toEqual([]);
-  await expect.poll(() => describe(answers)).toContain('GET /v1/me 200');
-  await expect.poll(() => describe(answers)).toContain('GET /v1/workspaces/me 200');
+  await expect.poll(() => summarise(answers)).toContain('GET /v1/me 200');
+  await expect.poll(() => summarise(answers)).toContain('GET /v1/workspaces/me 200');
 
   // The new pair is stored, and the new access token is good on the server.
   const newAccessToken = await storedValue(page, 'zobrin_access_token');
