@@ -8,7 +8,7 @@
 //
 // Installed for the current test only: it is removed when the test finishes.
 import { onTestFinished } from 'vitest';
-import type { ShellBridge } from '../core/desktop/shell/bridge';
+import type { ShellBridge } from '../core/desktop/shell/core';
 
 export interface Invocation {
   command: string;

@@ -32,7 +32,9 @@ export function ProviderButtons({ t, redirect }: { t: LoginTranslate; redirect: 
     }
     storeOAuthReturnPath(redirect);
     try {
-      const answer = await apiClient.get<{ url: string }>(`/auth/${provider}`);
+      // Loud, unlike other reads: the user just clicked and must learn why nothing opens (for example a server
+      // where this provider is not configured).
+      const answer = await apiClient.get<{ url: string }>(`/auth/${provider}`, { silent: false });
       navigateFullPage(answer.url);
     } catch {
       setBusy(null);

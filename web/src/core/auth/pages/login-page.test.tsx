@@ -145,6 +145,17 @@ describe('identity providers', { timeout: 20_000 }, () => {
     expect(screen.getByRole('button', { name: 'Sign in with Google' })).toBeDisabled();
   });
 
+  it('in a browser tells why a provider cannot be used and re-enables the buttons', async () => {
+    const user = userEvent.setup();
+    const message = 'Sign-in with Google is not configured on this server. Use the e-mailed code instead.';
+    server.on('GET', '/v1/auth/google', { status: 400, body: { error: { code: 'PROVIDER_NOT_CONFIGURED', message } } });
+    renderLogin();
+    await user.click(screen.getByRole('button', { name: 'Sign in with Google' }));
+    await waitFor(() => expect(toast.error).toHaveBeenCalledWith(message));
+    expect(screen.getByRole('button', { name: 'Sign in with Google' })).toBeEnabled();
+    expect(navigateFullPage).not.toHaveBeenCalled();
+  });
+
   it('in the shell opens the desktop hand-off page in the browser and re-enables after 3 s', async () => {
     vi.useFakeTimers({ shouldAdvanceTime: true });
     try {

@@ -1,5 +1,5 @@
 // Event channel from the shell.
-import { shellBridge } from './bridge';
+import { shellBridge } from './core';
 
 export type UnlistenFn = () => void;
 

@@ -1,6 +1,5 @@
 // The current shell window.
-import { shellBridge } from './bridge';
-import { invoke } from './core';
+import { invoke, shellBridge } from './core';
 import type { LogicalSize } from './dpi';
 
 export function currentWindowLabel(): string {
