@@ -73,6 +73,9 @@ class Core final : public BackendHost, public std::enable_shared_from_this<Core>
     } else if (origin_of(config.url) != context_.origin()) {
       return Error{"windows show only the application's own content"};
     }
+    for (const auto& facility : facilities) {
+      if (!facility.page_script.empty()) config.page_scripts.push_back(facility.page_script);
+    }
     return backend_->create_window(config);
   }
 
@@ -169,7 +172,7 @@ class Core final : public BackendHost, public std::enable_shared_from_this<Core>
 Facility make_facility(std::string name, std::function<Result<void>(const App&, const Json&)> init,
                        CommandHandler handler) {
   if (!detail::valid_facility_name(name)) detail::fatal("invalid facility name \"" + name + "\"");
-  return Facility{std::move(name), std::move(init), std::move(handler)};
+  return Facility{std::move(name), std::move(init), std::move(handler), {}};
 }
 
 // ---- Window ----

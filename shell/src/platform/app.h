@@ -51,6 +51,8 @@ struct Facility {
   // configuration section (null when it has none). An error aborts start-up.
   std::function<Result<void>(const App& app, const Json& config)> init;
   CommandHandler handler;
+  // Script that every page runs after the bridge object exists and before its own scripts ("" for none).
+  std::string page_script;
 };
 
 // Builds a facility. An invalid name (empty, or other than lower-case letters, digits and "-") is a

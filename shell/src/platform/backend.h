@@ -159,6 +159,8 @@ class Backend {
     (void)title, (void)body;
     return Error{"no notification service available"};
   }
+  // Any thread: ends the event loop and starts the application again once this process has ended.
+  [[nodiscard]] virtual Result<void> restart() { return Error{"restart not available"}; }
   // Any thread: the wall clock and delayed work (tests swap in a fake).
   [[nodiscard]] virtual Clock& clock() { return system_clock_; }
   [[nodiscard]] virtual Scheduler& scheduler() { return thread_scheduler_; }

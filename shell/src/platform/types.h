@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -46,6 +47,9 @@ struct WindowConfig {
   bool content_protected = false;
   bool skip_taskbar = false;
   bool drag_drop = true;
+  // Scripts every page of the window runs after the bridge object exists, before its own scripts
+  // (filled in by App from the facilities).
+  std::vector<std::string> page_scripts;
 };
 
 // One file of the application's own content, ready to serve.

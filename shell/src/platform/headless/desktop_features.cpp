@@ -73,6 +73,13 @@ Result<void> HeadlessBackend::show_notification(const std::string& title, const 
   return success();
 }
 
+Result<void> HeadlessBackend::restart() {
+  log_.push_back("restart");
+  restart_requested_ = true;
+  exit(0);
+  return success();
+}
+
 void HeadlessBackend::click_tray(const std::string& id, TrayClick click) {
   log_.push_back("tray-click " + id);
   host_->on_tray_click(id, click);

@@ -96,6 +96,7 @@ class HeadlessBackend final : public Backend {
   Result<void> set_tray_menu(std::string_view id, const Menu& menu) override;
   Result<bool> notifications_available() override;
   Result<void> show_notification(const std::string& title, const std::string& body) override;
+  Result<void> restart() override;
   Clock& clock() override { return time_; }
   Scheduler& scheduler() override { return time_; }
 
@@ -153,6 +154,7 @@ class HeadlessBackend final : public Backend {
   [[nodiscard]] const MenuBar& menu_bar() const { return menu_bar_; }
   [[nodiscard]] const TrayRecord* tray(std::string_view id) const;
   [[nodiscard]] const std::vector<NotificationRecord>& notifications() const { return notifications_; }
+  [[nodiscard]] bool restart_requested() const { return restart_requested_; }
 
   [[nodiscard]] const WindowRecord* window(std::string_view label) const;
   [[nodiscard]] const std::vector<EmittedEvent>& events() const { return events_; }
@@ -185,6 +187,7 @@ class HeadlessBackend final : public Backend {
   std::map<std::string, TrayRecord, std::less<>> trays_;
   std::vector<NotificationRecord> notifications_;
   bool notifications_available_ = true;
+  bool restart_requested_ = false;
   FakeTime time_;
 };
 
