@@ -6,14 +6,8 @@ import { completePlateItem } from '../plate/plate-api';
 import { useActiveSession } from './active-session-context';
 import { fetchGoalOptions, fetchProjectOptions, patchSession, postClose, type NamedOption } from './session-api';
 import { formatTrackedMinutes } from './session-format';
-import {
-  buildStopDetailsPatch,
-  emptyStopDetails,
-  initialWorkMode,
-  NOTE_MAX_LENGTH,
-  type StopDetailsForm,
-  type WorkMode,
-} from './stop-details';
+import { buildStopDetailsPatch, emptyStopDetails, initialWorkMode, type StopDetailsForm, type WorkMode } from './stop-details';
+import { StopDetailsFields } from './stop-details-fields';
 import './stop-session-dialog.css';
 
 import { CLOSE_PARAM } from './active-session-context';
@@ -173,6 +167,9 @@ export function StopSessionDialog() {
     (chosenGoalId === snapshot.goalId ? snapshot.goalTitle : null) ??
     goals.find((goal) => goal.id === chosenGoalId)?.label ??
     'your goal';
+  const summary =
+    (durationMin !== null ? `${formatTrackedMinutes(durationMin)} tracked · ` : '') +
+    (chosenGoalId ? `intentional — counts toward «${goalTitle}»` : 'reactive — sessions with a goal count as intentional');
 
   return (
     <div className="stop-dialog-backdrop" onMouseDown={(event) => event.target === event.currentTarget && finish(false)}>
@@ -191,112 +188,17 @@ export function StopSessionDialog() {
         </p>
 
         {phase === 'closed' && (
-          <>
-            <p className="stop-dialog-summary">
-              {durationMin !== null && `${formatTrackedMinutes(durationMin)} tracked · `}
-              {chosenGoalId
-                ? `intentional — counts toward «${goalTitle}»`
-                : 'reactive — sessions with a goal count as intentional'}
-            </p>
-
-            <fieldset>
-              <legend>How was this work?</legend>
-              <label>
-                <input
-                  type="radio"
-                  name="work-mode"
-                  checked={form.workMode === 'planned'}
-                  onChange={() => update({ workMode: 'planned' })}
-                />
-                Planned focus
-              </label>
-              <label>
-                <input
-                  type="radio"
-                  name="work-mode"
-                  checked={form.workMode === 'reactive'}
-                  onChange={() => update({ workMode: 'reactive' })}
-                />
-                Operational & support
-              </label>
-            </fieldset>
-
-            <textarea
-              aria-label="Closing note"
-              placeholder="What did you accomplish?"
-              rows={2}
-              maxLength={NOTE_MAX_LENGTH}
-              autoFocus
-              value={form.note}
-              onChange={(event) => update({ note: event.target.value })}
-            />
-
-            {snapshot.plateItemId && (
-              <fieldset>
-                <legend>Plate item</legend>
-                <label>
-                  <input type="radio" name="plate" checked={!plateDone} onChange={() => setPlateDone(false)} />
-                  More to do <small>Stays on your plate</small>
-                </label>
-                <label>
-                  <input type="radio" name="plate" checked={plateDone} onChange={() => setPlateDone(true)} />
-                  Done — check it off <small>Plate item will be completed</small>
-                </label>
-              </fieldset>
-            )}
-
-            <label>
-              Goal
-              <select value={chosenGoalId} onChange={(event) => update({ goalTouched: true, goalId: event.target.value })}>
-                <option value="">None (reactive)</option>
-                {goals.map((goal) => (
-                  <option key={goal.id} value={goal.id}>
-                    {goal.label}
-                  </option>
-                ))}
-              </select>
-            </label>
-            <label>
-              Project
-              <select
-                value={form.projectId}
-                onChange={(event) => update({ projectTouched: true, projectId: event.target.value })}
-              >
-                <option value="">None</option>
-                {projects.map((project) => (
-                  <option key={project.id} value={project.id}>
-                    {project.label}
-                  </option>
-                ))}
-              </select>
-            </label>
-            <label>
-              Tags (comma-separated)
-              <input
-                placeholder="e.g. auth, backend, bugfix"
-                value={form.tags}
-                onChange={(event) => update({ tags: event.target.value })}
-              />
-            </label>
-            <label>
-              Estimated time (min)
-              <input
-                type="number"
-                min={1}
-                placeholder="e.g. 120"
-                value={form.estimate}
-                onChange={(event) => update({ estimate: event.target.value })}
-              />
-            </label>
-            <label>
-              Target completion
-              <input
-                type="date"
-                value={form.targetCompletion}
-                onChange={(event) => update({ targetCompletion: event.target.value })}
-              />
-            </label>
-          </>
+          <StopDetailsFields
+            summary={summary}
+            form={form}
+            onChange={update}
+            goalValue={chosenGoalId}
+            goals={goals}
+            projects={projects}
+            plateItemLinked={snapshot.plateItemId !== null}
+            plateDone={plateDone}
+            onPlateDoneChange={setPlateDone}
+          />
         )}
 
         <div className="stop-dialog-actions">
