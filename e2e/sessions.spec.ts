@@ -124,3 +124,33 @@ test('a session started, paused, resumed and stopped in one tab is followed by a
   expect(closed.pauses[0].resumed_at).not.toBeNull();
   await context.close();
 });
+
+test('the quick page starts and stops a session that the main window follows', async ({ browser, request, returningUser }) => {
+  const context = await browser.newContext();
+  const main = await context.newPage();
+  const quick = await context.newPage();
+  await storeSignIn(main, returningUser);
+  await main.goto(`/w/${returningUser.slug}`);
+  const mainBar = new SessionBarModel(main);
+  await expect(main.getByRole('main')).toBeVisible();
+  await expect(mainBar.bar).toHaveCount(0);
+
+  await quick.goto('/quick');
+  await quick.getByRole('tab', { name: 'Start session' }).click();
+  const field = quick.getByPlaceholder('Search your plate and tasks, or type what you’re working on…');
+  await field.fill('Review the budget');
+  await expect(quick.getByRole('option', { name: /Review the budget/ })).toHaveAttribute('aria-selected', 'true');
+  await field.press('Enter');
+  await mainBar.expectRunning('Review the budget');
+  const [running] = await serverSessions(request, returningUser, 'active');
+  expect(running.intent_text).toBe('Review the budget');
+
+  await quick.getByRole('tab', { name: 'Stop session' }).click();
+  const note = quick.getByPlaceholder('Closing note (optional)');
+  await note.fill('Numbers checked');
+  await note.press('Enter');
+  await expect(mainBar.bar).toHaveCount(0);
+  const response = await request.get(`/v1/sessions/${running.session_id}`, { headers: { Authorization: `Bearer ${returningUser.accessToken}` } });
+  expect(((await response.json()) as { data: ServerSession }).data).toMatchObject({ state: 'closed', closing_note: 'Numbers checked' });
+  await context.close();
+});
