@@ -285,6 +285,7 @@ async function main() {
   /** @type {string} */ let token = '';
   /** @type {string} */ let handoffCode = '';
   /** @type {any} */ let session = null;
+  let sessionSeenAt = 0;
   /** @type {ReturnType<typeof start>} */ let host;
 
   /** @type {[string, () => Promise<string>][]} */
@@ -380,11 +381,20 @@ async function main() {
         const device = await waitFor('a "Zobrin Desktop" sign-in at the server', 15_000, async () =>
           desktopSignIns(dataDir, email) > 0 ? true : undefined,
         );
-        const shot = await waitFor('the signed-in page painted', 15_000, async () => {
-          await sleep(500);
-          return screenshot(mainWindow, '03-main-window-signed-in.png');
+        // The page reloads signed in: wait for a picture that differs from the sign-in page and holds still.
+        const signedOut = path.join(artifacts, '01-main-window-signed-out.png');
+        let previous = '';
+        const shot = await waitFor('the signed-in page painted and settled', 20_000, async () => {
+          const file = await screenshot(mainWindow, '03-main-window-signed-in.png');
+          const copy = path.join(artifacts, 'settle.png');
+          const settled = previous !== '' && (await differentPixels(previous, file)) < 200;
+          const away = (await differentPixels(signedOut, file)) > 2000;
+          await run('cp', [file, copy]);
+          previous = copy;
+          return settled && away ? file : undefined;
         });
-        return `${device ? 'desktop sign-in recorded' : ''}; ${path.basename(shot)}`;
+        rmSync(path.join(artifacts, 'settle.png'), { force: true });
+        return `${device ? 'desktop sign-in recorded at the server' : ''}; ${path.basename(shot)}`;
       },
     ],
     [
@@ -407,7 +417,9 @@ async function main() {
           throw new StepFailure(`the panel appeared at ${first.width} × ${first.height}`);
         }
         if (settled.width !== 620) throw new StepFailure(`the panel's width became ${settled.width}`);
-        return `appeared 620 × 168 (settled ${settled.width} × ${settled.height}); ${path.basename(shot)}`;
+        const state = await output('xprop', ['-id', String(panel), '_NET_WM_STATE']);
+        if (!state.includes('_NET_WM_STATE_ABOVE')) throw new StepFailure(`the panel is not kept above: ${state}`);
+        return `appeared 620 × 168 (settled ${settled.width} × ${settled.height}), kept above; ${path.basename(shot)}`;
       },
     ],
     [
@@ -422,7 +434,30 @@ async function main() {
           last = (await api('GET', '/v1/sessions?state=active&limit=5', { token })).data;
           return last.find((s) => s.intent_text === intent);
         }, () => JSON.stringify(last.map((s) => s.intent_text)));
+        sessionSeenAt = Date.now();
         return `session ${session.id} "${session.intent_text}" (${session.state})`;
+      },
+    ],
+    [
+      'the main window shows the session within 2 s',
+      async () => {
+        // The page's text cannot be read from outside the shell's web view (its accessibility tree does not reach
+        // the web content under Xvfb), so this is a picture check: within 2 s of the session reaching the server,
+        // with the panel gone, the main window no longer looks as it did signed in and idle. Screenshot kept.
+        const before = path.join(artifacts, '03-main-window-signed-in.png');
+        const deadline = sessionSeenAt + 2000;
+        /** @type {string} */ let last = 'nothing compared';
+        const file = await waitFor('the main window showing a change', Math.max(0, deadline - Date.now()), async () => {
+          if (await viewable(panel)) {
+            last = 'the quick panel still covers the main window';
+            return undefined;
+          }
+          const shot = await screenshot(mainWindow, '06-main-window-session.png');
+          const changed = await differentPixels(before, shot);
+          last = `${changed} pixels differ from the idle page`;
+          return changed > 2000 ? shot : undefined;
+        }, () => last);
+        return `${path.basename(file)}: ${last}, ${((Date.now() - sessionSeenAt) / 1000).toFixed(1)} s after the start`;
       },
     ],
     [
@@ -433,7 +468,7 @@ async function main() {
           last = await traySnapshot(trayItem);
           return last.label === '0m' && sameList(menuLabels(last), runningMenu(intent)) ? last : undefined;
         }, () => describeTray(last));
-        writeFileSync(path.join(artifacts, '06-tray-running.json'), JSON.stringify(tray, null, 2));
+        writeFileSync(path.join(artifacts, '07-tray-running.json'), JSON.stringify(tray, null, 2));
         if (tray.menu[0].enabled) throw new StepFailure('the session line can be chosen; it should be greyed');
         return describeTray(tray);
       },
@@ -443,21 +478,6 @@ async function main() {
       async () => {
         await waitFor('the panel hidden', 5000, async () => ((await viewable(panel)) ? undefined : true));
         return 'hidden';
-      },
-    ],
-    [
-      'the main window shows the session within 2 s',
-      async () => {
-        // The page's text is not readable from outside the shell's web view: the check is that the window's
-        // picture changed within 2 s of the start (the session bar appeared), with the screenshot kept.
-        const shownAt = Date.parse(session.started_at ?? '') || Date.now();
-        const before = path.join(artifacts, '03-main-window-signed-in.png');
-        await run('xdotool', ['windowactivate', '--sync', String(mainWindow)]).catch(() => undefined);
-        const file = await waitFor('the main window changed', 2000, async () => {
-          const shot = await screenshot(mainWindow, '07-main-window-session.png');
-          return (await differentPixels(before, shot)) > 500 ? shot : undefined;
-        });
-        return `${path.basename(file)} changed ${(Date.now() - shownAt) / 1000} s after the start`;
       },
     ],
     [
@@ -505,7 +525,7 @@ async function main() {
   for (const [name, body] of steps) {
     if (stopped) {
       results.push({ name, status: 'skip', detail: `not run: ${stopped}` });
-      log(`SKIP  ${name} (not run: ${stopped})`);
+      log(`SKIP  ${name} (${stopped})`);
       continue;
     }
     log(`....  ${name}`);
@@ -520,11 +540,11 @@ async function main() {
       if (gap) {
         results.push({ name, status: 'skip', detail: `known gap: ${gap} (observed: ${detail})` });
         log(`SKIP  ${name}: known gap: ${gap}\n          observed: ${detail}`);
-        stopped = `an earlier step is a known gap (${name})`;
+        stopped = 'an earlier step is a known gap';
       } else {
         results.push({ name, status: 'fail', detail });
         log(`FAIL  ${name}: ${detail}`);
-        stopped = `an earlier step failed (${name})`;
+        stopped = 'an earlier step failed';
       }
       await screenshotsOnFailure(shell.pid);
     }
