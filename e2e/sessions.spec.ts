@@ -135,11 +135,14 @@ test('the quick page starts and stops a session that the main window follows', a
   await expect(main.getByRole('main')).toBeVisible();
   await expect(mainBar.bar).toHaveCount(0);
 
+  // The panel's window is 620 pixels wide.
+  await quick.setViewportSize({ width: 620, height: 320 });
   await quick.goto('/quick');
   await quick.getByRole('tab', { name: 'Start session' }).click();
   const field = quick.getByPlaceholder('Search your plate and tasks, or type what you’re working on…');
   await field.fill('Review the budget');
   await expect(quick.getByRole('option', { name: /Review the budget/ })).toHaveAttribute('aria-selected', 'true');
+  await quick.screenshot({ path: screenshotPath('sessions-quick-start') });
   await field.press('Enter');
   await mainBar.expectRunning('Review the budget');
   const [running] = await serverSessions(request, returningUser, 'active');
