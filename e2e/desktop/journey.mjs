@@ -84,7 +84,8 @@ const children = [];
  * @param {string} logName
  */
 function start(command, args, env, logName) {
-  const child = spawn(command, args, { env, stdio: ['ignore', 'pipe', 'pipe'], detached: false });
+  // Each child leads its own process group, so that ending it also ends what it started (npm → tsx → node).
+  const child = spawn(command, args, { env, stdio: ['ignore', 'pipe', 'pipe'], detached: true });
   const logFile = path.join(artifacts, logName);
   /** @type {string[]} */
   const lines = [];
@@ -100,13 +101,28 @@ function start(command, args, env, logName) {
 
 async function stopChildren() {
   for (const child of children.reverse()) {
-    if (child.exitCode !== null || child.signalCode !== null || child.pid === undefined) continue;
-    child.kill('SIGTERM');
+    if (child.pid === undefined) continue;
+    if (child.exitCode !== null || child.signalCode !== null) {
+      try {
+        process.kill(-child.pid, 'SIGTERM'); // what the ended leader left behind
+      } catch {
+        // nothing left
+      }
+      continue;
+    }
+    const group = (/** @type {NodeJS.Signals} */ signal) => {
+      try {
+        process.kill(-(/** @type {number} */ (child.pid)), signal);
+      } catch {
+        // already gone
+      }
+    };
+    group('SIGTERM');
     const ended = await Promise.race([
       new Promise((resolve) => child.once('exit', () => resolve(true))),
       sleep(5000).then(() => false),
     ]);
-    if (!ended) child.kill('SIGKILL');
+    if (!ended) group('SIGKILL');
   }
 }
 
