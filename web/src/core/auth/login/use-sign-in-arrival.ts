@@ -2,7 +2,8 @@
 // completes the sign-ins that arrive by address (development shortcut, web hand-off, magic link).
 import { useEffect, useRef } from 'react';
 import { apiClient } from '../../api/api-client';
-import { BUILD_FLAVOR, SERVER_ORIGIN } from '../../config';
+import { SERVER_ORIGIN } from '../../config';
+import { buildVersion } from '../../version/build-version';
 import type { LoginResult, SignInAnswer } from '../sign-in-answer';
 import type { LoginTextKey } from './login-texts';
 
@@ -15,7 +16,7 @@ const MAX_INTENT_LENGTH = 200;
 
 /** Development builds accept a token pair in the address; other builds ignore it. */
 export function hasDevShortcut(query: URLSearchParams): boolean {
-  return BUILD_FLAVOR === 'dev' && query.has('dev_token') && query.has('dev_refresh');
+  return buildVersion === 'dev' && query.has('dev_token') && query.has('dev_refresh');
 }
 
 function rememberSignupSource(query: URLSearchParams): void {

@@ -10,6 +10,12 @@ import { clearLanguageCookie, makeUser, makeWorkspace, renderAuthRoute, storeSig
 import { LoginPage } from './login-page';
 
 vi.mock('../../api/page-location', () => ({ navigateFullPage: vi.fn() }));
+const build = vi.hoisted(() => ({ version: 'desktop-v0.5.10' }));
+vi.mock('../../version/build-version', () => ({
+  get buildVersion() {
+    return build.version;
+  },
+}));
 
 let server: FakeServer;
 
@@ -124,6 +130,26 @@ describe('sign-ins that arrive by address', { timeout: 20_000 }, () => {
     storeSignedIn();
     renderLogin('/login?magic_token=old');
     expect(await screen.findByText('Magic link is invalid or expired. Please request a new one.')).toBeInTheDocument();
+  });
+
+  it.each([
+    ['dev', true],
+    ['desktop-v0.5.10', false],
+  ])('in a %s build takes the development token pair: %s', async (version, taken) => {
+    build.version = version;
+    try {
+      renderLogin('/login?dev_token=dev-a&dev_refresh=dev-r&redirect=/w/acme');
+      if (taken) {
+        expect(await screen.findByRole('status', { name: 'location' })).toHaveTextContent('/w/acme');
+        expect(localStorage.getItem('zobrin_access_token')).toBe('dev-a');
+        expect(localStorage.getItem('zobrin_refresh_token')).toBe('dev-r');
+      } else {
+        expect(screen.getByRole('heading', { name: 'Sign in — or create your workspace' })).toBeInTheDocument();
+        expect(localStorage.getItem('zobrin_access_token')).toBeNull();
+      }
+    } finally {
+      build.version = 'desktop-v0.5.10';
+    }
   });
 
   it('keeps the sign-up plan and campaign', () => {
