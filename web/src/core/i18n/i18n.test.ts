@@ -74,5 +74,8 @@ describe('translation engine', () => {
     );
     setUserLanguage('es');
     expect(i18n.t('settingsProfile.horizonDays', { count: 7 })).toBe('7 días');
+    expect(i18n.t('settingsProfile.horizonDays', { count: 1 })).toBe('1 día');
+    // Spanish puts a million in the "many" category; it must not fall back to English.
+    expect(i18n.t('settingsProfile.horizonDays', { count: 1_000_000 })).toBe('1000000 días');
   });
 });
