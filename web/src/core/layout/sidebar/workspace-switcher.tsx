@@ -22,7 +22,7 @@ export function WorkspaceSwitcher({ workspace }: { workspace: Workspace }) {
       await switchWorkspace(workspaceId);
       close();
       // Leave the old workspace's address, or its slug would switch straight back; "/" gains the new prefix.
-      void navigate('/', { replace: false });
+      void navigate('/');
     } catch {
       // The server client has already shown why the switch failed.
     } finally {
