@@ -54,7 +54,8 @@ async function waitFor(what, timeoutMs, probe, lastSeen) {
     let value;
     try {
       value = await probe();
-    } catch {
+    } catch (error) {
+      if (error instanceof StepFailure) throw error; // the probe saw that waiting longer cannot help
       value = undefined;
     }
     if (value !== undefined) return value;
@@ -358,7 +359,13 @@ async function main() {
       async () => {
         const launched = start(binary, [], shellEnv, 'shell.log');
         shell = { pid: launched.child.pid ?? 0 };
-        mainWindow = await waitFor('a visible window titled "Zobrin"', 30_000, () => visibleWindow(shell.pid, 'Zobrin'));
+        mainWindow = await waitFor('a visible window titled "Zobrin"', 30_000, async () => {
+          if (launched.child.exitCode !== null) {
+            const said = launched.text().trim().split('\n').slice(-2).join(' / ');
+            throw new StepFailure(`the shell exited with status ${launched.child.exitCode}: ${said}`);
+          }
+          return visibleWindow(shell.pid, 'Zobrin');
+        });
         const size = await geometry(mainWindow);
         if (size.width !== 1280 || size.height !== 800) throw new StepFailure(`main window is ${size.width} × ${size.height}`);
         const shot = await waitFor('the page painted', 30_000, async () => {
