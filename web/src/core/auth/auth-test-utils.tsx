@@ -1,7 +1,7 @@
 // Rendering helpers for tests of the sign-in pages: the real holders inside a memory router, with a probe
 // route that shows where navigation landed.
 import { render } from '@testing-library/react';
-import type { ReactElement } from 'react';
+import { StrictMode, type ReactElement } from 'react';
 import { MemoryRouter, Route, Routes, useLocation } from 'react-router';
 import { AuthProvider } from './auth-provider';
 import { WorkspaceProvider } from './workspace-provider';
@@ -11,19 +11,24 @@ function LocationProbe() {
   return <output aria-label="location">{location.pathname + location.search}</output>;
 }
 
-/** Renders `element` at `path` (matched by `route`); any other address shows the location probe. */
+/**
+ * Renders `element` at `path` (matched by `route`); any other address shows the location probe. Runs under
+ * StrictMode, as the page does in development, so effects that must happen once are seen to.
+ */
 export function renderAuthRoute(path: string, route: string, element: ReactElement) {
   return render(
-    <MemoryRouter initialEntries={[path]}>
-      <AuthProvider>
-        <WorkspaceProvider>
-          <Routes>
-            <Route path={route} element={element} />
-            <Route path="*" element={<LocationProbe />} />
-          </Routes>
-        </WorkspaceProvider>
-      </AuthProvider>
-    </MemoryRouter>,
+    <StrictMode>
+      <MemoryRouter initialEntries={[path]}>
+        <AuthProvider>
+          <WorkspaceProvider>
+            <Routes>
+              <Route path={route} element={element} />
+              <Route path="*" element={<LocationProbe />} />
+            </Routes>
+          </WorkspaceProvider>
+        </AuthProvider>
+      </MemoryRouter>
+    </StrictMode>,
   );
 }
 
