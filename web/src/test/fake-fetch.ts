@@ -91,13 +91,14 @@ export function installFakeFetch(): FakeServer {
   const requests: RecordedRequest[] = [];
 
   const fakeFetch = async (input: RequestInfo | URL, init: RequestInit = {}): Promise<Response> => {
+    const asRequest = input instanceof Request ? input : null;
     const url = new URL(typeof input === 'string' ? input : input instanceof URL ? input.href : input.url);
-    const method = (init.method ?? 'GET').toUpperCase();
+    const method = (init.method ?? asRequest?.method ?? 'GET').toUpperCase();
     const request: RecordedRequest = {
       method,
       url: url.href,
       path: url.pathname + url.search,
-      headers: new Headers(init.headers),
+      headers: new Headers(init.headers ?? asRequest?.headers),
       body: init.body,
       json: parseJson(init.body),
     };
