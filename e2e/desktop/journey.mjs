@@ -167,7 +167,7 @@ async function api(method, pathname, options = {}) {
 /** The visible window of `pid` titled exactly `title`, or undefined. @param {number} pid @param {string} title */
 async function visibleWindow(pid, title) {
   try {
-    const found = await output('xdotool', ['search', '--onlyvisible', '--pid', String(pid), '--name', `^${title}$`]);
+    const found = await output('xdotool', ['search', '--all', '--onlyvisible', '--pid', String(pid), '--name', `^${title}$`]);
     const first = found.split('\n').find(Boolean);
     return first ? Number(first) : undefined;
   } catch {
@@ -305,6 +305,24 @@ async function main() {
   let sessionSeenAt = 0;
   /** @type {ReturnType<typeof start>} */ let host;
 
+  let signedIn = false;
+  /** The page reloads signed in: a picture that differs from the sign-in page and holds still. */
+  const settledSignedIn = async () => {
+    const signedOut = path.join(artifacts, '01-main-window-signed-out.png');
+    const copy = path.join(artifacts, 'settle.png');
+    let previous = '';
+    const shot = await waitFor('the signed-in page painted and settled', 20_000, async () => {
+      const file = await screenshot(mainWindow, '03-main-window-signed-in.png');
+      const settled = previous !== '' && (await differentPixels(previous, file)) < 200;
+      const away = (await differentPixels(signedOut, file)) > 2000;
+      await run('cp', [file, copy]);
+      previous = copy;
+      return settled && away ? file : undefined;
+    });
+    rmSync(copy, { force: true });
+    return shot;
+  };
+
   /** @type {[string, () => Promise<string>][]} */
   const steps = [
     [
@@ -318,7 +336,7 @@ async function main() {
           ZOBRIN_SERVER_DATA_DIR: dataDir,
           ZOBRIN_SERVER_DEV_OUTBOX: 'true',
           ZOBRIN_SERVER_CODE_REQUESTS_PER_WINDOW: '1000',
-          ZOBRIN_SERVER_LOG_LEVEL: 'warn',
+          ZOBRIN_SERVER_LOG_LEVEL: 'info', // the request log is kept as an artifact
         }, 'server.log');
         await waitFor('GET /health', 60_000, async () => {
           if (server.child.exitCode !== null) throw new StepFailure(`the server exited: ${server.text()}`);
@@ -400,24 +418,42 @@ async function main() {
           second.child.exitCode ?? undefined,
         );
         if (status !== 0) throw new StepFailure(`the second launch exited with ${status}`);
-        // The exchange is seen at the server as a token family for the device "Zobrin Desktop".
-        const device = await waitFor('a "Zobrin Desktop" sign-in at the server', 15_000, async () =>
+        // The exchange is seen at the server as a sign-in of the device "Zobrin Desktop".
+        await waitFor('a "Zobrin Desktop" sign-in at the server', 15_000, async () =>
           desktopSignIns(dataDir, email) > 0 ? true : undefined,
-        );
-        // The page reloads signed in: wait for a picture that differs from the sign-in page and holds still.
-        const signedOut = path.join(artifacts, '01-main-window-signed-out.png');
-        let previous = '';
-        const shot = await waitFor('the signed-in page painted and settled', 20_000, async () => {
-          const file = await screenshot(mainWindow, '03-main-window-signed-in.png');
-          const copy = path.join(artifacts, 'settle.png');
-          const settled = previous !== '' && (await differentPixels(previous, file)) < 200;
-          const away = (await differentPixels(signedOut, file)) > 2000;
-          await run('cp', [file, copy]);
-          previous = copy;
-          return settled && away ? file : undefined;
+        ).catch(async (error) => {
+          await screenshot(mainWindow, '02-main-window-after-deep-link.png').catch(() => undefined);
+          throw error;
         });
-        rmSync(path.join(artifacts, 'settle.png'), { force: true });
-        return `${device ? 'desktop sign-in recorded at the server' : ''}; ${path.basename(shot)}`;
+        signedIn = true;
+        return `desktop sign-in recorded at the server; ${path.basename(await settledSignedIn())}`;
+      },
+    ],
+    [
+      'the shell is signed in (through the deep link, else with the e-mailed code typed on its sign-in page)',
+      async () => {
+        if (signedIn) return 'signed in by the deep link';
+        // The user's other way in: the shell's own sign-in page, a new code e-mailed and typed.
+        await run('xdotool', ['windowactivate', '--sync', String(mainWindow)]).catch(() => undefined);
+        const before = (await api('GET', `/dev/outbox?email=${encodeURIComponent(email)}&limit=20`)).data.length;
+        await run('xdotool', ['mousemove', '--window', String(mainWindow), '640', '566', 'click', '1']);
+        await sleep(300);
+        await run('xdotool', ['type', '--delay', '15', email]);
+        await run('xdotool', ['key', 'Return']);
+        const code = await waitFor('a new sign-in code e-mailed after the page asked', 10_000, async () => {
+          const mail = (await api('GET', `/dev/outbox?email=${encodeURIComponent(email)}&limit=20`)).data;
+          return mail.length > before ? mail[0].code ?? undefined : undefined;
+        }).catch(async (error) => {
+          await screenshot(mainWindow, '02-main-window-sign-in-page.png').catch(() => undefined);
+          throw error;
+        });
+        await sleep(800); // the code field takes focus
+        await run('xdotool', ['type', '--delay', '40', code]);
+        await run('xdotool', ['key', 'Return']);
+        await waitFor('a sign-in by the shell at the server', 15_000, async () =>
+          webSignIns(dataDir, email) > 1 ? true : undefined,
+        );
+        return `signed in with the e-mailed code on the shell's page; ${path.basename(await settledSignedIn())}`;
       },
     ],
     [
@@ -563,11 +599,11 @@ async function main() {
       if (gap) {
         results.push({ name, status: 'skip', detail: `known gap: ${gap} (observed: ${detail})` });
         log(`SKIP  ${name}: known gap: ${gap}\n          observed: ${detail}`);
-        stopped = 'an earlier step is a known gap';
+        if (!name.startsWith('a second launch')) stopped = 'an earlier step is a known gap';
       } else {
         results.push({ name, status: 'fail', detail });
         log(`FAIL  ${name}: ${detail}`);
-        stopped = 'an earlier step failed';
+        if (!name.startsWith('a second launch')) stopped = 'an earlier step failed'; // the next step signs in otherwise
       }
       await screenshotsOnFailure(shell.pid);
     }
@@ -585,8 +621,18 @@ async function screenshotsOnFailure(pid) {
   }
 }
 
+/** How many sign-ins of this user from a web page (a browser or the shell's page) the server recorded. */
+function webSignIns(/** @type {string} */ dataDir, /** @type {string} */ email) {
+  return countFamilies(dataDir, email, "f.device_type = 'web'");
+}
+
 /** How many desktop sign-ins of this user the server recorded. @param {string} dataDir @param {string} email */
 function desktopSignIns(dataDir, email) {
+  return countFamilies(dataDir, email, "f.device_name = 'Zobrin Desktop'");
+}
+
+/** @param {string} dataDir @param {string} email @param {string} condition */
+function countFamilies(dataDir, email, condition) {
   // The SQLite driver is the server's own dependency; the database is opened read-only.
   const Database = createRequire(path.join(root, 'server', 'package.json'))('better-sqlite3');
   const db = new Database(path.join(dataDir, 'zobrin.sqlite'), { readonly: true, fileMustExist: true });
@@ -595,7 +641,7 @@ function desktopSignIns(dataDir, email) {
     const row = db
       .prepare(
         `SELECT count(*) AS n FROM token_families f JOIN users u ON u.user_id = f.user_id
-         WHERE lower(u.email) = lower(?) AND f.device_name = 'Zobrin Desktop'`,
+         WHERE lower(u.email) = lower(?) AND ${condition}`,
       )
       .get(email);
     return Number(row.n);
