@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +23,7 @@ namespace wt = zobrin::window_test;
 
 constexpr const char* kDesktop = ZOBRIN_DESKTOP_BINARY;
 constexpr const char* kProbe = ZOBRIN_PROBE_BINARY;
+constexpr const char* kTrayHost = ZOBRIN_TRAY_HOST_BINARY;
 
 bool key(const std::string& keys) { return wt::shell("xdotool key --clearmodifiers " + keys).has_value(); }
 
@@ -87,6 +93,60 @@ TEST(DesktopIntegration, SecondLaunchHandsTheDeepLinkToTheRunningShell) {
     EXPECT_GE(heard_at[1] - heard_at[0], 1500ms) << "the repeat came too early";
   }
   (void)wt::screenshot(*main, "desktop-after-deep-link.png");
+}
+
+// A StatusNotifierWatcher on the session bus (the desktop journey's tray host), stopped at the end.
+class TrayHost {
+ public:
+  TrayHost() {
+    const auto pid = wt::shell(std::string(kTrayHost) + " serve > " + log_ + " 2>&1 & echo $!");
+    if (pid) pid_ = std::stoi(*pid);
+  }
+  ~TrayHost() {
+    if (pid_ > 0) ::kill(pid_, SIGTERM);
+    std::remove(log_.c_str());
+  }
+  // The first registered item as the host reads it, once one has registered.
+  std::optional<json> item(std::chrono::seconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+      const auto line = wt::shell("grep -m1 '^registered ' " + log_ + " | cut -d' ' -f2,3");
+      if (line && !line->empty()) {
+        const auto shown = wt::shell(std::string(kTrayHost) + " show " + *line);
+        if (shown) return json::parse(*shown, nullptr, false);
+      }
+      std::this_thread::sleep_for(200ms);
+    }
+    return std::nullopt;
+  }
+
+ private:
+  std::string log_ = "/tmp/zobrin-tray-host-" + std::to_string(::getpid()) + ".log";
+  int pid_ = -1;
+};
+
+TEST(DesktopIntegration, TrayFollowsTheReportedSession) {
+  TrayHost host;
+  wt::Process probe(kProbe);
+  ASSERT_TRUE(wt::wait_for_window(probe.pid(), "Zobrin", 30s).has_value());
+  // The probe page reports a running session ("Probe run") early in its checks.
+  for (auto line = probe.read_line(30s); line; line = probe.read_line(30s)) {
+    if (json::parse(*line, nullptr, false).value("step", "") == "after-set") break;
+  }
+  std::this_thread::sleep_for(500ms);
+  const auto item = host.item(10s);
+  ASSERT_TRUE(item.has_value() && item->is_object()) << "no tray item registered with the host";
+  const json& menu = (*item)["menu"];
+  ASSERT_GE(menu.size(), 8U);
+  EXPECT_EQ(menu[0]["label"], "\u25B6 Probe run");
+  EXPECT_EQ(menu[0]["enabled"], false);
+  EXPECT_EQ(menu[1]["label"], "Stop Session\u2026");
+  EXPECT_EQ(menu[2]["label"], "Change Session\u2026");
+  // Started 2024-12-12: the label is whole hours and minutes, for example "17630h 05m".
+  const std::string label = (*item)["label"];
+  EXPECT_NE(label.find("h "), std::string::npos) << label;
+  EXPECT_EQ(label.back(), 'm') << label;
+  EXPECT_EQ((*item)["title"], "Probe run");
 }
 
 }  // namespace
