@@ -213,6 +213,21 @@ async function colours(file) {
   return Number(await output('identify', ['-format', '%k', file]));
 }
 
+/**
+ * The colour of the quick panel's submit button, read from the right end of a panel screenshot (the field fills
+ * the rest of the row): "red", "blue" or "neither". @param {string} file
+ */
+async function buttonTint(file) {
+  const count = async (/** @type {string} */ rule) =>
+    Number(await output('convert', [file, '-alpha', 'off', '-crop', '95x168+525+0', '+repage', '-fx', `${rule} ? 1 : 0`,
+      '-format', '%[fx:round(mean*w*h)]', 'info:']));
+  const red = await count('(r-b)>0.25 && (r-g)>0.25');
+  const blue = await count('(b-r)>0.25 && (b-g)>0.15');
+  if (red > 500 && blue < 100) return 'red';
+  if (blue > 500 && red < 100) return 'blue';
+  return `neither (${red} red and ${blue} blue pixels)`;
+}
+
 /** @param {string} a @param {string} b */
 async function differentPixels(a, b) {
   // `compare` writes the count of differing pixels on standard error and exits 1 when they differ.
@@ -303,6 +318,8 @@ async function main() {
   /** @type {string} */ let handoffCode = '';
   /** @type {any} */ let session = null;
   let sessionSeenAt = 0;
+  let sessionId = '';
+  /** @type {() => string} */ let serverLog = () => '';
   /** @type {ReturnType<typeof start>} */ let host;
 
   let signedIn = false;
@@ -338,6 +355,7 @@ async function main() {
           ZOBRIN_SERVER_CODE_REQUESTS_PER_WINDOW: '1000',
           ZOBRIN_SERVER_LOG_LEVEL: 'info', // the request log is kept as an artifact
         }, 'server.log');
+        serverLog = server.text;
         await waitFor('GET /health', 60_000, async () => {
           if (server.child.exitCode !== null) throw new StepFailure(`the server exited: ${server.text()}`);
           return (await fetch(`${origin}/health`)).ok ? true : undefined;
@@ -445,6 +463,11 @@ async function main() {
           return mail.length > before ? mail[0].code ?? undefined : undefined;
         }).catch(async (error) => {
           await screenshot(mainWindow, '02-main-window-sign-in-page.png').catch(() => undefined);
+          const preflights = serverLog().match(/"method":"OPTIONS","url":"[^"]*"/g) ?? [];
+          if (preflights.length) {
+            throw new StepFailure(`${error.message}; the server saw only the CORS preflight ` +
+              `${preflights.at(-1)} from the shell's page and refused it (server.log, 02-main-window-sign-in-page.png)`);
+          }
           throw error;
         });
         await sleep(800); // the code field takes focus
@@ -468,8 +491,12 @@ async function main() {
         );
         const first = await geometry(panel);
         await waitFor('the panel focused', 5000, async () => ((await focusedIs(panel)) ? true : undefined));
-        await sleep(700); // the quick page loads and reads its mode
-        const shot = await screenshot(panel, '04-quick-panel-start.png');
+        // A user types once the field is there: wait for the quick page to be painted.
+        const shot = await waitFor('the quick page painted in the panel', 20_000, async () => {
+          const file = await screenshot(panel, '04-quick-panel-start.png');
+          return (await colours(file)) > 50 ? file : undefined;
+        });
+        await sleep(300);
         const settled = await geometry(panel);
         writeFileSync(path.join(artifacts, '04-quick-panel-geometry.json'), JSON.stringify({ first, settled }));
         if (first.width !== 620 || first.height !== 168) {
@@ -485,8 +512,12 @@ async function main() {
       'typing an intent and Enter starts a session on the server with that intent',
       async () => {
         await run('xdotool', ['type', '--delay', '25', intent]);
-        await sleep(300);
-        await screenshot(panel, '05-quick-panel-typed.png');
+        // The typed text gives a pick, which enables the blue Start button.
+        /** @type {string} */ let tint = 'unknown';
+        await waitFor('the Start button enabled (blue) by the typed text', 5000, async () => {
+          tint = await buttonTint(await screenshot(panel, '05-quick-panel-typed.png'));
+          return tint === 'blue' ? true : undefined;
+        }, () => `the button is ${tint}`);
         await run('xdotool', ['key', 'Return']);
         /** @type {any[]} */ let last = [];
         session = await waitFor('an active session at the server', 10_000, async () => {
@@ -494,7 +525,8 @@ async function main() {
           return last.find((s) => s.intent_text === intent);
         }, () => JSON.stringify(last.map((s) => s.intent_text)));
         sessionSeenAt = Date.now();
-        return `session ${session.id} "${session.intent_text}" (${session.state})`;
+        sessionId = session.id ?? session.session_id;
+        return `session ${sessionId} "${session.intent_text}" (${session.state})`;
       },
     ],
     [
@@ -545,9 +577,14 @@ async function main() {
         await output(trayHost, ['click', trayItem.name, trayItem.path, 'Stop Session…']);
         await waitFor('the panel shown again', 5000, async () => ((await viewable(panel)) ? true : undefined));
         await waitFor('the panel focused', 5000, async () => ((await focusedIs(panel)) ? true : undefined));
-        await sleep(500);
-        const shot = await screenshot(panel, '08-quick-panel-stop.png');
-        return path.basename(shot);
+        // Stop mode shows a red Stop button where start mode shows a blue Start button.
+        /** @type {string} */ let tint = 'unknown';
+        const shot = await waitFor('the panel in stop mode (red button)', 5000, async () => {
+          const file = await screenshot(panel, '08-quick-panel-stop.png');
+          tint = await buttonTint(file);
+          return tint === 'red' ? file : undefined;
+        }, () => `the button reads ${tint}`);
+        return `${path.basename(shot)}: the submit button is red`;
       },
     ],
     [
@@ -556,12 +593,12 @@ async function main() {
         await run('xdotool', ['key', 'Return']);
         /** @type {any} */ let last;
         const closed = await waitFor('the session closed at the server', 10_000, async () => {
-          last = (await api('GET', `/v1/sessions/${session.id}`, { token })).data;
+          last = (await api('GET', `/v1/sessions/${sessionId}`, { token })).data;
           return last.state !== 'active' && last.state !== 'paused' ? last : undefined;
         }, () => JSON.stringify({ state: last?.state }));
         const active = (await api('GET', '/v1/sessions?state=active,paused&limit=5', { token })).data;
         if (active.length) throw new StepFailure(`sessions still open: ${JSON.stringify(active.map((s) => s.id))}`);
-        return `session ${closed.id} is ${closed.state}`;
+        return `session ${sessionId} is ${closed.state}`;
       },
     ],
     [
