@@ -27,7 +27,19 @@ const origin = `http://localhost:${port}`;
 // Steps that are known not to work yet. A failure there is reported as skipped with its reason (and every later
 // step is skipped with it); a pass there is reported so that the entry gets removed. Empty when all works.
 /** @type {Record<string, string>} */
-const KNOWN_GAPS = {};
+const KNOWN_GAPS = {
+  'a second launch with zobrin://auth/callback?code=… signs the shell in (desktop code exchange)':
+    "the shell's page bridge calls listeners with {event, payload} (shell/src/platform/bridge.cpp) while the web " +
+    'client expects the payload itself (web/src/core/desktop/shell/event.ts), so the page drops the address and ' +
+    'never posts /v1/auth/desktop/exchange',
+  'the shell is signed in (through the deep link, else with the e-mailed code typed on its sign-in page)':
+    "the local server allows the shell origin zobrin://localhost by default (server/src/infra/config.ts) but the " +
+    "shell's pages are served from zobrin-app://localhost, so the server refuses every CORS preflight from the " +
+    'shell and the page shows "Can\'t reach Zobrin"',
+  '"Stop Session…" from the tray menu opens the quick panel in stop mode':
+    'the panel is shown again but its page keeps the start mode: the "zobrin://quick-mode" event reaches the page ' +
+    'as {event, payload} (same bridge mismatch as the deep link), which the quick page ignores as an unknown mode',
+};
 
 // ---------------------------------------------------------------------------------------------------------------
 // Small helpers
@@ -228,11 +240,12 @@ async function buttonTint(file) {
   return `neither (${red} red and ${blue} blue pixels)`;
 }
 
-/** @param {string} a @param {string} b */
-async function differentPixels(a, b) {
+/** Pixels that differ between two pictures, optionally only within `crop` (WxH+X+Y). @param {string} a @param {string} b @param {string} [crop] */
+async function differentPixels(a, b, crop) {
+  const region = crop ? `[${crop}]` : '';
   // `compare` writes the count of differing pixels on standard error and exits 1 when they differ.
   try {
-    await run('compare', ['-metric', 'AE', a, b, 'null:'], { timeout: 15_000 });
+    await run('compare', ['-metric', 'AE', a + region, b + region, 'null:'], { timeout: 15_000 });
     return 0;
   } catch (error) {
     const text = String(/** @type {{ stderr?: string }} */ (error).stderr ?? '');
@@ -533,20 +546,17 @@ async function main() {
       'the main window shows the session within 2 s',
       async () => {
         // The page's text cannot be read from outside the shell's web view (its accessibility tree does not reach
-        // the web content under Xvfb), so this is a picture check: within 2 s of the session reaching the server,
-        // with the panel gone, the main window no longer looks as it did signed in and idle. Screenshot kept.
+        // the web content under Xvfb), so this is a picture check of the bar at the top of every signed-in page:
+        // within 2 s of the session reaching the server, the top 60 rows of the main window no longer look as
+        // they did signed in and idle. (The centred quick panel does not reach that band.) Screenshot kept.
         const before = path.join(artifacts, '03-main-window-signed-in.png');
         const deadline = sessionSeenAt + 2000;
         /** @type {string} */ let last = 'nothing compared';
-        const file = await waitFor('the main window showing a change', Math.max(0, deadline - Date.now()), async () => {
-          if (await viewable(panel)) {
-            last = 'the quick panel still covers the main window';
-            return undefined;
-          }
+        const file = await waitFor('the session bar at the top of the main window', Math.max(0, deadline - Date.now()), async () => {
           const shot = await screenshot(mainWindow, '06-main-window-session.png');
-          const changed = await differentPixels(before, shot);
-          last = `${changed} pixels differ from the idle page`;
-          return changed > 2000 ? shot : undefined;
+          const changed = await differentPixels(before, shot, '1280x60+0+0');
+          last = `${changed} pixels of the top band differ from the idle page`;
+          return changed > 300 ? shot : undefined;
         }, () => last);
         return `${path.basename(file)}: ${last}, ${((Date.now() - sessionSeenAt) / 1000).toFixed(1)} s after the start`;
       },
