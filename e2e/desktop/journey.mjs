@@ -35,7 +35,7 @@ const KNOWN_GAPS = {
   'the shell is signed in (through the deep link, else with the e-mailed code typed on its sign-in page)':
     "the local server allows the shell origin zobrin://localhost by default (server/src/infra/config.ts) but the " +
     "shell's pages are served from zobrin-app://localhost, so the server refuses every CORS preflight from the " +
-    'shell and the page shows "Can\'t reach Zobrin"',
+    'shell: its sign-in page answers "Failed to send code. Please try again."',
   '"Stop Session…" from the tray menu opens the quick panel in stop mode':
     'the panel is shown again but its page keeps the start mode: the "zobrin://quick-mode" event reaches the page ' +
     'as {event, payload} (same bridge mismatch as the deep link), which the quick page ignores as an unknown mode',
