@@ -1,6 +1,7 @@
 import { AppLayout } from './pages/app-layout';
+import { FirstRunPage } from './pages/first-run-page';
 import { SignInPage } from './pages/sign-in-page';
-import { completeOnboarding, currentDisplayName, currentWorkspace, meStatus, newEmail, readEmail, readSignInCode, refreshStatus } from './support/server-api';
+import { currentDisplayName, currentWorkspace, meStatus, newEmail, readEmail, readSignInCode, refreshStatus } from './support/server-api';
 import { expect, screenshotPath, SIGN_IN_KEYS, storedValue, storeSignIn, test } from './support/fixtures';
 
 /** A six-digit code that is certainly not the given one. */
@@ -37,20 +38,21 @@ test('a new user signs in with the e-mailed code and lands in their own workspac
   await expect(signIn.codeField).toHaveValue(`${code.slice(0, 3)} ${code.slice(3)}`);
   await signIn.logInButton.click();
 
-  // The account and its workspace were just created, so the first-run flow comes first.
-  await expect(page).toHaveURL(/\/onboarding$/);
+  // The account and its workspace were just created, so the first-run page comes first.
+  const firstRun = new FirstRunPage(page);
+  await firstRun.expectShown();
   await page.screenshot({ path: screenshotPath('first-run-page'), fullPage: true });
   for (const key of SIGN_IN_KEYS) expect(await storedValue(page, key), `${key} is stored`).toBeTruthy();
   const accessToken = (await storedValue(page, 'zobrin_access_token'))!;
   const workspace = await currentWorkspace(request, accessToken);
   expect(workspace.onboarding_state.completed_steps).toEqual([]);
 
-  // Once the workspace is set up, the app opens on its Today page under /w/<slug>.
-  await completeOnboarding(request, accessToken);
-  await page.goto('/');
+  // Skipping the set-up opens the workspace's Today page under /w/<slug>, and the server remembers it.
+  await firstRun.skipSetup();
   const layout = new AppLayout(page);
   await layout.expectShown({ slug: workspace.slug, workspaceName: workspace.name, activeItem: 'Today' });
   await layout.expectUser(await currentDisplayName(request, accessToken));
+  expect((await currentWorkspace(request, accessToken)).onboarding_state.completed_steps).not.toEqual([]);
   await page.screenshot({ path: screenshotPath('signed-in-layout'), fullPage: true });
 });
 
