@@ -7,9 +7,9 @@ namespace zobrin::desktop {
 namespace {
 
 struct Row {
-    std::string_view id;
-    MenuAction::Kind kind;
-    std::string_view argument;
+  std::string_view id;
+  MenuAction::Kind kind;
+  std::string_view argument;
 };
 
 using Kind = MenuAction::Kind;
@@ -29,10 +29,10 @@ constexpr std::array kTable{
 }  // namespace
 
 std::optional<MenuAction> menu_action_for(std::string_view id) {
-    for (const Row& row : kTable) {
-        if (row.id == id) return MenuAction{row.kind, std::string(row.argument)};
-    }
-    return std::nullopt;
+  for (const Row& row : kTable) {
+    if (row.id == id) return MenuAction{row.kind, std::string(row.argument)};
+  }
+  return std::nullopt;
 }
 
 }  // namespace zobrin::desktop

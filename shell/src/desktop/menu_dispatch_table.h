@@ -8,9 +8,9 @@
 namespace zobrin::desktop {
 
 struct MenuAction {
-    enum class Kind { ShowMainWindow, Quit, ShowQuickPanel, HideQuickPanel, CheckUpdates, OpenHelpPage };
-    Kind kind;
-    std::string argument;  // ShowQuickPanel: the mode; OpenHelpPage: the web-site path
+  enum class Kind { ShowMainWindow, Quit, ShowQuickPanel, HideQuickPanel, CheckUpdates, OpenHelpPage };
+  Kind kind;
+  std::string argument;  // ShowQuickPanel: the mode; OpenHelpPage: the web-site path
 };
 
 [[nodiscard]] std::optional<MenuAction> menu_action_for(std::string_view id);
