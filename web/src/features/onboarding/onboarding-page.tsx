@@ -2,6 +2,7 @@ import { useState } from 'react';
 import { useNavigate } from 'react-router';
 import { apiClient } from '../../core/api/api-client';
 import { useWorkspace } from '../../core/auth/workspace-provider';
+import './onboarding-page.css';
 
 /** The step whose completion ends the redirect of every workspace page to onboarding. */
 const FINISHING_STEP = 'choose_intent';
@@ -32,7 +33,7 @@ export function OnboardingPage() {
     <main className="onboarding" aria-labelledby="onboarding-title">
       <h1 id="onboarding-title">Welcome to Zobrin</h1>
       <p data-placeholder="coming-soon">The guided set-up is coming soon.</p>
-      <button type="button" onClick={() => void skipSetup()} disabled={busy}>
+      <button type="button" className="button button--primary" onClick={() => void skipSetup()} disabled={busy}>
         Just exploring — skip setup
       </button>
     </main>
