@@ -41,6 +41,13 @@ const KNOWN_GAPS = {
     'as {event, payload} (same bridge mismatch as the deep link), which the quick page ignores as an unknown mode',
 };
 
+// Steps whose failure does not end the journey, because the next step reaches the same state another way a user
+// can (signing in on the shell's own page; choosing the panel's "Stop session" tab).
+const CONTINUES = new Set([
+  'a second launch with zobrin://auth/callback?code=… signs the shell in (desktop code exchange)',
+  '"Stop Session…" from the tray menu opens the quick panel in stop mode',
+]);
+
 // ---------------------------------------------------------------------------------------------------------------
 // Small helpers
 
@@ -336,6 +343,7 @@ async function main() {
   /** @type {ReturnType<typeof start>} */ let host;
 
   let signedIn = false;
+  let stopMode = false;
   /** The page reloads signed in: a picture that differs from the sign-in page and holds still. */
   const settledSignedIn = async () => {
     const signedOut = path.join(artifacts, '01-main-window-signed-out.png');
@@ -594,7 +602,25 @@ async function main() {
           tint = await buttonTint(file);
           return tint === 'red' ? file : undefined;
         }, () => `the button reads ${tint}`);
+        stopMode = true;
         return `${path.basename(shot)}: the submit button is red`;
+      },
+    ],
+    [
+      'the panel is in stop mode (opened so from the tray, else by its "Stop session" tab)',
+      async () => {
+        if (stopMode) return 'opened in stop mode from the tray';
+        if (!(await viewable(panel))) throw new StepFailure('the panel is not shown');
+        // The tab row reads "Add to plate", "Start session", "Stop session" (shown while a session runs).
+        await run('xdotool', ['mousemove', '--window', String(panel), '305', '40', 'click', '1']);
+        /** @type {string} */ let tint = 'unknown';
+        const shot = await waitFor('the panel in stop mode (red button) after its tab was chosen', 5000, async () => {
+          const file = await screenshot(panel, '08-quick-panel-stop-by-tab.png');
+          tint = await buttonTint(file);
+          return tint === 'red' ? file : undefined;
+        }, () => `the button reads ${tint}`);
+        await waitFor('the panel focused', 5000, async () => ((await focusedIs(panel)) ? true : undefined));
+        return `${path.basename(shot)}: the "Stop session" tab chosen, the submit button is red`;
       },
     ],
     [
@@ -646,11 +672,11 @@ async function main() {
       if (gap) {
         results.push({ name, status: 'skip', detail: `known gap: ${gap} (observed: ${detail})` });
         log(`SKIP  ${name}: known gap: ${gap}\n          observed: ${detail}`);
-        if (!name.startsWith('a second launch')) stopped = 'an earlier step is a known gap';
+        if (!CONTINUES.has(name)) stopped = 'an earlier step is a known gap';
       } else {
         results.push({ name, status: 'fail', detail });
         log(`FAIL  ${name}: ${detail}`);
-        if (!name.startsWith('a second launch')) stopped = 'an earlier step failed'; // the next step signs in otherwise
+        if (!CONTINUES.has(name)) stopped = 'an earlier step failed';
       }
       await screenshotsOnFailure(shell.pid);
     }
