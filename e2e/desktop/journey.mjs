@@ -638,7 +638,7 @@ async function main() {
       },
     ],
     [
-      'the tray returns to the idle menu with an empty title',
+      'the tray returns to the idle menu with an empty title and the main window drops the session bar',
       async () => {
         /** @type {TraySnapshot | undefined} */ let last;
         const tray = await waitFor('the idle tray', 5000, async () => {
@@ -647,8 +647,15 @@ async function main() {
         }, () => describeTray(last));
         writeFileSync(path.join(artifacts, '09-tray-idle-again.json'), JSON.stringify(tray, null, 2));
         await waitFor('the panel hidden', 5000, async () => ((await viewable(panel)) ? undefined : true));
-        await screenshot(mainWindow, '10-main-window-after-stop.png');
-        return describeTray(tray);
+        // The main window's session bar goes away: its top band looks as it did idle again.
+        /** @type {string} */ let band = 'nothing compared';
+        await waitFor('the session bar gone from the main window', 5000, async () => {
+          const shot = await screenshot(mainWindow, '10-main-window-after-stop.png');
+          const changed = await differentPixels(path.join(artifacts, '03-main-window-signed-in.png'), shot, '1280x60+0+0');
+          band = `${changed} pixels of the top band differ from the idle page`;
+          return changed < 300 ? true : undefined;
+        }, () => band);
+        return `${describeTray(tray)}; main window top band idle again`;
       },
     ],
   ];
