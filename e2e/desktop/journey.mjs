@@ -27,19 +27,7 @@ const origin = `http://localhost:${port}`;
 // Steps that are known not to work yet. A failure there is reported as skipped with its reason (and every later
 // step is skipped with it); a pass there is reported so that the entry gets removed. Empty when all works.
 /** @type {Record<string, string>} */
-const KNOWN_GAPS = {
-  'a second launch with zobrin://auth/callback?code=… signs the shell in (desktop code exchange)':
-    "the shell's page bridge calls listeners with {event, payload} (shell/src/platform/bridge.cpp) while the web " +
-    'client expects the payload itself (web/src/core/desktop/shell/event.ts), so the page drops the address and ' +
-    'never posts /v1/auth/desktop/exchange',
-  'the shell is signed in (through the deep link, else with the e-mailed code typed on its sign-in page)':
-    "the local server allows the shell origin zobrin://localhost by default (server/src/infra/config.ts) but the " +
-    "shell's pages are served from zobrin-app://localhost, so the server refuses every CORS preflight from the " +
-    'shell: its sign-in page answers "Failed to send code. Please try again."',
-  '"Stop Session…" from the tray menu opens the quick panel in stop mode':
-    'the panel is shown again but its page keeps the start mode: the "zobrin://quick-mode" event reaches the page ' +
-    'as {event, payload} (same bridge mismatch as the deep link), which the quick page ignores as an unknown mode',
-};
+const KNOWN_GAPS = {};
 
 // Steps whose failure does not end the journey, because the next step reaches the same state another way a user
 // can (signing in on the shell's own page; choosing the panel's "Stop session" tab).

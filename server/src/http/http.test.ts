@@ -95,7 +95,7 @@ describe('request log', () => {
 describe('CORS', () => {
   it.each([
     ['http://localhost:3000', true],
-    ['zobrin://localhost', true],
+    ['zobrin-app://localhost', true],
     ['http://evil.example', false],
   ])('origin %s allowed: %s', async (origin, allowed) => {
     const answer = await t.call('OPTIONS', '/v1/me', { headers: { origin, 'access-control-request-method': 'GET' } });

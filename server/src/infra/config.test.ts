@@ -9,7 +9,7 @@ describe('loadConfig', () => {
       port: 3000,
       host: '127.0.0.1',
       dataDir: '/home/ann/.data/zobrin-server',
-      allowedOrigins: ['http://localhost:3000', 'zobrin://localhost'],
+      allowedOrigins: ['http://localhost:3000', 'zobrin-app://localhost'],
       devOutbox: false,
       smtp: null,
       accessTokenTtlSeconds: 900,

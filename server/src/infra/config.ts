@@ -107,7 +107,7 @@ function normaliseOrigin(value: string, settingName: string): string {
   } catch {
     throw new ConfigError(`${settingName} must be an origin such as http://localhost:3000, got "${value}"`);
   }
-  // Custom schemes (the shell's zobrin://localhost) have an opaque URL origin, so build it by hand.
+  // Custom schemes (the shell's zobrin-app://localhost) have an opaque URL origin, so build it by hand.
   return `${url.protocol}//${url.host}`;
 }
 
@@ -116,7 +116,7 @@ export function loadConfig(env: Env = process.env): ServerConfig {
   const read = new Reader(env);
   const dataDir = path.resolve(read.string('DATA_DIR', defaultDataDir(env)));
   const webOrigin = read.origin('WEB_ORIGIN', 'http://localhost:3000');
-  const shellOrigin = read.origin('SHELL_ORIGIN', 'zobrin://localhost');
+  const shellOrigin = read.origin('SHELL_ORIGIN', 'zobrin-app://localhost');
   const extraOrigins = (read.raw('EXTRA_ORIGINS') ?? '')
     .split(',')
     .map((item) => item.trim())
