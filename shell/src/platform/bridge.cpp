@@ -43,7 +43,7 @@ constexpr std::string_view kBridge = R"JS((function () {
     listeners.forEach(function (entry) {
       if (entry.event !== event) return;
       try {
-        entry.handler({ event: event, payload: payload });
+        entry.handler(payload);
       } catch (error) {
         setTimeout(function () { throw error; });
       }

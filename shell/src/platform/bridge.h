@@ -9,7 +9,7 @@ namespace zobrin::platform {
 // The script every web view runs before any page script. It defines, read-only:
 //   window.__ZOBRIN_SHELL__ = {
 //     invoke(command, args) → Promise: resolves with the JSON reply, rejects with the error text;
-//     listen(event, handler) → id: handler({event, payload}) for every shell event of that name;
+//     listen(event, handler) → id: handler(payload) for every shell event of that name;
 //     unlisten(id);
 //     label: the window's label ("main", "quick");
 //   }
