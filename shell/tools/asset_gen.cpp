@@ -130,7 +130,8 @@ int main(int argc, char** argv) {
 
   fs::create_directories(output);
   const fs::path bin = output / (name + ".bin");
-  const std::string symbol = ns + "_" + name + "_blob";
+  std::string symbol = ns + "_" + name + "_blob";
+  for (auto at = symbol.find("::"); at != std::string::npos; at = symbol.find("::")) symbol.replace(at, 2, "_");
 
   std::string blob;
   std::ostringstream table;

@@ -138,8 +138,11 @@ class Core final : public BackendHost, public std::enable_shared_from_this<Core>
     return context_.assets ? context_.assets(path) : std::nullopt;
   }
 
+  // Only the application's own content, and the empty documents that frames start with, may load
+  // in a window: a link to any other origin never replaces the application's content.
   bool on_navigation(const std::string& label, std::string_view url) override {
     (void)label;
+    if (url == "about:blank" || url == "about:srcdoc") return true;
     return origin_of(url) == context_.origin();
   }
 

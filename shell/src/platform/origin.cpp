@@ -14,6 +14,8 @@ std::string lower(std::string_view text) {
 }  // namespace
 
 std::string origin_of(std::string_view url) {
+  // A blob: address carries the origin of the page that made it.
+  if (url.starts_with("blob:")) url.remove_prefix(5);
   const auto scheme_end = url.find("://");
   if (scheme_end == std::string_view::npos || scheme_end == 0) return {};
   const auto scheme = url.substr(0, scheme_end);

@@ -60,6 +60,8 @@ TEST(Origin, OfUrl) {
   EXPECT_EQ(zobrin::platform::origin_of("https://user@example.com/"), "https://example.com");
   EXPECT_EQ(zobrin::platform::origin_of("about:blank"), "");
   EXPECT_EQ(zobrin::platform::origin_of("://x"), "");
+  EXPECT_EQ(zobrin::platform::origin_of("blob:test-app://localhost/5f1c"), "test-app://localhost");
+  EXPECT_EQ(zobrin::platform::origin_of("data:text/html,<p>"), "");
 }
 
 TEST(Platform, CreatesDeclaredWindowsWhenReadyThenRunsSetup) {
@@ -299,8 +301,13 @@ TEST(Platform, NavigationStaysOnOwnOrigin) {
   h.backend->start();
   EXPECT_TRUE(h.backend->navigate("main", "test-app://localhost/login"));
   EXPECT_FALSE(h.backend->navigate("main", "https://example.com/"));
-  EXPECT_FALSE(h.backend->navigate("main", "about:blank"));
+  EXPECT_FALSE(h.backend->navigate("main", "http://localhost:3000/"));
+  EXPECT_FALSE(h.backend->navigate("main", "data:text/html,<p>hi"));
+  EXPECT_FALSE(h.backend->navigate("main", "test-app://elsewhere/"));
   EXPECT_EQ(h.backend->window("main")->config.url, "test-app://localhost/login");
+  // Frames start empty, and downloads of the page's own blobs stay possible.
+  EXPECT_TRUE(h.backend->navigate("main", "about:blank"));
+  EXPECT_TRUE(h.backend->navigate("main", "blob:test-app://localhost/5f1c"));
 }
 
 TEST(Platform, WindowEventHookSeesCloseAndFocus) {

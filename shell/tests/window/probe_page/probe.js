@@ -1,0 +1,48 @@
+// Exercises window.__ZOBRIN_SHELL__ and reports every result through the probe facility, which prints
+// one JSON line per report on the probe's standard output.
+(async function () {
+  const shell = window.__ZOBRIN_SHELL__;
+  const report = (step, value) => shell.invoke('plugin:probe|report', { step, value });
+  const settle = (promise) =>
+    promise.then((value) => ({ ok: true, value }), (error) => ({ ok: false, error: String(error) }));
+
+  await report('bridge', {
+    beforePage: window.bridgeBeforePage,
+    label: shell.label,
+    origin: location.origin,
+    frozen: Object.isFrozen(shell),
+  });
+  // Deep links reach the page as events; each is reported as it arrives.
+  shell.listen('zobrin://deep-link', (address) => { report('deep-link', address); });
+  await report('initial', await settle(shell.invoke('get_session_state')));
+  await report('set', await settle(shell.invoke('set_session_state',
+    { active: true, paused: false, intent: 'Probe run', startedAtMs: 1734000000000 })));
+  await report('after-set', await settle(shell.invoke('get_session_state')));
+  await report('bad-args', await settle(shell.invoke('set_session_state', { active: true })));
+  await report('denied', await settle(shell.invoke('plugin:window|set_size', { width: 10, height: 10 })));
+  await report('unknown', await settle(shell.invoke('no_such_command')));
+  await report('quick-mode', await settle(shell.invoke('get_quick_mode')));
+  await report('external', await settle(shell.invoke('open_external', { url: 'https://evil.example/' })));
+  await report('tokens', await settle(shell.invoke('plugin:zobrin-mobile|sync_tokens',
+    { payload: { accessToken: 'a', refreshToken: 'b' } })));
+
+  // Shell events reach the page's listeners; an unlistened handler hears nothing more.
+  const heard = new Promise((resolve) => {
+    const id = shell.listen('zobrin://probe', (payload) => { shell.unlisten(id); resolve(payload); });
+  });
+  await shell.invoke('plugin:probe|emit', { event: 'zobrin://probe', payload: { n: 1 } });
+  await report('event', await heard);
+
+  // A link to another origin never replaces the application's content.
+  const link = document.createElement('a');
+  link.href = 'https://example.com/';
+  document.body.appendChild(link);
+  link.click();
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  await report('navigation', { origin: location.origin, path: location.pathname });
+
+  document.getElementById('status').textContent = 'done';
+  await report('done', true);
+})().catch((error) => {
+  window.__ZOBRIN_SHELL__.invoke('plugin:probe|report', { step: 'failed', value: String(error) });
+});
