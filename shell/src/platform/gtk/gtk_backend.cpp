@@ -20,6 +20,7 @@
 
 #include "platform/bridge.h"
 #include "platform/gtk/compat.h"
+#include "platform/gtk/desktop_features.h"
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/origin.h"
 
@@ -81,15 +82,24 @@ class GtkBackend final : public Backend {
     options_ = options;
     g_set_prgname(options.app_id.c_str());
     g_set_application_name(options.product_name.c_str());
-    app_ = GObjectPtr<GtkApplication>(gtk_application_new(options.app_id.c_str(), compat::kDefaultApplicationFlags));
+    app_ = GObjectPtr<GtkApplication>(gtk_application_new(
+        options.app_id.c_str(), static_cast<GApplicationFlags>(compat::kDefaultApplicationFlags | G_APPLICATION_HANDLES_OPEN)));
     g_signal_connect(app_.get(), "startup", G_CALLBACK(&GtkBackend::on_startup), this);
     g_signal_connect(app_.get(), "activate", G_CALLBACK(&GtkBackend::on_activate), this);
+    g_signal_connect(app_.get(), "open", G_CALLBACK(&GtkBackend::on_open), this);
+    remember_program_path();
     return success();
   }
 
   Result<int> run() override {
     main_thread_ = std::this_thread::get_id();
-    const int status = g_application_run(G_APPLICATION(app_.get()), 0, nullptr);
+    // The system starts the program with the address to open (desktop entry "%u"); GApplication hands
+    // it to the running instance when there is one.
+    std::vector<std::string> arguments = command_line();
+    std::vector<char*> argv;
+    for (auto& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const int status = g_application_run(G_APPLICATION(app_.get()), static_cast<int>(arguments.size()), argv.data());
     std::lock_guard lock(mutex_);
     return exit_status_.value_or(status);
   }
@@ -160,6 +170,8 @@ class GtkBackend final : public Backend {
 
     GtkWidget* window = gtk_application_window_new(app_.get());
     record->window = GObjectPtr<GtkWindow>::ref(GTK_WINDOW(window));
+    // Frameless windows (the quick panel) show no menu bar; its accelerators still work there.
+    gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window), config.decorations);
     apply(GTK_WINDOW(window), view, config);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
     gtk_widget_show(GTK_WIDGET(view));
@@ -242,6 +254,42 @@ class GtkBackend final : public Backend {
 
   // ---- System ----
 
+  // ---- Desktop integration (menu_bar.cpp, tray.cpp, system.cpp) ----
+
+  Result<void> set_menu_bar(const MenuBar& menu_bar) override { return menus().install(menu_bar); }
+  Result<void> set_menu_item_enabled(std::string_view id, bool enabled) override {
+    return menus().set_enabled(std::string(id), enabled);
+  }
+  Result<void> create_tray(const TrayConfig& config) override {
+    if (trays_.contains(config.id)) return Error{"a tray icon " + config.id + " already exists"};
+    auto tray = std::make_unique<TrayIcon>(config, menus().popup_menu(config.menu), [this, id = config.id](const TrayClick& click) {
+      host_->on_tray_click(id, click);
+    });
+    if (auto created = tray->created(); !created) return created;
+    trays_.emplace(config.id, std::move(tray));
+    return success();
+  }
+  bool has_tray(std::string_view id) const override { return trays_.find(id) != trays_.end(); }
+  Result<void> set_tray_title(std::string_view id, const std::string& title) override {
+    return on_tray(id, [&](TrayIcon& tray) { tray.set_title(title); });
+  }
+  Result<void> set_tray_tooltip(std::string_view id, const std::string& tooltip) override {
+    return on_tray(id, [&](TrayIcon& tray) { tray.set_tooltip(tooltip); });
+  }
+  Result<void> set_tray_menu(std::string_view id, const Menu& menu) override {
+    return on_tray(id, [&](TrayIcon& tray) { tray.set_menu(menus().popup_menu(menu)); });
+  }
+  Result<std::chrono::milliseconds> idle_time() const override { return system_idle_time(); }
+  Result<bool> notifications_available() override { return notification_service_available(); }
+  Result<void> show_notification(const std::string& title, const std::string& body) override {
+    return post_notification(options_.product_name, title, body);
+  }
+  Result<void> restart() override {
+    if (auto armed = relaunch_at_exit(); !armed) return armed;
+    exit(0);
+    return success();
+  }
+
   Result<void> open_url(const std::string& url) override {
     GError* raw_error = nullptr;
     if (g_app_info_launch_default_for_uri(url.c_str(), nullptr, &raw_error) == FALSE) {
@@ -252,6 +300,20 @@ class GtkBackend final : public Backend {
   }
 
  private:
+  MenuBarInstaller& menus() {
+    if (!menu_bar_) {
+      menu_bar_ = std::make_unique<MenuBarInstaller>(
+          app_.get(), [this](const std::string& id) { host_->on_menu_event(id); }, [this] { exit(0); });
+    }
+    return *menu_bar_;
+  }
+  Result<void> on_tray(std::string_view id, const std::function<void(TrayIcon&)>& change) {
+    const auto found = trays_.find(id);
+    if (found == trays_.end()) return Error{"no tray icon " + std::string(id)};
+    change(*found->second);
+    return success();
+  }
+
   WindowRecord* find(std::string_view label) const {
     auto found = windows_.find(label);
     return found == windows_.end() ? nullptr : found->second.get();
@@ -332,6 +394,34 @@ class GtkBackend final : public Backend {
     g_application_hold(application);  // hidden windows must not end the application
     self->held_ = true;
     self->make_web_context();
+  }
+
+  // Addresses handed to the application (first launch or a later one): delivered once the shell is up.
+  static void on_open(GApplication* application, GFile** files, gint count, gchar*, gpointer data) {
+    auto* self = static_cast<GtkBackend*>(data);
+    on_activate(application, data);
+    Json urls = Json::array();
+    for (gint i = 0; i < count; ++i) {
+      GCharPtr uri(g_file_get_uri(files[i]));
+      if (uri) urls.push_back(uri.get());
+    }
+    self->host_->on_urls_opened(urls.dump());
+  }
+
+  static std::vector<std::string> command_line() {
+    std::vector<std::string> arguments;
+    gchar* contents = nullptr;
+    gsize length = 0;
+    if (g_file_get_contents("/proc/self/cmdline", &contents, &length, nullptr)) {
+      GCharPtr owned(contents);
+      for (gsize start = 0; start < length;) {
+        const std::string argument(contents + start);
+        arguments.push_back(argument);
+        start += argument.size() + 1;
+      }
+    }
+    if (arguments.empty()) arguments.emplace_back("zobrin_desktop");
+    return arguments;
   }
 
   static void on_activate(GApplication*, gpointer data) {
@@ -477,9 +567,13 @@ class GtkBackend final : public Backend {
   GObjectPtr<GtkApplication> app_;
   GObjectPtr<WebKitWebContext> web_context_;
   std::map<std::string, std::unique_ptr<WindowRecord>, std::less<>> windows_;
+  std::unique_ptr<MenuBarInstaller> menu_bar_;
+  std::map<std::string, std::unique_ptr<TrayIcon>, std::less<>> trays_;
   std::thread::id main_thread_ = std::this_thread::get_id();
   bool ready_ = false;
   bool held_ = false;
+  std::atomic<bool> running_{false};
+  std::optional<Error> startup_error_;
 
   std::mutex mutex_;  // guards tasks_, drain_scheduled_ and exit_status_
   std::deque<std::function<void()>> tasks_;
