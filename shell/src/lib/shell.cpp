@@ -109,6 +109,7 @@ int run_with(std::unique_ptr<platform::Backend> backend, const ContextFactory& m
     return kStartupFailedStatus;
   }
   auto status = app.value().run();
+  app.value().shutdown();
   if (!status) {
     std::fprintf(stderr, "zobrin: the application could not be run: %s\n", status.error().message.c_str());
     return kStartupFailedStatus;

@@ -79,6 +79,17 @@ class Core final : public BackendHost, public std::enable_shared_from_this<Core>
     return backend_->create_window(config);
   }
 
+  void shutdown() {
+    backend_->shutdown();
+    invoke_handler = nullptr;
+    setup_hook = nullptr;
+    window_event_hook = nullptr;
+    menu_handler = nullptr;
+    tray_click_handler = nullptr;
+    urls_opened_handler = nullptr;
+    facilities.clear();
+  }
+
   // ---- BackendHost ----
 
   void on_ready() override {
@@ -287,6 +298,8 @@ void App::on_urls_opened(std::function<void(const App&, const std::string&)> han
 }
 
 void App::exit(int status) const { core_->backend().exit(status); }
+
+void App::shutdown() const { core_->shutdown(); }
 
 const Context& App::context() const { return core_->context(); }
 

@@ -108,6 +108,11 @@ class App {
   [[nodiscard]] Result<int> run() const;
   // Any thread: ends the event loop with `status`.
   void exit(int status) const;
+  // Main thread, once the loop has ended (or instead of running it): forgets the hooks, handlers and
+  // facilities and lets the backend drop queued work. Handlers and scheduled tasks may hold copies of
+  // the handle; this ends those cycles so that the application is destroyed with its last handle.
+  // The handle is inert afterwards.
+  void shutdown() const;
 
   // ---- Configuration ----
   [[nodiscard]] const Context& context() const;

@@ -79,6 +79,9 @@ class Backend {
   virtual void dispatch(std::function<void()> task) = 0;
   // Any thread.
   [[nodiscard]] virtual bool is_main_thread() const = 0;
+  // Main thread, once the loop has ended (or was never run): drops queued work that may hold the
+  // application handle (posted tasks, scheduled tasks), so that the application can be destroyed.
+  virtual void shutdown() {}
 
   // ---- Windows (one web view each) --------------------------------------------------------------
 

@@ -75,6 +75,10 @@ Shell::Shell() {
   backend->start();
 }
 
+Shell::~Shell() {
+  if (app) app->shutdown();
+}
+
 void Shell::open_quick() {
   platform::WindowConfig quick;
   quick.label = "quick";

@@ -19,6 +19,9 @@ namespace zobrin::testing {
 // main window exists and the start-up hook has run.
 struct Shell {
   Shell();
+  ~Shell();
+  Shell(const Shell&) = delete;
+  Shell& operator=(const Shell&) = delete;
   platform::headless::HeadlessBackend* backend = nullptr;
   std::optional<platform::App> app;
 

@@ -49,6 +49,15 @@ void HeadlessBackend::dispatch(std::function<void()> task) {
   posted_.notify_all();
 }
 
+void HeadlessBackend::shutdown() {
+  std::deque<std::function<void()>> dropped;
+  {
+    std::lock_guard lock(mutex_);
+    dropped.swap(tasks_);
+  }
+  time_.cancel_all();
+}
+
 bool HeadlessBackend::is_main_thread() const { return std::this_thread::get_id() == main_thread_; }
 
 Result<void> HeadlessBackend::create_window(const WindowConfig& config) {

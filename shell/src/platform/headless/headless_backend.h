@@ -68,6 +68,7 @@ class HeadlessBackend final : public Backend {
   void exit(int status) override;
   void dispatch(std::function<void()> task) override;
   bool is_main_thread() const override;
+  void shutdown() override;
   Result<void> create_window(const WindowConfig& config) override;
   bool has_window(std::string_view label) const override;
   std::vector<std::string> window_labels() const override;
