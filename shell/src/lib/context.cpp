@@ -34,6 +34,9 @@ platform::Result<platform::Context> make(const AssetTable& assets) {
   platform::Context context;
   context.app_id = std::string(kIdentifier);
   context.product_name = std::string(kProductName);
+  context.version = std::string(kVersion);
+  context.development = build::kDevelopment;
+  context.dev_url = std::string(kDevUrl);
   context.scheme = std::string(kContentScheme);
   context.windows = {main_window()};
   context.facility_config = facility_settings();

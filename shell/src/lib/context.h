@@ -26,7 +26,7 @@ inline constexpr std::string_view kPackageDescription = "Zobrin desktop app — 
 inline constexpr std::string_view kContentScheme = "zobrin-app";
 
 // Build settings: the web client comes from its distribution directory, compiled into the asset table;
-// only development builds would load it from the development server instead.
+// only development builds (CMake option ZOBRIN_DEVELOPMENT) load it from the development server.
 inline constexpr std::string_view kFrontendDist = "../dist";
 inline constexpr std::string_view kDevUrl = "http://localhost:3000/";
 

@@ -3,12 +3,14 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cstdio>
 #include <map>
 #include <thread>
 #include <unordered_map>
 
 #include "platform/backend.h"
+#include "platform/core/core_facilities.h"
 #include "platform/origin.h"
 #include "platform/worker_pool.h"
 
@@ -53,6 +55,7 @@ class Core final : public BackendHost, public std::enable_shared_from_this<Core>
   const Context& context() const { return context_; }
   Backend& backend() const { return *backend_; }
   WorkerPool& pool() { return pool_; }
+  ResourceTable& resources() { return resources_; }
 
   std::vector<Facility> facilities;
   std::unordered_map<std::type_index, std::shared_ptr<void>> states;
@@ -69,7 +72,7 @@ class Core final : public BackendHost, public std::enable_shared_from_this<Core>
     if (config.label.empty()) return Error{"a window needs a label"};
     if (backend_->has_window(config.label)) return Error{"a window labelled " + config.label + " already exists"};
     if (config.url.find("://") == std::string::npos) {
-      config.url = context_.origin() + (config.url.starts_with('/') ? "" : "/") + config.url;
+      config.url = context_.content_base() + (config.url.starts_with('/') ? config.url.substr(1) : config.url);
     } else if (origin_of(config.url) != context_.origin()) {
       return Error{"windows show only the application's own content"};
     }
@@ -88,6 +91,7 @@ class Core final : public BackendHost, public std::enable_shared_from_this<Core>
     tray_click_handler = nullptr;
     urls_opened_handler = nullptr;
     facilities.clear();
+    resources_.clear();
   }
 
   // ---- BackendHost ----
@@ -177,6 +181,7 @@ class Core final : public BackendHost, public std::enable_shared_from_this<Core>
 
   Context context_;
   std::unique_ptr<Backend> backend_;
+  ResourceTable resources_;
   // Declared after the backend so that it is destroyed first: workers may still post replies.
   WorkerPool pool_{worker_count()};
 };
@@ -237,6 +242,16 @@ Result<bool> Window::is_focused() const {
 Result<std::string> Window::title() const {
   return on_window(app_, label_, [&](Backend& b) { return b.title(label_); });
 }
+Result<WindowState> Window::state() const {
+  return on_window(app_, label_, [&](Backend& b) { return b.window_state(label_); });
+}
+Result<void> Window::toggle_maximize() const {
+  return on_window(app_, label_, [&](Backend& b) { return b.toggle_maximize(label_); });
+}
+Result<void> Window::toggle_devtools() const {
+  if (!app_.context().development) return Error{"developer tools are available in development builds only"};
+  return on_window(app_, label_, [&](Backend& b) { return b.toggle_devtools(label_); });
+}
 
 // ---- App ----
 
@@ -267,6 +282,13 @@ void App::emit(std::string_view event, const Json& payload) const {
     core->backend().broadcast_event(name, text);
   });
 }
+
+Result<void> App::emit_to(std::string_view label, std::string_view event, const Json& payload) const {
+  if (!is_main_thread()) return Error{"events to one window are sent on the main thread"};
+  return core_->backend().send_event(label, event, payload.dump());
+}
+
+ResourceTable& App::resources() const { return core_->resources(); }
 
 void* App::find_state(std::type_index type) const {
   auto found = core_->states.find(type);
@@ -359,9 +381,16 @@ const std::vector<Registration>& Builder::registrations() const { return parts_-
 
 Result<App> Builder::build(Context context, std::unique_ptr<Backend> backend) && {
   if (!backend) return Error{"no window-shell backend"};
-  BackendOptions options{context.app_id, context.product_name, context.scheme};
+  BackendOptions options{context.app_id, context.product_name, context.scheme, context.development};
   auto core = std::make_shared<detail::Core>(std::move(context), std::move(backend));
-  core->facilities = std::move(parts_->facilities);
+  // The window shell's own facilities come first; a registered facility may not reuse their names.
+  core->facilities = core_facilities();
+  for (auto& facility : parts_->facilities) {
+    for (const auto& known : core->facilities) {
+      if (known.name == facility.name) return Error{"facility " + facility.name + " is one of the window shell's own"};
+    }
+  }
+  std::move(parts_->facilities.begin(), parts_->facilities.end(), std::back_inserter(core->facilities));
   core->states = std::move(parts_->states);
   core->invoke_handler = std::move(parts_->invoke_handler);
   core->setup_hook = std::move(parts_->setup_hook);

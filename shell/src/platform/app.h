@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/context.h"
+#include "platform/resources.h"
 #include "platform/responder.h"
 #include "platform/result.h"
 #include "platform/tray.h"
@@ -73,6 +74,11 @@ class App {
   // ---- Events (any thread) ----
   // Sends a shell event to every window.
   void emit(std::string_view event, const Json& payload) const;
+  // Sends a shell event to the window `label` only. Main thread.
+  [[nodiscard]] Result<void> emit_to(std::string_view label, std::string_view event, const Json& payload) const;
+
+  // ---- Objects that pages hold by resource id (any thread) ----
+  [[nodiscard]] ResourceTable& resources() const;
 
   // ---- Managed state (any thread; the values carry their own locks) ----
   template <class T>
@@ -148,6 +154,10 @@ class Window {
   [[nodiscard]] Result<bool> is_visible() const;
   [[nodiscard]] Result<bool> is_focused() const;
   [[nodiscard]] Result<std::string> title() const;
+  [[nodiscard]] Result<WindowState> state() const;
+  [[nodiscard]] Result<void> toggle_maximize() const;
+  // Development builds only (Context::development).
+  [[nodiscard]] Result<void> toggle_devtools() const;
 
  private:
   friend class App;

@@ -83,4 +83,18 @@ Result<std::optional<std::int64_t>> optional_i64(const Json& args, std::string_v
   return Error{invalid(command, key, invalid_type(*value, "i64"))};
 }
 
+Result<std::int64_t> required_i64(const Json& args, std::string_view command, std::string_view key) {
+  if (find(args, key) == nullptr || find(args, key)->is_null()) return Error{missing_key(command, key)};
+  auto value = optional_i64(args, command, key);
+  if (!value) return value.error();
+  return *value.value();
+}
+
+Result<double> required_f64(const Json& args, std::string_view command, std::string_view key) {
+  const Json* value = find(args, key);
+  if (value == nullptr) return Error{missing_key(command, key)};
+  if (!value->is_number()) return Error{invalid(command, key, invalid_type(*value, "f64"))};
+  return value->get<double>();
+}
+
 }  // namespace zobrin::platform::args

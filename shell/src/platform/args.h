@@ -29,6 +29,9 @@ namespace zobrin::platform::args {
 // Absent and null both give nullopt.
 [[nodiscard]] Result<std::optional<std::string>> optional_string(const Json& args, std::string_view command,
                                                                  std::string_view key);
+[[nodiscard]] Result<std::int64_t> required_i64(const Json& args, std::string_view command, std::string_view key);
+// Any JSON number (integers included).
+[[nodiscard]] Result<double> required_f64(const Json& args, std::string_view command, std::string_view key);
 [[nodiscard]] Result<std::optional<std::int64_t>> optional_i64(const Json& args, std::string_view command,
                                                                std::string_view key);
 

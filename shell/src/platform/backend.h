@@ -57,6 +57,7 @@ struct BackendOptions {
   std::string app_id;        // reverse-DNS application identifier, e.g. "com.zobrin.app"
   std::string product_name;  // e.g. "Zobrin"
   std::string scheme;        // custom URI scheme serving the application's own content
+  bool developer_tools = false;  // the web inspector may be opened (development builds)
 };
 
 class Backend {
@@ -102,12 +103,31 @@ class Backend {
   [[nodiscard]] virtual Result<bool> is_visible(std::string_view label) const = 0;
   [[nodiscard]] virtual Result<bool> is_focused(std::string_view label) const = 0;
   [[nodiscard]] virtual Result<std::string> title(std::string_view label) const = 0;
+  // Everything the window facility's queries read of a window.
+  [[nodiscard]] virtual Result<WindowState> window_state(std::string_view label) const = 0;
+  // Maximizes the window, or restores it when it is maximized.
+  [[nodiscard]] virtual Result<void> toggle_maximize(std::string_view label) = 0;
+  // Opens or closes the web inspector of the window's web view (development builds only).
+  [[nodiscard]] virtual Result<void> toggle_devtools(std::string_view label) {
+    (void)label;
+    return Error{"developer tools are not available"};
+  }
+
+  // ---- Screens ------------------------------------------------------------------------------------
+
+  // Every connected display; the primary one is marked.
+  [[nodiscard]] virtual Result<std::vector<Monitor>> monitors() const = 0;
+  // The pointer's position on the virtual screen, in physical pixels.
+  [[nodiscard]] virtual Result<Position> cursor_position() const = 0;
 
   // ---- Pages ------------------------------------------------------------------------------------
 
   // Delivers a shell event to the listeners of every page of every window. `payload_json` is the
   // payload's JSON text.
   virtual void broadcast_event(std::string_view event, std::string_view payload_json) = 0;
+  // Delivers a shell event to the listeners of the pages of window `label` only.
+  [[nodiscard]] virtual Result<void> send_event(std::string_view label, std::string_view event,
+                                                std::string_view payload_json) = 0;
 
   // ---- System (optional desktop features: default bodies answer "not available") ----------------
 

@@ -21,17 +21,27 @@ struct CommandPolicy {
   std::function<std::string(std::string_view command)> not_found;
 };
 
+// The window-shell layer's own version, readable by pages through the app facility.
+inline constexpr std::string_view kWindowShellVersion = "1.0.0";
+
 struct Context {
   std::string app_id;        // "com.zobrin.app"
   std::string product_name;  // "Zobrin"
+  std::string version;       // the application's version, e.g. "0.5.10"
+  // Development builds: windows load the web client from dev_url, whose origin then counts as the
+  // application's own, and the web inspector may be opened.
+  bool development = false;
+  std::string dev_url;
   std::string scheme;        // custom URI scheme of the application's own content
   std::vector<WindowConfig> windows;          // created, in this order, when the loop is ready
   std::map<std::string, Json> facility_config;  // facility name → its configuration section
   std::function<std::optional<Asset>(std::string_view path)> assets;
   CommandPolicy policy;
 
-  // The origin of the application's own pages, e.g. "zobrin-app://localhost".
-  [[nodiscard]] std::string origin() const { return scheme + "://localhost"; }
+  // The origin of the application's own pages: "zobrin-app://localhost", or the development server's.
+  [[nodiscard]] std::string origin() const;
+  // Where a window's relative content address is resolved: the origin followed by "/".
+  [[nodiscard]] std::string content_base() const;
 };
 
 }  // namespace zobrin::platform

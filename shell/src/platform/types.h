@@ -19,6 +19,51 @@ struct Size {
   friend bool operator==(const Size&, const Size&) = default;
 };
 
+struct Position {
+  int x = 0;
+  int y = 0;
+  friend bool operator==(const Position&, const Position&) = default;
+};
+
+// A display, in physical pixels of the virtual screen.
+struct Monitor {
+  std::string name;
+  Position position;
+  Size size;
+  Position work_area_position;  // the part not taken by panels and docks
+  Size work_area_size;
+  double scale_factor = 1.0;
+  bool primary = false;
+  friend bool operator==(const Monitor&, const Monitor&) = default;
+};
+
+// What can be read of a window. Positions and sizes are in physical pixels; "inner" is the client
+// area, "outer" includes the frame the window manager draws; the web view sits in the client area
+// (below the menu bar, where one is shown).
+struct WindowState {
+  Position inner_position;
+  Position outer_position;
+  Size inner_size;
+  Size outer_size;
+  Position webview_position;  // relative to the client area
+  Size webview_size;
+  double scale_factor = 1.0;
+  bool visible = false;
+  bool focused = false;
+  bool minimized = false;
+  bool maximized = false;
+  bool fullscreen = false;
+  bool decorated = true;
+  bool resizable = true;
+  bool maximizable = true;
+  bool minimizable = true;
+  bool closable = true;
+  bool enabled = true;
+  bool always_on_top = false;
+  std::string title;
+  std::optional<std::string> theme;  // "light" or "dark"; none when the system does not say
+};
+
 // Everything a window is created with. Values not set take the defaults below.
 struct WindowConfig {
   std::string label;

@@ -152,6 +152,10 @@ TEST_F(UpdateEndToEnd, NoContentMeansNoUpdateAndErrorsAreReplied) {
   const auto offer = call(started, "check");
   ASSERT_TRUE(offer.ok && offer.value.is_object());
   EXPECT_FALSE(call(started, "download", Json{{"rid", offer.value["rid"]}, {"onEvent", "zobrin://deep-link"}}).ok);
+  // Once the page closes the offer, its id names nothing.
+  EXPECT_TRUE(started.backend->invoke("main", "plugin:resources|close", Json{{"rid", offer.value["rid"]}}).ok);
+  const auto closed = call(started, "download", Json{{"rid", offer.value["rid"]}, {"onEvent", "zobrin://updater-progress/z"}});
+  EXPECT_EQ(closed.error, "no update with rid " + offer.value["rid"].dump());
 }
 
 }  // namespace

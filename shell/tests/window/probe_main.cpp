@@ -21,16 +21,11 @@ using zobrin::platform::Invocation;
 using zobrin::platform::Json;
 
 zobrin::platform::Facility probe_facility() {
-  return zobrin::platform::make_facility("probe", nullptr, [](const App& app, Invocation& call) {
+  return zobrin::platform::make_facility("probe", nullptr, [](const App&, Invocation& call) {
     if (call.command == "report") {
       const Json line{{"step", call.args.value("step", "")}, {"value", call.args.value("value", Json())}};
       std::printf("%s\n", line.dump().c_str());
       std::fflush(stdout);
-      call.responder.resolve(nullptr);
-      return true;
-    }
-    if (call.command == "emit") {
-      app.emit(call.args.value("event", ""), call.args.value("payload", Json()));
       call.responder.resolve(nullptr);
       return true;
     }

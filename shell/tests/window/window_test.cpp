@@ -90,6 +90,21 @@ TEST(DesktopShell, PageTalksToTheShellThroughTheBridge) {
   EXPECT_EQ(reports["external"], json::parse(R"({"ok":false,"error":"origin not allowed"})"));
   EXPECT_EQ(reports["tokens"], json::parse(R"({"ok":true,"value":null})"));
   EXPECT_EQ(reports["event"], json::parse(R"({"n":1})"));
+  EXPECT_EQ(reports["event-to"], 2);
+  EXPECT_EQ(reports["app-version"], json::parse(R"({"ok":true,"value":"0.5.10"})"));
+  EXPECT_EQ(reports["app-name"], json::parse(R"({"ok":true,"value":"Zobrin"})"));
+  EXPECT_EQ(reports["inner-size"], json::parse(R"({"ok":true,"value":{"width":1280,"height":800}})"));
+  EXPECT_EQ(reports["title"], json::parse(R"({"ok":true,"value":"Zobrin"})"));
+  // The web view fills the window below the menu bar.
+  const json webview = reports["webview"];
+  ASSERT_EQ(webview["size"]["ok"], true) << webview.dump();
+  ASSERT_EQ(webview["position"]["ok"], true) << webview.dump();
+  EXPECT_EQ(webview["position"]["value"]["x"], 0) << webview.dump();
+  EXPECT_EQ(webview["size"]["value"]["width"], 1280) << webview.dump();
+  EXPECT_EQ(webview["position"]["value"]["y"].get<int>() + webview["size"]["value"]["height"].get<int>(), 800)
+      << webview.dump();
+  ASSERT_EQ(reports["monitors"]["ok"], true) << reports["monitors"].dump();
+  EXPECT_FALSE(reports["monitors"]["value"].empty());
   EXPECT_EQ(reports["navigation"], json::parse(R"({"origin":"zobrin-app://localhost","path":"/index.html"})"));
 
   auto window = wt::wait_for_window(probe.pid(), "Zobrin", 10s);

@@ -1,7 +1,7 @@
 // The updater facility: check the endpoint, download the offered archive with progress events, verify
 // its minisign signature against the configured key, and put it in place of the application folder.
-// Network and disk work runs on the worker pool; replies go back through the responder.
-#include <map>
+// Network and disk work runs on the worker pool; replies go back through the responder. An offer is
+// held by resource id until the page closes it (resources|close).
 #include <memory>
 #include <mutex>
 
@@ -24,9 +24,17 @@ using platform::Json;
 constexpr std::string_view kProgressEventPrefix = "zobrin://updater-progress/";
 
 struct PendingUpdate {
-  UpdateOffer offer;
+  explicit PendingUpdate(UpdateOffer update) : offer(std::move(update)) {}
+  const UpdateOffer offer;
+  std::mutex mutex;                    // guards archive
   std::optional<std::string> archive;  // once downloaded
 };
+
+platform::Result<std::shared_ptr<PendingUpdate>> pending_update(const platform::App& app, std::int64_t rid) {
+  auto pending = app.resources().get<PendingUpdate>(rid);
+  if (!pending) return Error{"no update with rid " + std::to_string(rid)};
+  return pending;
+}
 
 class Updater : public std::enable_shared_from_this<Updater> {
  public:
@@ -68,7 +76,7 @@ class Updater : public std::enable_shared_from_this<Updater> {
 
  private:
   platform::Result<Json> run(const platform::App& app, const std::string& command, const Json& args) {
-    if (command == "check") return check();
+    if (command == "check") return check(app);
     const auto rid = args.find("rid");
     if (rid == args.end() || !rid->is_number_integer()) return Error{"command " + command + " missing required key rid"};
     if (command == "download" || command == "download_and_install") {
@@ -83,11 +91,11 @@ class Updater : public std::enable_shared_from_this<Updater> {
       }
       if (command == "download") return Json(nullptr);
     }
-    if (auto installed = install(rid->get<std::int64_t>()); !installed) return installed.error();
+    if (auto installed = install(app, rid->get<std::int64_t>()); !installed) return installed.error();
     return Json(nullptr);
   }
 
-  platform::Result<Json> check() {
+  platform::Result<Json> check(const platform::App& app) {
     std::string endpoint;
     {
       std::lock_guard lock(mutex_);
@@ -101,26 +109,19 @@ class Updater : public std::enable_shared_from_this<Updater> {
     if (!answer) return answer.error();
     if (!answer.value()) return Json(nullptr);
     const UpdateOffer& offer = *answer.value();
-    std::lock_guard lock(mutex_);
-    const std::int64_t rid = next_rid_++;
+    const std::int64_t rid = app.resources().add(std::make_shared<PendingUpdate>(offer));
     Json reply = {{"rid", rid},
                   {"currentVersion", options_.current_version},
                   {"version", offer.version},
                   {"date", offer.date ? Json(*offer.date) : Json(nullptr)},
                   {"body", offer.body ? Json(*offer.body) : Json(nullptr)},
                   {"rawJson", offer.raw_json}};
-    pending_[rid] = PendingUpdate{offer, std::nullopt};
     return reply;
   }
 
   platform::Result<void> download(const platform::App& app, std::int64_t rid, const std::string& channel) {
-    std::string url;
-    {
-      std::lock_guard lock(mutex_);
-      const auto it = pending_.find(rid);
-      if (it == pending_.end()) return Error{"no update with rid " + std::to_string(rid)};
-      url = it->second.offer.url;
-    }
+    auto pending = pending_update(app, rid);
+    if (!pending) return pending.error();
     HttpGetCallbacks callbacks;
     callbacks.on_start = [&](std::optional<std::size_t> length) {
       app.emit(channel, Json{{"event", "Started"}, {"data", {{"contentLength", length ? Json(*length) : Json(nullptr)}}}});
@@ -128,29 +129,31 @@ class Updater : public std::enable_shared_from_this<Updater> {
     callbacks.on_chunk = [&](std::string_view chunk) {
       app.emit(channel, Json{{"event", "Progress"}, {"data", {{"chunkLength", chunk.size()}}}});
     };
-    auto response = http_get(url, callbacks);
+    auto response = http_get(pending.value()->offer.url, callbacks);
     if (!response) return response.error();
     if (response.value().status < 200 || response.value().status > 299) {
       return Error{"the update download failed with status " + std::to_string(response.value().status)};
     }
     app.emit(channel, Json{{"event", "Finished"}});
-    std::lock_guard lock(mutex_);
-    pending_[rid].archive = std::move(response.value().body);
+    std::lock_guard lock(pending.value()->mutex);
+    pending.value()->archive = std::move(response.value().body);
     return platform::success();
   }
 
-  platform::Result<void> install(std::int64_t rid) {
+  platform::Result<void> install(const platform::App& app, std::int64_t rid) {
+    auto pending = pending_update(app, rid);
+    if (!pending) return pending.error();
     std::string archive;
-    std::string signature;
+    {
+      std::lock_guard lock(pending.value()->mutex);
+      if (!pending.value()->archive) return Error{"the update has not been downloaded"};
+      archive = *pending.value()->archive;
+    }
+    const std::string& signature = pending.value()->offer.signature;
     std::string pubkey;
     std::optional<fs::path> app_dir;
     {
       std::lock_guard lock(mutex_);
-      const auto it = pending_.find(rid);
-      if (it == pending_.end()) return Error{"no update with rid " + std::to_string(rid)};
-      if (!it->second.archive) return Error{"the update has not been downloaded"};
-      archive = *it->second.archive;
-      signature = it->second.offer.signature;
       pubkey = pubkey_;
       app_dir = options_.app_dir;
     }
@@ -165,8 +168,6 @@ class Updater : public std::enable_shared_from_this<Updater> {
   UpdaterOptions options_;
   std::string endpoint_;
   std::string pubkey_;
-  std::int64_t next_rid_ = 1;
-  std::map<std::int64_t, PendingUpdate> pending_;
 };
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "platform/gtk/compat.h"
 #include "platform/gtk/desktop_features.h"
 #include "platform/gtk/gobject_ptr.h"
+#include "platform/gtk/screen.h"
 #include "platform/origin.h"
 
 namespace zobrin::platform::gtk {
@@ -61,6 +62,8 @@ struct WindowRecord {
   GObjectPtr<WebKitWebView> view;
   GObjectPtr<WebKitUserContentManager> content;
   std::vector<gulong> window_handlers;
+  bool maximizable = true;  // as configured; reported by window_state
+  bool minimizable = true;
 };
 
 class GtkBackend final : public Backend {
@@ -162,7 +165,7 @@ class GtkBackend final : public Backend {
                                               "user-content-manager", record->content.get(), nullptr));
     record->view = GObjectPtr<WebKitWebView>::ref(view);
     WebKitSettings* settings = webkit_web_view_get_settings(view);
-    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    webkit_settings_set_enable_developer_extras(settings, options_.developer_tools ? TRUE : FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
     // Software rendering: about 80 MiB less per web-content process (measured with scripts/bench-shell),
     // and the application's pages need no GPU compositing.
@@ -173,6 +176,8 @@ class GtkBackend final : public Backend {
 
     GtkWidget* window = gtk_application_window_new(app_.get());
     record->window = GObjectPtr<GtkWindow>::ref(GTK_WINDOW(window));
+    record->maximizable = config.maximizable;
+    record->minimizable = config.minimizable;
     // Frameless windows (the quick panel) show no menu bar; its accelerators still work there.
     gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window), config.decorations);
     apply(GTK_WINDOW(window), view, config);
@@ -223,7 +228,14 @@ class GtkBackend final : public Backend {
     return with_window(label, [on](GtkWindow* w) { on ? gtk_window_stick(w) : gtk_window_unstick(w); });
   }
   Result<void> set_size(std::string_view label, Size size) override {
-    return with_window(label, [size](GtkWindow* w) { gtk_window_resize(w, size.width, size.height); });
+    WindowRecord* record = find(label);
+    if (record == nullptr) return Error{"window " + std::string(label) + " does not exist"};
+    // A fixed-size window follows its web view's size request (see apply), so that moves with it.
+    if (!gtk_window_get_resizable(record->window.get())) {
+      gtk_widget_set_size_request(GTK_WIDGET(record->view.get()), size.width, size.height);
+    }
+    gtk_window_resize(record->window.get(), size.width, size.height);
+    return success();
   }
   Result<void> center_window(std::string_view label) override {
     return with_window(label, [](GtkWindow* w) { center(w); });
@@ -248,11 +260,40 @@ class GtkBackend final : public Backend {
     return std::string(text != nullptr ? text : "");
   }
 
+  Result<WindowState> window_state(std::string_view label) const override {
+    const WindowRecord* record = find(label);
+    if (record == nullptr) return Error{"window " + std::string(label) + " does not exist"};
+    return read_window(record->window.get(), GTK_WIDGET(record->view.get()), {record->maximizable, record->minimizable});
+  }
+  Result<void> toggle_maximize(std::string_view label) override {
+    return with_window(label, [](GtkWindow* w) { gtk_window_is_maximized(w) ? gtk_window_unmaximize(w) : gtk_window_maximize(w); });
+  }
+  Result<void> toggle_devtools(std::string_view label) override {
+    WindowRecord* record = find(label);
+    if (record == nullptr) return Error{"window " + std::string(label) + " does not exist"};
+    if (!options_.developer_tools) return Error{"developer tools are not available"};
+    WebKitWebInspector* inspector = webkit_web_view_get_inspector(record->view.get());
+    if (webkit_web_inspector_get_web_view(inspector) != nullptr) {
+      webkit_web_inspector_close(inspector);
+    } else {
+      webkit_web_inspector_show(inspector);
+    }
+    return success();
+  }
+  Result<std::vector<Monitor>> monitors() const override { return screen_monitors(); }
+  Result<Position> cursor_position() const override { return pointer_position(); }
+
   // ---- Pages ----
 
   void broadcast_event(std::string_view event, std::string_view payload_json) override {
     const std::string script = event_script(event, payload_json);
     for (auto& [label, record] : windows_) compat::evaluate_script(record->view.get(), script.c_str());
+  }
+  Result<void> send_event(std::string_view label, std::string_view event, std::string_view payload_json) override {
+    WindowRecord* record = find(label);
+    if (record == nullptr) return Error{"window " + std::string(label) + " does not exist"};
+    compat::evaluate_script(record->view.get(), event_script(event, payload_json).c_str());
+    return success();
   }
 
   // ---- System ----

@@ -152,10 +152,49 @@ Result<std::string> HeadlessBackend::title(std::string_view label) const {
   return record->config.title;
 }
 
+Result<WindowState> HeadlessBackend::window_state(std::string_view label) const {
+  const WindowRecord* record = window(label);
+  if (record == nullptr) return Error{"window " + std::string(label) + " does not exist"};
+  const auto physical = [this](int logical) { return static_cast<int>(logical * scale_factor_); };
+  WindowState state;
+  state.inner_position = state.outer_position = {physical(record->position.x), physical(record->position.y)};
+  state.inner_size = state.outer_size = state.webview_size = {physical(record->size.width), physical(record->size.height)};
+  state.scale_factor = scale_factor_;
+  state.visible = record->visible;
+  state.focused = record->focused;
+  state.minimized = record->minimized;
+  state.maximized = record->maximized;
+  state.fullscreen = record->config.fullscreen;
+  state.decorated = record->decorations;
+  state.resizable = record->config.resizable;
+  state.maximizable = record->config.maximizable;
+  state.minimizable = record->config.minimizable;
+  state.closable = record->config.closable;
+  state.always_on_top = record->always_on_top;
+  state.title = record->config.title;
+  state.theme = theme_;
+  return state;
+}
+Result<void> HeadlessBackend::toggle_maximize(std::string_view label) {
+  return change(label, "toggle-maximize", [](WindowRecord& w) { w.maximized = !w.maximized; });
+}
+Result<void> HeadlessBackend::toggle_devtools(std::string_view label) {
+  return change(label, "toggle-devtools", [](WindowRecord& w) { w.devtools_open = !w.devtools_open; });
+}
+Result<std::vector<Monitor>> HeadlessBackend::monitors() const { return monitors_; }
+Result<Position> HeadlessBackend::cursor_position() const { return cursor_; }
+
 void HeadlessBackend::broadcast_event(std::string_view event, std::string_view payload_json) {
   log_.push_back("event " + std::string(event));
   EmittedEvent emitted{std::string(event), Json::parse(payload_json, nullptr, false), window_order_};
   events_.push_back(std::move(emitted));
+}
+
+Result<void> HeadlessBackend::send_event(std::string_view label, std::string_view event, std::string_view payload_json) {
+  if (!has_window(label)) return Error{"window " + std::string(label) + " does not exist"};
+  log_.push_back("event " + std::string(event) + " to " + std::string(label));
+  events_.push_back(EmittedEvent{std::string(event), Json::parse(payload_json, nullptr, false), {std::string(label)}});
+  return success();
 }
 
 Result<std::chrono::milliseconds> HeadlessBackend::idle_time() const { return idle_; }

@@ -30,7 +30,10 @@ struct WindowRecord {
   bool always_on_top = false;
   bool visible_on_all_workspaces = false;
   bool decorations = true;
-  Size size;
+  bool maximized = false;
+  bool devtools_open = false;
+  Size size;          // logical pixels
+  Position position;  // logical pixels
   int centered = 0;  // how often center was asked
 };
 
@@ -84,7 +87,13 @@ class HeadlessBackend final : public Backend {
   Result<bool> is_visible(std::string_view label) const override;
   Result<bool> is_focused(std::string_view label) const override;
   Result<std::string> title(std::string_view label) const override;
+  Result<WindowState> window_state(std::string_view label) const override;
+  Result<void> toggle_maximize(std::string_view label) override;
+  Result<void> toggle_devtools(std::string_view label) override;
+  Result<std::vector<Monitor>> monitors() const override;
+  Result<Position> cursor_position() const override;
   void broadcast_event(std::string_view event, std::string_view payload_json) override;
+  Result<void> send_event(std::string_view label, std::string_view event, std::string_view payload_json) override;
   Result<std::chrono::milliseconds> idle_time() const override;
   Result<void> open_url(const std::string& url) override;
   // Desktop integration (headless/desktop_features.cpp).
@@ -140,6 +149,12 @@ class HeadlessBackend final : public Backend {
   void change_focus(const std::string& label, bool focused);
   void set_idle_time(Result<std::chrono::milliseconds> idle);
   void set_open_url_result(Result<void> result);
+  // The screen: displays, the pointer, and the scale of every window (default: one 1920 × 1080
+  // display at scale 1, pointer at 0,0).
+  void set_monitors(std::vector<Monitor> monitors) { monitors_ = std::move(monitors); }
+  void set_cursor_position(Position position) { cursor_ = position; }
+  void set_scale_factor(double scale) { scale_factor_ = scale; }
+  void set_system_theme(std::optional<std::string> theme) { theme_ = std::move(theme); }
 
   // Pointer event on tray icon `id`.
   void click_tray(const std::string& id, TrayClick click);
@@ -184,6 +199,10 @@ class HeadlessBackend final : public Backend {
   std::vector<std::string> log_;
   Result<std::chrono::milliseconds> idle_ = Error{"idle time not available"};
   Result<void> open_url_result_;
+  std::vector<Monitor> monitors_{Monitor{"headless-0", {0, 0}, {1920, 1080}, {0, 0}, {1920, 1080}, 1.0, true}};
+  Position cursor_;
+  double scale_factor_ = 1.0;
+  std::optional<std::string> theme_;
   MenuBar menu_bar_;
   std::map<std::string, TrayRecord, std::less<>> trays_;
   std::vector<NotificationRecord> notifications_;

@@ -30,8 +30,22 @@
   const heard = new Promise((resolve) => {
     const id = shell.listen('zobrin://probe', (payload) => { shell.unlisten(id); resolve(payload); });
   });
-  await shell.invoke('plugin:probe|emit', { event: 'zobrin://probe', payload: { n: 1 } });
+  await shell.invoke('plugin:event|emit', { event: 'zobrin://probe', payload: { n: 1 } });
   await report('event', await heard);
+  const heardOwn = new Promise((resolve) => { shell.listen('probe-own', resolve); });
+  await shell.invoke('plugin:event|emit_to', { target: { label: 'main' }, event: 'probe-own', payload: 2 });
+  await report('event-to', await heardOwn);
+
+  // The window shell's own facilities.
+  await report('app-version', await settle(shell.invoke('plugin:app|version')));
+  await report('app-name', await settle(shell.invoke('plugin:app|name')));
+  await report('inner-size', await settle(shell.invoke('plugin:window|inner_size', { label: 'main' })));
+  await report('webview', {
+    position: await settle(shell.invoke('plugin:webview|webview_position', { label: 'main' })),
+    size: await settle(shell.invoke('plugin:webview|webview_size', { label: 'main' })),
+  });
+  await report('monitors', await settle(shell.invoke('plugin:window|available_monitors')));
+  await report('title', await settle(shell.invoke('plugin:window|title')));
 
   // A link to another origin never replaces the application's content.
   const link = document.createElement('a');

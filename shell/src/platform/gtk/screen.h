@@ -1,0 +1,24 @@
+// Screens, the pointer and window geometry as GDK reports them, converted to physical pixels.
+// Main thread only.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <vector>
+
+#include "platform/result.h"
+#include "platform/types.h"
+
+namespace zobrin::platform::gtk {
+
+[[nodiscard]] Result<std::vector<Monitor>> screen_monitors();
+[[nodiscard]] Result<Position> pointer_position();
+
+struct WindowFlags {
+  bool maximizable = true;
+  bool minimizable = true;
+};
+// The state of `window`, whose content is `content` (the web view).
+[[nodiscard]] WindowState read_window(GtkWindow* window, GtkWidget* content, WindowFlags flags);
+
+}  // namespace zobrin::platform::gtk
