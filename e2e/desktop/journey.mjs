@@ -235,6 +235,42 @@ async function buttonTint(file) {
   return `neither (${red} red and ${blue} blue pixels)`;
 }
 
+/**
+ * Rows between the quick panel's card and the bottom of its window, read down the middle column of a panel
+ * screenshot: the card is white, what surrounds it is not. The page keeps 12 rows (its margin) when the window
+ * fits the card; a window that did not follow the card shows more, a card cut off shows none. @param {string} file
+ */
+async function rowsBelowCard(file) {
+  const { height } = await imageSize(file);
+  const column = await output('convert', [file, '-alpha', 'off', '-crop', `1x${height}+310+0`, '+repage', '-colorspace',
+    'Gray', '-depth', '8', 'txt:-']);
+  let lastCardRow = -1;
+  for (const line of column.split('\n')) {
+    const match = /^0,(\d+):.*gray\((\d+)/.exec(line);
+    if (match && Number(match[2]) >= 240) lastCardRow = Number(match[1]);
+  }
+  return height - 1 - lastCardRow;
+}
+
+/** @param {string} file */
+async function imageSize(file) {
+  const [width, height] = (await output('identify', ['-format', '%w %h', file])).trim().split(' ').map(Number);
+  return { width, height };
+}
+
+/**
+ * Waits until the quick panel's window fits its card (the page resizes it through the shell as the card changes);
+ * returns the screenshot. @param {number} panel @param {string} name
+ */
+async function waitForPanelToFitCard(panel, name) {
+  /** @type {number} */ let below = -1;
+  return waitFor('the panel fitted to its card (12 rows below it)', 5000, async () => {
+    const file = await screenshot(panel, name);
+    below = await rowsBelowCard(file);
+    return below >= 10 && below <= 14 ? file : undefined;
+  }, () => `${below} rows below the card`);
+}
+
 /** Pixels that differ between two pictures, optionally only within `crop` (WxH+X+Y). @param {string} a @param {string} b @param {string} [crop] */
 async function differentPixels(a, b, crop) {
   const region = crop ? `[${crop}]` : '';
@@ -489,7 +525,7 @@ async function main() {
       },
     ],
     [
-      'Ctrl+Shift+S opens the 620 × 168 quick panel, focused, above the main window',
+      'Ctrl+Shift+S opens the 620 × 168 quick panel, focused, above the main window; the page fits it to its card',
       async () => {
         await run('xdotool', ['windowactivate', '--sync', String(mainWindow)]).catch(() => undefined);
         await waitFor('the main window focused', 5000, async () => ((await focusedIs(mainWindow)) ? true : undefined));
@@ -505,7 +541,7 @@ async function main() {
           const file = await screenshot(panel, '04-quick-panel-start.png');
           return (await colours(file)) > 50 ? file : undefined;
         });
-        await sleep(300);
+        const fitted = await waitForPanelToFitCard(panel, '04-quick-panel-fitted.png');
         const settled = await geometry(panel);
         writeFileSync(path.join(artifacts, '04-quick-panel-geometry.json'), JSON.stringify({ first, settled }));
         if (first.width !== 620 || first.height !== 168) {
@@ -514,7 +550,7 @@ async function main() {
         if (settled.width !== 620) throw new StepFailure(`the panel's width became ${settled.width}`);
         const state = await output('xprop', ['-id', String(panel), '_NET_WM_STATE']);
         if (!state.includes('_NET_WM_STATE_ABOVE')) throw new StepFailure(`the panel is not kept above: ${state}`);
-        return `appeared 620 × 168 (settled ${settled.width} × ${settled.height}), kept above; ${path.basename(shot)}`;
+        return `appeared 620 × 168, fitted to its card at ${settled.width} × ${settled.height}, kept above; ${path.basename(shot)}, ${path.basename(fitted)}`;
       },
     ],
     [
@@ -527,6 +563,8 @@ async function main() {
           tint = await buttonTint(await screenshot(panel, '05-quick-panel-typed.png'));
           return tint === 'blue' ? true : undefined;
         }, () => `the button is ${tint}`);
+        // The pick row makes the card taller; the window follows it.
+        await waitForPanelToFitCard(panel, '05-quick-panel-typed.png');
         await run('xdotool', ['key', 'Return']);
         /** @type {any[]} */ let last = [];
         session = await waitFor('an active session at the server', 10_000, async () => {

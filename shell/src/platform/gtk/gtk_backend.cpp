@@ -62,7 +62,8 @@ struct WindowRecord {
   GObjectPtr<WebKitWebView> view;
   GObjectPtr<WebKitUserContentManager> content;
   std::vector<gulong> window_handlers;
-  bool maximizable = true;  // as configured; reported by window_state
+  bool resizable = true;  // as configured; reported by window_state
+  bool maximizable = true;
   bool minimizable = true;
 };
 
@@ -176,6 +177,7 @@ class GtkBackend final : public Backend {
 
     GtkWidget* window = gtk_application_window_new(app_.get());
     record->window = GObjectPtr<GtkWindow>::ref(GTK_WINDOW(window));
+    record->resizable = config.resizable;
     record->maximizable = config.maximizable;
     record->minimizable = config.minimizable;
     // Frameless windows (the quick panel) show no menu bar; its accelerators still work there.
@@ -230,10 +232,8 @@ class GtkBackend final : public Backend {
   Result<void> set_size(std::string_view label, Size size) override {
     WindowRecord* record = find(label);
     if (record == nullptr) return Error{"window " + std::string(label) + " does not exist"};
-    // A fixed-size window follows its web view's size request (see apply), so that moves with it.
-    if (!gtk_window_get_resizable(record->window.get())) {
-      gtk_widget_set_size_request(GTK_WIDGET(record->view.get()), size.width, size.height);
-    }
+    // A fixed-size window is held by equal minimum and maximum sizes (see apply): they move with it.
+    if (!record->resizable) hold_size(record->window.get(), size);
     gtk_window_resize(record->window.get(), size.width, size.height);
     return success();
   }
@@ -263,7 +263,7 @@ class GtkBackend final : public Backend {
   Result<WindowState> window_state(std::string_view label) const override {
     const WindowRecord* record = find(label);
     if (record == nullptr) return Error{"window " + std::string(label) + " does not exist"};
-    return read_window(record->window.get(), GTK_WIDGET(record->view.get()), {record->maximizable, record->minimizable});
+    return read_window(record->window.get(), GTK_WIDGET(record->view.get()), {record->resizable, record->maximizable, record->minimizable});
   }
   Result<void> toggle_maximize(std::string_view label) override {
     return with_window(label, [](GtkWindow* w) { gtk_window_is_maximized(w) ? gtk_window_unmaximize(w) : gtk_window_maximize(w); });
@@ -387,9 +387,10 @@ class GtkBackend final : public Backend {
       mask |= GDK_HINT_MAX_SIZE;
     }
     if (mask != 0) gtk_window_set_geometry_hints(window, nullptr, &hints, static_cast<GdkWindowHints>(mask));
-    gtk_window_set_resizable(window, config.resizable ? TRUE : FALSE);
-    // A fixed-size window takes its content's size request, so the web view asks for exactly that size.
-    if (!config.resizable) gtk_widget_set_size_request(GTK_WIDGET(view), config.size.width, config.size.height);
+    // A fixed-size window gets equal minimum and maximum sizes rather than GTK's non-resizable mode,
+    // which sizes the window to the web view's natural size (its page's height) and so could not be
+    // resized by the page (window set_size).
+    if (!config.resizable) hold_size(window, config.size);
     gtk_window_set_decorated(window, config.decorations ? TRUE : FALSE);
     gtk_window_set_deletable(window, config.closable ? TRUE : FALSE);
     gtk_window_set_keep_above(window, config.always_on_top ? TRUE : FALSE);
@@ -407,6 +408,13 @@ class GtkBackend final : public Backend {
       const GdkRGBA clear{0, 0, 0, 0};
       webkit_web_view_set_background_color(view, &clear);
     }
+  }
+
+  static void hold_size(GtkWindow* window, Size size) {
+    GdkGeometry hints{};
+    hints.min_width = hints.max_width = size.width;
+    hints.min_height = hints.max_height = size.height;
+    gtk_window_set_geometry_hints(window, nullptr, &hints, static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
   }
 
   static void center(GtkWindow* window) {

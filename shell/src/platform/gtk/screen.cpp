@@ -103,7 +103,7 @@ WindowState read_window(GtkWindow* window, GtkWidget* content, WindowFlags flags
   state.fullscreen = (surface_state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
   state.always_on_top = (surface_state & GDK_WINDOW_STATE_ABOVE) != 0;
   state.decorated = gtk_window_get_decorated(window) != FALSE;
-  state.resizable = gtk_window_get_resizable(window) != FALSE;
+  state.resizable = flags.resizable;
   state.closable = gtk_window_get_deletable(window) != FALSE;
   state.enabled = gtk_widget_get_sensitive(widget) != FALSE;
   state.maximizable = flags.maximizable;

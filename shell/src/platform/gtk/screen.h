@@ -14,7 +14,9 @@ namespace zobrin::platform::gtk {
 [[nodiscard]] Result<std::vector<Monitor>> screen_monitors();
 [[nodiscard]] Result<Position> pointer_position();
 
+// What the window was configured with, where GTK does not keep it.
 struct WindowFlags {
+  bool resizable = true;
   bool maximizable = true;
   bool minimizable = true;
 };

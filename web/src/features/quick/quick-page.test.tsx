@@ -187,11 +187,12 @@ describe('quick page', { timeout: 20_000 }, () => {
   });
 
   it('fits the window to the card, logging a failed resize', async () => {
-    const observers: Array<(entries: Array<{ contentRect: { height: number } }>) => void> = [];
+    type Entry = { borderBoxSize: Array<{ blockSize: number }>; contentRect: { height: number } };
+    const observers: Array<(entries: Entry[]) => void> = [];
     vi.stubGlobal(
       'ResizeObserver',
       class {
-        constructor(callback: (entries: Array<{ contentRect: { height: number } }>) => void) {
+        constructor(callback: (entries: Entry[]) => void) {
           observers.push(callback);
         }
         observe() {}
@@ -200,14 +201,15 @@ describe('quick page', { timeout: 20_000 }, () => {
     );
     const logged = vi.spyOn(console, 'error').mockImplementation(() => {});
     setUp();
-    act(() => observers[0]([{ contentRect: { height: 143.2 } }]));
+    // The border box counts (the content box excludes the card's padding).
+    act(() => observers[0]([{ borderBoxSize: [{ blockSize: 143.2 }], contentRect: { height: 111.2 } }]));
     await waitFor(() =>
       expect(shell.invocationsOf('plugin:window|set_size')).toEqual([
         { label: 'quick', value: { type: 'Logical', width: 620, height: 168 } },
       ]),
     );
     shell.fail('plugin:window|set_size', 'not allowed');
-    act(() => observers[0]([{ contentRect: { height: 200 } }]));
+    act(() => observers[0]([{ borderBoxSize: [{ blockSize: 200 }], contentRect: { height: 168 } }]));
     await waitFor(() => expect(logged).toHaveBeenCalledWith('[quick] window resize failed'));
     logged.mockRestore();
   });

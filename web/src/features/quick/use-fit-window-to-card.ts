@@ -8,7 +8,9 @@ export function useFitWindowToCard(cardRef: RefObject<HTMLElement | null>): void
     if (!card || typeof ResizeObserver === 'undefined') return;
     let lastHeight: number | null = null;
     const observer = new ResizeObserver((entries) => {
-      const height = entries[entries.length - 1]?.contentRect.height ?? card.getBoundingClientRect().height;
+      // The card's full height: its padding and border count, not only its content box.
+      const box = entries[entries.length - 1]?.borderBoxSize?.[0];
+      const height = box ? box.blockSize : card.getBoundingClientRect().height;
       if (height === lastHeight) return;
       lastHeight = height;
       void fitQuickWindow(height);
