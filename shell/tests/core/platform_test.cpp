@@ -310,6 +310,22 @@ TEST(Platform, NavigationStaysOnOwnOrigin) {
   EXPECT_TRUE(h.backend->navigate("main", "blob:test-app://localhost/5f1c"));
 }
 
+TEST(Platform, DevelopmentBuildsShowTheDevelopmentServer) {
+  Context context = test_context();
+  context.development = true;
+  context.dev_url = "http://localhost:3000/";
+  auto h = build(Builder(), context);
+  h.backend->start();
+  EXPECT_EQ(h.backend->window("main")->config.url, "http://localhost:3000/index.html");
+  EXPECT_TRUE(h.backend->navigate("main", "http://localhost:3000/login"));
+  EXPECT_FALSE(h.backend->navigate("main", "test-app://localhost/login"));
+  EXPECT_FALSE(h.backend->navigate("main", "http://localhost:3001/"));
+  // Its pages are the application's own, so they may use the web inspector.
+  EXPECT_TRUE(h.backend->invoke("main", "plugin:webview|internal_toggle_devtools", Json::object(),
+                                std::string("http://localhost:3000")).ok);
+  EXPECT_TRUE(h.backend->window("main")->devtools_open);
+}
+
 TEST(Platform, WindowEventHookSeesCloseAndFocus) {
   std::vector<std::string> seen;
   Builder builder;
