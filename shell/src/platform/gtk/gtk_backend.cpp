@@ -146,16 +146,8 @@ class GtkBackend final : public Backend {
     record->backend = this;
     record->label = config.label;
     record->content = GObjectPtr<WebKitUserContentManager>(webkit_user_content_manager_new());
-    const std::string bridge = bridge_script(config.label, kTransport);
-    const UserScriptPtr script(webkit_user_script_new(bridge.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
-    webkit_user_content_manager_add_script(record->content.get(), script.get());
-    for (const auto& page_script : config.page_scripts) {
-      GObjectPtr<WebKitUserScript> extra(webkit_user_script_new(page_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
-                                                                nullptr));
-      webkit_user_content_manager_add_script(record->content.get(), extra.get());
-    }
+    add_page_script(record->content.get(), bridge_script(config.label, kTransport));
+    for (const auto& page_script : config.page_scripts) add_page_script(record->content.get(), page_script);
     if (!compat::register_message_handler_with_reply(record->content.get(), kMessageHandler)) {
       return Error{"cannot register the command channel"};
     }
@@ -408,6 +400,13 @@ class GtkBackend final : public Backend {
       const GdkRGBA clear{0, 0, 0, 0};
       webkit_web_view_set_background_color(view, &clear);
     }
+  }
+
+  // Runs `source` in the top frame of every page before the page's own scripts.
+  static void add_page_script(WebKitUserContentManager* content, const std::string& source) {
+    const UserScriptPtr script(webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    webkit_user_content_manager_add_script(content, script.get());
   }
 
   static void hold_size(GtkWindow* window, Size size) {
