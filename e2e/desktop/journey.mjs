@@ -8,7 +8,7 @@
 import { spawn, execFile } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
 import { createRequire } from 'node:module';
-import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { createConnection } from 'node:net';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -270,6 +270,9 @@ async function waitForPanelToFitCard(panel, name) {
     return below >= 10 && below <= 14 ? file : undefined;
   }, () => `${below} rows below the card`);
 }
+
+// Where the main window's toasts and update cards appear (bottom right of the 1280 × 800 window).
+const TOAST_CORNER = '480x300+800+500';
 
 /** Pixels that differ between two pictures, optionally only within `crop` (WxH+X+Y). @param {string} a @param {string} b @param {string} [crop] */
 async function differentPixels(a, b, crop) {
@@ -682,6 +685,25 @@ async function main() {
           return changed < 300 ? true : undefined;
         }, () => band);
         return `${describeTray(tray)}; main window top band idle again`;
+      },
+    ],
+    [
+      '"Check for Updates…" from the tray answers in the main window with a card',
+      async () => {
+        await output(trayHost, ['click', trayItem.name, trayItem.path, 'Check for Updates…']);
+        // The card has come when the corner differs from the idle page and has stopped moving (toasts slide in).
+        const idle = path.join(artifacts, '10-main-window-after-stop.png');
+        const previous = path.join(scratch, 'update-check-previous.png');
+        /** @type {number[]} */ const seen = [];
+        const shot = await waitFor('an update card settled in the main window\'s toast corner', 45_000, async () => {
+          const file = await screenshot(mainWindow, '11-main-window-update-check.png');
+          const changed = await differentPixels(idle, file, TOAST_CORNER);
+          const moving = seen.length ? await differentPixels(previous, file, TOAST_CORNER) : Number.POSITIVE_INFINITY;
+          seen.push(changed);
+          copyFileSync(file, previous);
+          return changed > 5000 && moving === 0 ? file : undefined;
+        }, () => `changed pixels ${JSON.stringify(seen)}`);
+        return `${path.basename(shot)}: ${seen[seen.length - 1]} pixels of the toast corner changed`;
       },
     ],
   ];
