@@ -196,9 +196,20 @@ describe('commands', () => {
     );
   });
 
-  it('counts a failing notification facility as not allowed', async () => {
+  it('asks for permission when the permission query fails, and counts a refused request as not allowed', async () => {
     const shell = installFakeShell();
     shell.fail('plugin:notification|is_permission_granted', 'Command not allowed by ACL');
+    shell.fail('plugin:notification|request_permission', 'Command not allowed by ACL');
     expect(await desktopNotify('t', 'b')).toBe(false);
+    expect(shell.invocationsOf('plugin:notification|request_permission')).toHaveLength(1);
+    expect(shell.invocationsOf('plugin:notification|notify')).toEqual([]);
+  });
+
+  it('reports a granted permission even when showing the notification fails', async () => {
+    const shell = installFakeShell();
+    shell.reply('plugin:notification|is_permission_granted', true);
+    shell.fail('plugin:notification|notify', 'no notification service available');
+    expect(await desktopNotify('t', 'b')).toBe(true);
+    expect(shell.invocationsOf('plugin:notification|notify')).toHaveLength(1);
   });
 });

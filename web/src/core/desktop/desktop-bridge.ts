@@ -86,13 +86,16 @@ export async function openDesktopAuthInBrowser(): Promise<void> {
 /** Shows a system notification, asking for permission first. Returns whether it was allowed to notify. */
 export async function desktopNotify(title: string, body: string): Promise<boolean> {
   if (!isDesktop()) return false;
+  let notification: typeof import('./shell/notification');
   try {
-    const notification = await import('./shell/notification');
-    let granted = await notification.isPermissionGranted();
-    if (!granted) granted = (await notification.requestPermission()) === 'granted';
-    if (granted) await notification.sendNotification({ title, body });
-    return granted;
+    notification = await import('./shell/notification');
   } catch {
     return false;
   }
+  // A failing permission query counts as "not granted" (so permission is asked for); a failing notification
+  // does not take back the permission.
+  let granted = await notification.isPermissionGranted().catch(() => false);
+  if (!granted) granted = (await notification.requestPermission().catch(() => 'denied')) === 'granted';
+  if (granted) await notification.sendNotification({ title, body }).catch(() => undefined);
+  return granted;
 }

@@ -153,6 +153,8 @@ describe('quick page', { timeout: 20_000 }, () => {
     await userEvent.type(field(), 'Note{Enter}');
     expect(await screen.findByRole('alert')).toHaveTextContent('Not signed in — open Zobrin from the tray first.');
     expect(server.requests.filter((r) => r.method !== 'GET')).toEqual([]);
+    // The panel never went busy: the button kept its text.
+    expect(screen.getByRole('button', { name: 'Add' })).toBeEnabled();
   });
 
   it('shows the fixed text for failures that are not server errors', async () => {

@@ -7,7 +7,7 @@ import { fetchRecentOpenTasks } from './quick-candidates';
 import { INITIAL_QUICK_MODE, MODE_TEXTS, QUICK_MODES, type QuickMode } from './quick-modes';
 import { buildPicks, pickDetail, type TaskCandidate } from './quick-picks';
 import { askQuickMode, askShellSessionActive, hideQuickPanel, listenForQuickMode } from './quick-shell';
-import { PLATE_FULL, submitQuick } from './quick-submit';
+import { NOT_SIGNED_IN, PLATE_FULL, submitQuick } from './quick-submit';
 import { useCloseShortcut } from './use-close-shortcut';
 import { useFitWindowToCard } from './use-fit-window-to-card';
 import { useTransparentPage } from './use-transparent-page';
@@ -74,23 +74,26 @@ export function QuickPage() {
     };
   }, []);
 
-  // The shell names the mode once at start, and again whenever it shows the hidden panel.
+  // The shell names the mode once at start; once that answer is in, it names it again whenever it shows the
+  // hidden panel.
   useEffect(() => {
     let live = true;
     let selectTimer: number | undefined;
+    let stopListening: (() => void) | undefined;
     void askQuickMode().then((initial) => {
-      if (live && initial) setMode(initial);
-    });
-    const stopListening = listenForQuickMode((next) => {
-      setMode(next);
-      setMessage(null);
-      setOverrideTitle(null);
-      window.clearTimeout(selectTimer);
-      selectTimer = window.setTimeout(() => fieldRef.current?.select(), FIELD_FOCUS_DELAY_MS);
+      if (!live) return;
+      if (initial) setMode(initial);
+      stopListening = listenForQuickMode((next) => {
+        setMode(next);
+        setMessage(null);
+        setOverrideTitle(null);
+        window.clearTimeout(selectTimer);
+        selectTimer = window.setTimeout(() => fieldRef.current?.select(), FIELD_FOCUS_DELAY_MS);
+      });
     });
     return () => {
       live = false;
-      stopListening();
+      stopListening?.();
       window.clearTimeout(selectTimer);
     };
   }, []);
@@ -104,6 +107,10 @@ export function QuickPage() {
 
   const submit = async () => {
     if (busyRef.current) return;
+    if (!getAccessToken()) {
+      setMessage({ kind: 'error', text: NOT_SIGNED_IN });
+      return;
+    }
     const pick = picks[selectedIndex];
     busyRef.current = true;
     setBusy(true);
@@ -121,7 +128,7 @@ export function QuickPage() {
           setMessage({ kind: 'error', text: outcome.message });
           break;
         case 'done':
-          setOverrideTitle(null);
+          if (mode === 'add-plate') setOverrideTitle(null);
           setText('');
           setSelected(0);
           setMessage({ kind: 'ok', text: MODE_TEXTS[mode].success });

@@ -1,6 +1,5 @@
 // What Enter does in each mode of the quick panel, against the server and the shell.
 import { ApiError } from '../../core/api/api-client';
-import { getAccessToken } from '../../core/api/token-store';
 import { syncSessionToShell } from '../../core/desktop/desktop-bridge';
 import { publish } from '../../core/tab-sync/tab-sync';
 import { addPlateItem, PLATE_CAPACITY_EXCEEDED } from '../plate/plate-api';
@@ -84,9 +83,8 @@ async function stopCurrent(text: string): Promise<QuickOutcome> {
   }
 }
 
-/** Carries out Enter; `undefined` when there is nothing to act on. */
+/** Carries out Enter for a signed-in user; `undefined` when there is nothing to act on. */
 export async function submitQuick({ mode, pick, text, overrideTitle }: QuickRequest): Promise<QuickOutcome | undefined> {
-  if (!getAccessToken()) return { kind: 'error', message: NOT_SIGNED_IN };
   if (mode === 'stop-session') return stopCurrent(text);
   if (!pick) return undefined;
   return mode === 'add-plate' ? addToPlate(pick, overrideTitle) : startFrom(pick);
