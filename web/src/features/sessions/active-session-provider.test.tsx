@@ -163,9 +163,12 @@ describe('telling the shell', { timeout: 20_000 }, () => {
 });
 
 describe('pausing and resuming', { timeout: 20_000 }, () => {
-  it('records the pause and fills its resume time, announcing each change', async () => {
+  it('records the pause and fills its resume time, announcing each change without reloading', async () => {
     serveCurrent(makeSession());
     renderHolder();
+    await loaded();
+    const loads = server.requests.filter((r) => r.method === 'GET').length;
+    const refreshKey = screen.getByLabelText('refresh key').textContent;
     await userEvent.click(await screen.findByRole('button', { name: 'Pause session' }));
     expect(await screen.findByText('Paused')).toBeInTheDocument();
     expect(screen.getByLabelText('Elapsed time')).toHaveTextContent('00:05:00');
@@ -176,6 +179,9 @@ describe('pausing and resuming', { timeout: 20_000 }, () => {
       { kind: 'session:changed', session_id: 's1' },
     ]);
     expect(server.requestsTo('POST', '/v1/sessions/s1/pause')[0].json).toEqual({});
+    // The holder knows its own changes: no reload, and the refresh key stays.
+    expect(server.requests.filter((r) => r.method === 'GET')).toHaveLength(loads);
+    expect(screen.getByLabelText('refresh key')).toHaveTextContent(refreshKey ?? '');
   });
 
   it('leaves the session as it was when pausing fails', async () => {

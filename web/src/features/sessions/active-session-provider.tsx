@@ -63,6 +63,18 @@ export function ActiveSessionProvider({ children }: { children: ReactNode }) {
   const mounted = useRef(true);
 
   const raiseRefreshKey = useCallback(() => setRefreshKey((key) => key + 1), []);
+  // Changes this holder made itself are announced to the other views and tabs; its own subscriber skips them
+  // (same-page delivery is synchronous), so a pause or resume does not reload or raise the refresh key.
+  const announcing = useRef(false);
+  const announce = useCallback((sessionId: string | null) => {
+    announcing.current = true;
+    try {
+      publish({ kind: 'session:changed', session_id: sessionId });
+    } finally {
+      announcing.current = false;
+    }
+  }, []);
+
   const noteLocalChange = useCallback(() => {
     lastLocalChangeAt.current = Date.now();
   }, []);
@@ -109,7 +121,7 @@ export function ActiveSessionProvider({ children }: { children: ReactNode }) {
       adopt(record);
       setAppliedMetadata(metadataOf(record));
       raiseRefreshKey();
-      publish({ kind: 'session:changed', session_id: record.session_id });
+      announce(record.session_id);
       reportFirstSessionOnce();
       if (closedPrevious) showClosedPreviousToast(closedPrevious);
       prepareAudio();
@@ -124,7 +136,7 @@ export function ActiveSessionProvider({ children }: { children: ReactNode }) {
       }
       return record;
     },
-    [adopt, load, raiseRefreshKey],
+    [adopt, announce, load, raiseRefreshKey],
   );
 
   const pauseSession = useCallback(async () => {
@@ -142,8 +154,8 @@ export function ActiveSessionProvider({ children }: { children: ReactNode }) {
         { pause_id: '', session_id: session.session_id, paused_at: reply.paused_at, resumed_at: null, reason: null },
       ],
     });
-    publish({ kind: 'session:changed', session_id: session.session_id });
-  }, [adopt]);
+    announce(session.session_id);
+  }, [adopt, announce]);
 
   const resumeSession = useCallback(async () => {
     const session = currentRef.current;
@@ -157,8 +169,8 @@ export function ActiveSessionProvider({ children }: { children: ReactNode }) {
       elapsed_seconds: reply.elapsed_seconds,
       pauses: (latest.pauses ?? []).map((pause) => (pause.resumed_at ? pause : { ...pause, resumed_at: reply.resumed_at })),
     });
-    publish({ kind: 'session:changed', session_id: session.session_id });
-  }, [adopt]);
+    announce(session.session_id);
+  }, [adopt, announce]);
 
   const requestClose = useCallback(() => {
     const session = currentRef.current;
@@ -177,8 +189,8 @@ export function ActiveSessionProvider({ children }: { children: ReactNode }) {
     adopt(null);
     setAppliedMetadata(null);
     raiseRefreshKey();
-    publish({ kind: 'session:changed', session_id: null });
-  }, [adopt, noteLocalChange, raiseRefreshKey]);
+    announce(null);
+  }, [adopt, announce, noteLocalChange, raiseRefreshKey]);
 
   const onSessionUpdated = useCallback(
     (record: SessionRecord) => {
@@ -219,6 +231,7 @@ export function ActiveSessionProvider({ children }: { children: ReactNode }) {
   // Reloads: a change announced by this or another tab, the window regaining focus, the page becoming visible.
   useEffect(() => {
     const unsubscribe = subscribe('session:changed', () => {
+      if (announcing.current) return;
       noteLocalChange();
       raiseRefreshKey();
       void load();
