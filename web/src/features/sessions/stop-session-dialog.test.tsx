@@ -134,6 +134,38 @@ describe('stop dialog', { timeout: 20_000 }, () => {
     expect(within(dialog).getByPlaceholderText('What did you accomplish?')).toHaveValue('Notes');
   });
 
+  it('shows the closed state when opened again while the first close is still under way', async () => {
+    sessions = serveSessions(server, makeSession({ elapsed_seconds: 65 * 60 }));
+    let answer!: () => void;
+    const answered = new Promise<void>((resolve) => {
+      answer = resolve;
+    });
+    server.once('POST', '/v1/sessions/s1/close', async () => {
+      await answered;
+      return { body: { data: { actual_duration_min: 65 } } };
+    });
+    render(
+      <MemoryRouter initialEntries={['/w/acme/home']}>
+        <ActiveSessionProvider>
+          <SessionBar />
+          <Address />
+        </ActiveSessionProvider>
+      </MemoryRouter>,
+    );
+    await userEvent.click(await screen.findByRole('button', { name: 'Stop session' }));
+    const first = await screen.findByRole('dialog', { name: 'Closing session...' });
+    await userEvent.click(within(first).getByRole('button', { name: 'Cancel' }));
+    expect(screen.queryByRole('dialog')).not.toBeInTheDocument();
+
+    await userEvent.click(screen.getByRole('button', { name: 'reopen' }));
+    expect(await screen.findByRole('dialog', { name: 'Closing session...' })).toBeInTheDocument();
+    answer();
+    const closed = await screen.findByRole('dialog', { name: 'Session closed' });
+    expect(within(closed).getByText(/^1h 5m tracked/)).toBeInTheDocument();
+    expect(within(closed).getByRole('button', { name: 'Save details' })).toBeEnabled();
+    expect(server.requestsTo('POST', '/v1/sessions/s1/close')).toHaveLength(1);
+  });
+
   it('disappears and keeps the session when closing fails', async () => {
     sessions = serveSessions(server, makeSession());
     server.once('POST', '/v1/sessions/s1/close', { status: 500, body: {} });

@@ -44,7 +44,9 @@ export function StopSessionDialog() {
   const { activeSession, onSessionClosed } = useActiveSession();
 
   // Outcome of every close this page made, by session id: a second opening only shows the closed state.
-  const closes = useRef(new Map<string, { durationMin: number | null } | 'pending'>());
+  // Per session id: the close's outcome once known, or the close still under way (a dialog opened again meanwhile
+  // waits for the same close).
+  const closes = useRef(new Map<string, { durationMin: number | null } | Promise<number | null>>());
   const sessionRef = useRef(activeSession);
   sessionRef.current = activeSession;
   const onClosedRef = useRef(onSessionClosed);
@@ -89,31 +91,37 @@ export function StopSessionDialog() {
     setSaving(false);
 
     const earlier = closes.current.get(closeId);
-    if (earlier && earlier !== 'pending') {
+    if (earlier && !(earlier instanceof Promise)) {
       setPhase('closed');
       setDurationMin(earlier.durationMin);
     } else {
       setPhase('closing');
       setDurationMin(null);
-      if (!earlier) {
-        closes.current.set(closeId, 'pending');
-        postClose(closeId, {}, { silent: true }).then(
-          (reply) => {
-            const minutes = typeof reply.actual_duration_min === 'number' ? reply.actual_duration_min : null;
+      let closing = earlier;
+      if (!closing) {
+        closing = postClose(closeId, {}, { silent: true }).then((reply) =>
+          typeof reply.actual_duration_min === 'number' ? reply.actual_duration_min : null,
+        );
+        closes.current.set(closeId, closing);
+        closing.then(
+          (minutes) => {
             closes.current.set(closeId, { durationMin: minutes });
-            if (live) {
-              setDurationMin(minutes);
-              setPhase('closed');
-            }
             onClosedRef.current();
           },
-          () => {
-            // The session stays; a later attempt may close it.
-            closes.current.delete(closeId);
-            if (live) removeCloseParam();
-          },
+          // The session stays; a later attempt may close it.
+          () => closes.current.delete(closeId),
         );
       }
+      closing.then(
+        (minutes) => {
+          if (!live) return;
+          setDurationMin(minutes);
+          setPhase('closed');
+        },
+        () => {
+          if (live) removeCloseParam();
+        },
+      );
     }
 
     void optionsOrNone(fetchGoalOptions).then((list) => live && setGoals(list));
