@@ -205,7 +205,7 @@ export function ActiveSessionProvider({ children }: { children: ReactNode }) {
       const session = currentRef.current;
       if (session) {
         try {
-          adopt(await patchSession(session.session_id, patch, { silent: true }));
+          adopt(await patchSession(session.session_id, patch));
         } catch {
           // The suggestion stays a suggestion.
         }

@@ -78,7 +78,7 @@ export async function sendHeartbeat(status: 'active' | 'idle', options: { silent
 }
 
 export async function reportFirstSession(): Promise<void> {
-  await apiClient.post('/v1/onboarding/steps/first_session/complete', undefined, { silent: true });
+  await apiClient.post('/v1/onboarding/steps/first_session/complete');
 }
 
 export interface NamedOption {

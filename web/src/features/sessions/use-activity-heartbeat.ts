@@ -9,7 +9,7 @@ export const IDLE_AFTER_MS = 15 * 60_000;
 const ACTIVITY_EVENTS = ['pointermove', 'keydown', 'scroll', 'pointerdown'] as const;
 
 function beat(status: 'active' | 'idle'): void {
-  sendHeartbeat(status, { silent: true }).catch(() => {});
+  sendHeartbeat(status).catch(() => {});
 }
 
 export function useActivityHeartbeat(): void {
