@@ -274,6 +274,19 @@ async function waitForPanelToFitCard(panel, name) {
 // Where the main window's toasts and update cards appear (bottom right of the 1280 × 800 window).
 const TOAST_CORNER = '480x300+800+500';
 
+/**
+ * The quick panel's chosen mode, read from its tab row in a panel screenshot: the chosen tab has a grey-blue
+ * background (226, 232, 240) where the others are white. @param {string} file
+ */
+async function chosenTab(file) {
+  const tabs = /** @type {const} */ ([['add-plate', '28,40'], ['start-session', '138,40'], ['stop-session', '255,40']]);
+  for (const [mode, point] of tabs) {
+    const pixel = await output('convert', [file, '-format', `%[pixel:p{${point}}]`, 'info:']);
+    if (pixel.trim() === 'srgb(226,232,240)') return mode;
+  }
+  return 'none';
+}
+
 /** Pixels that differ between two pictures, optionally only within `crop` (WxH+X+Y). @param {string} a @param {string} b @param {string} [crop] */
 async function differentPixels(a, b, crop) {
   const region = crop ? `[${crop}]` : '';
@@ -704,6 +717,21 @@ async function main() {
           return changed > 5000 && moving === 0 ? file : undefined;
         }, () => `changed pixels ${JSON.stringify(seen)}`);
         return `${path.basename(shot)}: ${seen[seen.length - 1]} pixels of the toast corner changed`;
+      },
+    ],
+    [
+      'a primary click on the tray icon opens the quick panel to start a session; Escape closes it',
+      async () => {
+        await output(trayHost, ['activate', trayItem.name, trayItem.path]);
+        await waitFor('the panel shown', 5000, async () => ((await viewable(panel)) ? true : undefined));
+        await waitFor('the panel focused', 5000, async () => ((await focusedIs(panel)) ? true : undefined));
+        const shot = await waitForPanelToFitCard(panel, '12-quick-panel-tray-click.png');
+        // No session runs now, so the panel opens on "Start session" (with one running it would be "Add to plate").
+        const mode = await chosenTab(shot);
+        if (mode !== 'start-session') throw new StepFailure(`the panel opened on ${mode}, not start-session`);
+        await run('xdotool', ['key', 'Escape']);
+        await waitFor('the panel hidden by Escape', 5000, async () => ((await viewable(panel)) ? undefined : true));
+        return `${path.basename(shot)}: opened on the "Start session" tab, hidden by Escape`;
       },
     ],
   ];

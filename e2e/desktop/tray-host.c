@@ -7,6 +7,8 @@
 //   tray-host show <bus name> <path>     prints the item as JSON: its label, title, status and menu entries
 //   tray-host click <bus name> <path> <menu entry label>
 //                                        clicks the top-level menu entry with exactly that label, as a panel does
+//   tray-host activate <bus name> <path> a primary click on the icon, as a panel sends it (unless the item says it
+//                                        is only a menu, which the panel then opens instead: exit status 3)
 #include <gio/gio.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -247,10 +249,29 @@ static int click(const char* service, const char* path, const char* wanted) {
   return 2;
 }
 
+static int activate(const char* service, const char* path) {
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, NULL, NULL);
+  if (!bus) return 1;
+  GVariant* properties = item_properties(bus, service, path);
+  if (!properties) return 1;
+  gboolean only_menu = FALSE;
+  g_variant_lookup(properties, "ItemIsMenu", "b", &only_menu);
+  if (only_menu) {
+    fprintf(stderr, "tray-host: the item is only a menu; a panel opens its menu on a primary click\n");
+    return 3;
+  }
+  GVariant* reply = call(bus, service, path, "org.kde.StatusNotifierItem", "Activate", g_variant_new("(ii)", 0, 0), NULL);
+  if (!reply) return 1;
+  g_variant_unref(reply);
+  printf("activated\n");
+  return 0;
+}
+
 int main(int argc, char** argv) {
   if (argc == 2 && strcmp(argv[1], "serve") == 0) return serve();
   if (argc == 4 && strcmp(argv[1], "show") == 0) return show(argv[2], argv[3]);
   if (argc == 5 && strcmp(argv[1], "click") == 0) return click(argv[2], argv[3], argv[4]);
-  fprintf(stderr, "usage: tray-host serve | show NAME PATH | click NAME PATH LABEL\n");
+  if (argc == 4 && strcmp(argv[1], "activate") == 0) return activate(argv[2], argv[3]);
+  fprintf(stderr, "usage: tray-host serve | show NAME PATH | click NAME PATH LABEL | activate NAME PATH\n");
   return 64;
 }

@@ -33,19 +33,22 @@ class MenuBarInstaller {
   std::function<void()> on_quit_;
 };
 
-// The tray icon: a StatusNotifierItem through Ayatana AppIndicator (the title is its label) when a
-// StatusNotifierWatcher is on the session bus, else an XEmbed GtkStatusIcon. Says once which.
+// The tray icon: a StatusNotifierItem (status_notifier_item.h) when a StatusNotifierWatcher is on the
+// session bus, else an XEmbed GtkStatusIcon. Says once which.
 class TrayIcon {
  public:
   using ClickHandler = std::function<void(const TrayClick& click)>;
-  TrayIcon(const TrayConfig& config, GtkWidget* menu, ClickHandler on_click);
+  using MenuHandler = std::function<void(const std::string& item_id)>;
+  // Builds the popup menu of the XEmbed icon (its items call the menu handler themselves).
+  using PopupMaker = std::function<GtkWidget*(const Menu& menu)>;
+  TrayIcon(const TrayConfig& config, PopupMaker make_popup, MenuHandler on_menu_item, ClickHandler on_click);
   ~TrayIcon();
   TrayIcon(const TrayIcon&) = delete;
   TrayIcon& operator=(const TrayIcon&) = delete;
   [[nodiscard]] Result<void> created() const;
   void set_title(const std::string& title);
   void set_tooltip(const std::string& tooltip);
-  void set_menu(GtkWidget* menu);
+  void set_menu(const Menu& menu);
 
  private:
   struct Impl;

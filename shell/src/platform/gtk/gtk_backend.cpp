@@ -298,9 +298,10 @@ class GtkBackend final : public Backend {
   }
   Result<void> create_tray(const TrayConfig& config) override {
     if (trays_.contains(config.id)) return Error{"a tray icon " + config.id + " already exists"};
-    auto tray = std::make_unique<TrayIcon>(config, menus().popup_menu(config.menu), [this, id = config.id](const TrayClick& click) {
-      host_->on_tray_click(id, click);
-    });
+    auto tray = std::make_unique<TrayIcon>(
+        config, [this](const Menu& menu) { return menus().popup_menu(menu); },
+        [this](const std::string& item_id) { host_->on_menu_event(item_id); },
+        [this, id = config.id](const TrayClick& click) { host_->on_tray_click(id, click); });
     if (auto created = tray->created(); !created) return created;
     trays_.emplace(config.id, std::move(tray));
     return success();
@@ -313,7 +314,7 @@ class GtkBackend final : public Backend {
     return on_tray(id, [&](TrayIcon& tray) { tray.set_tooltip(tooltip); });
   }
   Result<void> set_tray_menu(std::string_view id, const Menu& menu) override {
-    return on_tray(id, [&](TrayIcon& tray) { tray.set_menu(menus().popup_menu(menu)); });
+    return on_tray(id, [&](TrayIcon& tray) { tray.set_menu(menu); });
   }
   Result<std::chrono::milliseconds> idle_time() const override { return system_idle_time(); }
   Result<bool> notifications_available() override { return notification_service_available(); }

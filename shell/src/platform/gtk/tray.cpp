@@ -1,10 +1,10 @@
 #include <glib/gstdio.h>
-#include <libayatana-appindicator/app-indicator.h>
 
 #include <cstdio>
 
 #include "platform/gtk/desktop_features.h"
 #include "platform/gtk/gobject_ptr.h"
+#include "platform/gtk/status_notifier_item.h"
 
 // GtkStatusIcon is deprecated in GTK 3 yet it is the only XEmbed tray icon there is.
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -12,11 +12,10 @@
 namespace zobrin::platform::gtk {
 namespace {
 
+constexpr const char* kIconName = "zobrin-tray";
+
 bool status_notifier_watcher_present() {
-  GErrorPtr error;
-  GError* raw = nullptr;
-  GObjectPtr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &raw));
-  error.reset(raw);
+  GObjectPtr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
   if (!bus) return false;
   GVariant* reply = g_dbus_connection_call_sync(
       bus.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
@@ -40,18 +39,37 @@ void say_once(const char* message) {
 
 struct TrayIcon::Impl {
   ClickHandler on_click;
-  GtkWidget* menu = nullptr;  // owned (a floating reference sunk at set_menu)
-  GObjectPtr<AppIndicator> indicator;
+  PopupMaker make_popup;
+  GtkWidget* menu = nullptr;  // the XEmbed icon's popup; owned (a floating reference sunk when set)
+  std::unique_ptr<StatusNotifierItem> item;
   GObjectPtr<GtkStatusIcon> status_icon;
   std::string icon_dir;
 
   ~Impl() {
+    item.reset();
     if (menu != nullptr) g_object_unref(menu);
     if (!icon_dir.empty()) {
-      const std::string file = icon_dir + "/zobrin-tray.png";
+      const std::string file = icon_dir + "/" + kIconName + ".png";
       g_remove(file.c_str());
       g_rmdir(icon_dir.c_str());
     }
+  }
+
+  void set_popup(const Menu& entries) {
+    GtkWidget* previous = menu;
+    menu = make_popup(entries);
+    if (menu != nullptr) g_object_ref_sink(menu);
+    if (previous != nullptr) g_object_unref(previous);
+  }
+
+  // Panels take StatusNotifierItem icons by name from a folder: the compiled-in PNG goes to a private
+  // runtime folder.
+  bool write_icon(const std::string& png) {
+    GCharPtr dir(g_build_filename(g_get_user_runtime_dir(), "zobrin-tray-XXXXXX", nullptr));
+    if (g_mkdtemp(dir.get()) == nullptr) return false;
+    icon_dir = dir.get();
+    const std::string file = icon_dir + "/" + kIconName + ".png";
+    return g_file_set_contents(file.c_str(), png.data(), static_cast<gssize>(png.size()), nullptr) != FALSE;
   }
 
   static void on_activate(GtkStatusIcon*, gpointer data) {
@@ -66,28 +84,16 @@ struct TrayIcon::Impl {
   }
 };
 
-TrayIcon::TrayIcon(const TrayConfig& config, GtkWidget* menu, ClickHandler on_click) : impl_(std::make_unique<Impl>()) {
+TrayIcon::TrayIcon(const TrayConfig& config, PopupMaker make_popup, MenuHandler on_menu_item, ClickHandler on_click)
+    : impl_(std::make_unique<Impl>()) {
   impl_->on_click = std::move(on_click);
-  set_menu(menu);
-  if (status_notifier_watcher_present()) {
-    // AppIndicator takes icons by file: write the compiled-in PNG to a private runtime folder.
-    GCharPtr dir(g_build_filename(g_get_user_runtime_dir(), "zobrin-tray-XXXXXX", nullptr));
-    if (g_mkdtemp(dir.get()) != nullptr) {
-      impl_->icon_dir = dir.get();
-      const std::string file = impl_->icon_dir + "/zobrin-tray.png";
-      if (g_file_set_contents(file.c_str(), config.icon_png.data(), static_cast<gssize>(config.icon_png.size()), nullptr)) {
-        impl_->indicator = GObjectPtr<AppIndicator>(app_indicator_new_with_path(
-            ("zobrin-" + config.id).c_str(), "zobrin-tray", APP_INDICATOR_CATEGORY_APPLICATION_STATUS, impl_->icon_dir.c_str()));
-        app_indicator_set_title(impl_->indicator.get(), config.tooltip.c_str());
-        app_indicator_set_status(impl_->indicator.get(), APP_INDICATOR_STATUS_ACTIVE);
-        app_indicator_set_menu(impl_->indicator.get(), GTK_MENU(impl_->menu));
-        // A StatusNotifierItem host opens the menu on a click; the quick panel stays on the keyboard
-        // shortcuts and the menu's items there.
-        return;
-      }
-    }
+  impl_->make_popup = std::move(make_popup);
+  if (status_notifier_watcher_present() && impl_->write_icon(config.icon_png)) {
+    impl_->item = StatusNotifierItem::create(config, impl_->icon_dir, kIconName, impl_->on_click, std::move(on_menu_item));
+    if (impl_->item) return;
   }
   say_once("no StatusNotifierItem host on the session bus; using an XEmbed tray icon");
+  impl_->set_popup(config.menu);
   GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type("png", nullptr));
   if (!loader) return;
   const bool loaded = gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(config.icon_png.data()),
@@ -107,27 +113,27 @@ TrayIcon::~TrayIcon() {
 }
 
 Result<void> TrayIcon::created() const {
-  if (impl_->indicator || impl_->status_icon) return success();
+  if (impl_->item || impl_->status_icon) return success();
   return Error{"the tray icon could not be created"};
 }
 
 void TrayIcon::set_title(const std::string& title) {
-  if (impl_->indicator) app_indicator_set_label(impl_->indicator.get(), title.c_str(), "00h 00m");
+  if (impl_->item) impl_->item->set_label(title);
   // The XEmbed icon has no text beside it; its title names it for assistive technology.
   if (impl_->status_icon) gtk_status_icon_set_title(impl_->status_icon.get(), title.c_str());
 }
 
 void TrayIcon::set_tooltip(const std::string& tooltip) {
-  if (impl_->indicator) app_indicator_set_title(impl_->indicator.get(), tooltip.c_str());
+  if (impl_->item) impl_->item->set_tooltip(tooltip);
   if (impl_->status_icon) gtk_status_icon_set_tooltip_text(impl_->status_icon.get(), tooltip.c_str());
 }
 
-void TrayIcon::set_menu(GtkWidget* menu) {
-  GtkWidget* previous = impl_->menu;
-  impl_->menu = menu;
-  if (menu != nullptr) g_object_ref_sink(menu);
-  if (impl_->indicator && menu != nullptr) app_indicator_set_menu(impl_->indicator.get(), GTK_MENU(menu));
-  if (previous != nullptr) g_object_unref(previous);
+void TrayIcon::set_menu(const Menu& menu) {
+  if (impl_->item) {
+    impl_->item->set_menu(menu);
+  } else {
+    impl_->set_popup(menu);
+  }
 }
 
 }  // namespace zobrin::platform::gtk
