@@ -22,6 +22,8 @@ test('an expired access token is refreshed without the user noticing', async ({ 
   await page.goto('/');
   const layout = new AppLayout(page);
   await layout.expectShown({ slug: returningUser.slug, workspaceName: returningUser.workspaceName, activeItem: 'Today' });
+  // The page's start-up calls are over: none of them may meet the expired token before the reload below.
+  await page.waitForLoadState('networkidle');
 
   // Time passes: the access token's lifetime runs out on the server.
   expireAccessToken(returningUser.accessToken);
