@@ -30,16 +30,21 @@ function Address() {
   );
 }
 
-async function openStopDialog(session: SessionRecord = makeSession()) {
-  sessions = serveSessions(server, session);
+/** A signed-in page at `address` with the session holder, its bar and the address shown. */
+function renderPage(address: string) {
   render(
-    <MemoryRouter initialEntries={['/w/acme/home?tab=1']}>
+    <MemoryRouter initialEntries={[address]}>
       <ActiveSessionProvider>
         <SessionBar />
         <Address />
       </ActiveSessionProvider>
     </MemoryRouter>,
   );
+}
+
+async function openStopDialog(session: SessionRecord = makeSession()) {
+  sessions = serveSessions(server, session);
+  renderPage('/w/acme/home?tab=1');
   await userEvent.click(await screen.findByRole('button', { name: 'Stop session' }));
   return screen.findByRole('dialog', { name: 'Session closed' });
 }
@@ -144,14 +149,7 @@ describe('stop dialog', { timeout: 20_000 }, () => {
       await answered;
       return { body: { data: { actual_duration_min: 65 } } };
     });
-    render(
-      <MemoryRouter initialEntries={['/w/acme/home']}>
-        <ActiveSessionProvider>
-          <SessionBar />
-          <Address />
-        </ActiveSessionProvider>
-      </MemoryRouter>,
-    );
+    renderPage('/w/acme/home');
     await userEvent.click(await screen.findByRole('button', { name: 'Stop session' }));
     const first = await screen.findByRole('dialog', { name: 'Closing session...' });
     await userEvent.click(within(first).getByRole('button', { name: 'Cancel' }));
@@ -169,14 +167,7 @@ describe('stop dialog', { timeout: 20_000 }, () => {
   it('disappears and keeps the session when closing fails', async () => {
     sessions = serveSessions(server, makeSession());
     server.once('POST', '/v1/sessions/s1/close', { status: 500, body: {} });
-    render(
-      <MemoryRouter initialEntries={['/w/acme/home']}>
-        <ActiveSessionProvider>
-          <SessionBar />
-          <Address />
-        </ActiveSessionProvider>
-      </MemoryRouter>,
-    );
+    renderPage('/w/acme/home');
     await userEvent.click(await screen.findByRole('button', { name: 'Stop session' }));
     await waitFor(() => expect(address()).toBe('/w/acme/home'));
     expect(screen.queryByRole('dialog')).not.toBeInTheDocument();
