@@ -107,7 +107,7 @@ class Backend {
   [[nodiscard]] virtual Result<WindowState> window_state(std::string_view label) const = 0;
   // Maximizes the window, or restores it when it is maximized.
   [[nodiscard]] virtual Result<void> toggle_maximize(std::string_view label) = 0;
-  // Opens or closes the web inspector of the window's web view (development builds only).
+  // Opens or closes the web inspector of the window's web view. App calls it only in development builds.
   [[nodiscard]] virtual Result<void> toggle_devtools(std::string_view label) {
     (void)label;
     return Error{"developer tools are not available"};

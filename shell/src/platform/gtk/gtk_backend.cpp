@@ -263,7 +263,6 @@ class GtkBackend final : public Backend {
   Result<void> toggle_devtools(std::string_view label) override {
     WindowRecord* record = find(label);
     if (record == nullptr) return Error{"window " + std::string(label) + " does not exist"};
-    if (!options_.developer_tools) return Error{"developer tools are not available"};
     WebKitWebInspector* inspector = webkit_web_view_get_inspector(record->view.get());
     if (webkit_web_inspector_get_web_view(inspector) != nullptr) {
       webkit_web_inspector_close(inspector);

@@ -14,20 +14,6 @@ namespace {
 
 constexpr const char* kIconName = "zobrin-tray";
 
-bool status_notifier_watcher_present() {
-  GObjectPtr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
-  if (!bus) return false;
-  GVariant* reply = g_dbus_connection_call_sync(
-      bus.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
-      g_variant_new("(s)", "org.kde.StatusNotifierWatcher"), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 1000,
-      nullptr, nullptr);
-  if (reply == nullptr) return false;
-  gboolean present = FALSE;
-  g_variant_get(reply, "(b)", &present);
-  g_variant_unref(reply);
-  return present != FALSE;
-}
-
 void say_once(const char* message) {
   static bool said = false;
   if (said) return;
@@ -88,7 +74,8 @@ TrayIcon::TrayIcon(const TrayConfig& config, PopupMaker make_popup, MenuHandler 
     : impl_(std::make_unique<Impl>()) {
   impl_->on_click = std::move(on_click);
   impl_->make_popup = std::move(make_popup);
-  if (status_notifier_watcher_present() && impl_->write_icon(config.icon_png)) {
+  // Creating the item registers it with the desktop's StatusNotifierWatcher, and fails when there is none.
+  if (impl_->write_icon(config.icon_png)) {
     impl_->item = StatusNotifierItem::create(config, impl_->icon_dir, kIconName, impl_->on_click, std::move(on_menu_item));
     if (impl_->item) return;
   }

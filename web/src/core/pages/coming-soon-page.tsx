@@ -4,7 +4,7 @@
  */
 export function ComingSoonPage({ title }: { title: string }) {
   return (
-    <section className="coming-soon" aria-labelledby="coming-soon-title" data-placeholder="coming-soon">
+    <section className="notice-card coming-soon" aria-labelledby="coming-soon-title" data-placeholder="coming-soon">
       <h1 id="coming-soon-title">{title}</h1>
       <p>This page is coming soon.</p>
     </section>

@@ -30,7 +30,7 @@ export function OnboardingPage() {
   }
 
   return (
-    <main className="onboarding" aria-labelledby="onboarding-title">
+    <main className="notice-card onboarding" aria-labelledby="onboarding-title">
       <h1 id="onboarding-title">Welcome to Zobrin</h1>
       <p data-placeholder="coming-soon">The guided set-up is coming soon.</p>
       <button type="button" className="button button--primary" onClick={() => void skipSetup()} disabled={busy}>
