@@ -29,7 +29,7 @@ describe('sidebar navigation', () => {
   it('lists the items in order with prefixed links and marks the current one', async () => {
     await renderSignedIn('/w/acme/sessions/42');
     const nav = screen.getByRole('navigation', { name: 'Primary navigation' });
-    expect(controlLabels(nav)).toEqual(['Today', 'Search⌘K', 'Sessions', 'Reports', 'More', 'Settings']);
+    expect(controlLabels(nav)).toEqual(['Today', 'SearchCtrl+K', 'Sessions', 'Reports', 'More', 'Settings']);
     expect(within(nav).getByRole('link', { name: 'Today' })).toHaveAttribute('href', '/w/acme');
     expect(within(nav).getByRole('link', { name: 'Sessions' })).toHaveAttribute('aria-current', 'page');
     expect(within(nav).getByRole('link', { name: 'Today' })).not.toHaveAttribute('aria-current');
