@@ -1,5 +1,6 @@
 // The start palette's rules, free of React: merging and de-duplicating entries, the number keys, completion
 // and tags written in a query.
+import type { StartSource } from '../sessions/start-request';
 import type { PalettePlateItem, SearchResult, SessionSuggestion, SuggestionEntry } from './palette-types';
 
 /** At most this many numbered entries (the keys 1–9). */
@@ -84,4 +85,14 @@ export function workedAgo(startedAt: string, now: Date): { key: 'workedToday' | 
   if (days <= 0) return { key: 'workedToday', count: 0 };
   if (days === 1) return { key: 'workedYesterday', count: 1 };
   return { key: 'workedDaysAgo', count: days };
+}
+
+/** The start an entry makes: a "plate_item" start for a plate entry, a "session" start for a recent session. */
+export function entrySource(entry: SuggestionEntry): StartSource {
+  if (entry.kind === 'plate') {
+    const { plate_item_id, title, goal_id, project_id, linked_task_id } = entry.item;
+    return { kind: 'plate_item', item: { plate_item_id, title, goal_id, project_id, linked_task_id } };
+  }
+  const { session_id, intent_text, user_tags, goal_id, project_id } = entry.suggestion;
+  return { kind: 'session', session_id, intent_text, user_tags, goal_id, project_id };
 }

@@ -4,7 +4,7 @@ import type { MemberRow } from '../../../areas/workspaces/workspaces-repository.
 import { grantOf, membershipOf } from '../../../http/authentication.js';
 import { isoAt } from '../../../infra/clock.js';
 import { badRequest, found } from '../../../infra/errors.js';
-import { body, bool, clockTime, int, nullableStr, str } from '../schemas.js';
+import { body, clockTime, int, nullableStr, str } from '../schemas.js';
 
 const LOCALES = ['en', 'es', 'pt-BR', 'de'];
 
@@ -23,7 +23,7 @@ export function userRecord(user: UserRow, member: MemberRow) {
     plate_capacity: user.plate_capacity,
     working_hours_start: user.working_hours_start,
     working_hours_end: user.working_hours_end,
-    statusbar_prefs: user.statusbar_prefs_json === null ? null : (JSON.parse(user.statusbar_prefs_json) as Record<string, boolean>),
+    statusbar_prefs: user.statusbar_prefs_json === null ? null : (JSON.parse(user.statusbar_prefs_json) as Record<string, boolean | string | null>),
     created_at: user.created_at,
   };
 }
@@ -46,7 +46,7 @@ export default async function meRoutes(app: FastifyInstance): Promise<void> {
     return { data: userRecord(found(users.find(member.user_id), 'User'), member) };
   });
 
-  app.patch<{ Body: Omit<UserChanges, 'statusbar_prefs_json'> & { statusbar_prefs?: Record<string, boolean> } }>(
+  app.patch<{ Body: Omit<UserChanges, 'statusbar_prefs_json'> & { statusbar_prefs?: Record<string, boolean | string | null> } }>(
     '/me',
     {
       schema: {
@@ -59,7 +59,8 @@ export default async function meRoutes(app: FastifyInstance): Promise<void> {
           plate_capacity: int(1, 500),
           working_hours_start: clockTime,
           working_hours_end: clockTime,
-          statusbar_prefs: { type: 'object', maxProperties: 20, propertyNames: { maxLength: 40 }, additionalProperties: bool },
+          // The status bar's switches and the celebration setting kept with them: flat booleans, short texts or null.
+          statusbar_prefs: { type: 'object', maxProperties: 20, propertyNames: { maxLength: 40 }, additionalProperties: { type: ['boolean', 'string', 'null'], maxLength: 100 } },
         }),
       },
     },

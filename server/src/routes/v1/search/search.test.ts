@@ -188,13 +188,13 @@ describe('POST /feedback', () => {
 });
 
 describe('statusbar_prefs on /me', () => {
-  it('is null until saved, then answered as saved; non-boolean members are refused', async () => {
+  it('is null until saved, then answered as saved; nested values are refused', async () => {
     const me = await newUser();
     expect((await get(me, '/v1/me')).json.data.statusbar_prefs).toBeNull();
-    const prefs = { session: false, plate: true, team: true, clock: false };
+    const prefs = { session: false, plate: true, team_sessions: true, clock: false, celebrate_done: 'never', celebrate_done_muted_until: null };
     await t.call('PATCH', '/v1/me', { token: me.access_token, body: { statusbar_prefs: prefs } });
     expect((await get(me, '/v1/me')).json.data.statusbar_prefs).toEqual(prefs);
-    const bad = await t.call('PATCH', '/v1/me', { token: me.access_token, body: { statusbar_prefs: { session: 'yes' } } });
+    const bad = await t.call('PATCH', '/v1/me', { token: me.access_token, body: { statusbar_prefs: { session: { on: true } } } });
     expect(bad.status).toBe(400);
   });
 });
