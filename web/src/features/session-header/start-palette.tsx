@@ -62,7 +62,8 @@ export function StartPalette({ composerNote }: { composerNote?: string | null })
   const { activeSession, startSession } = useActiveSession();
   const [open, setOpen] = useState(false);
   const [query, setQuery] = useState('');
-  const [active, setActive] = useState(0);
+  /** The row moved to with the arrows or the pointer; -1 until then. */
+  const [active, setActive] = useState(-1);
   const [starting, setStarting] = useState(false);
   const input = useRef<HTMLInputElement>(null);
   const listId = useId();
@@ -71,7 +72,7 @@ export function StartPalette({ composerNote }: { composerNote?: string | null })
   const show = (initial: string) => {
     const prefill = takePrefill();
     setQuery(prefill || initial);
-    setActive(0);
+    setActive(-1);
     setOpen(true);
   };
   const close = () => {
@@ -220,7 +221,9 @@ export function StartPalette({ composerNote }: { composerNote?: string | null })
   }
 
   const options = groups.flatMap((group) => group.options);
-  const highlighted = options.length === 0 ? -1 : Math.min(active, options.length - 1);
+  // Until the arrows move it, the highlight rests on "Create" (Enter starts what was typed), else on the first row.
+  const createIndex = options.findIndex((option) => option.id === 'create');
+  const highlighted = options.length === 0 ? -1 : active < 0 ? Math.max(createIndex, 0) : Math.min(active, options.length - 1);
   const optionId = (option: PaletteOption) => `${listId}-${option.id}`;
 
   const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
@@ -271,14 +274,16 @@ export function StartPalette({ composerNote }: { composerNote?: string | null })
             value={query}
             onChange={(event) => {
               setQuery(event.target.value);
-              setActive(0);
+              setActive(-1);
             }}
             onKeyDown={onKeyDown}
             autoFocus
           />
         </div>
         <div id={listId} role="listbox" aria-label="Results" className="start-palette__list">
-          {groups.map((group) => (
+          {groups
+            .filter((group) => group.options.length > 0 || group.empty)
+            .map((group) => (
             <div key={group.id} role="group" aria-labelledby={`${listId}-${group.id}-heading`} className="start-palette__group">
               <div id={`${listId}-${group.id}-heading`} role="presentation" className="start-palette__heading">
                 {group.heading}
