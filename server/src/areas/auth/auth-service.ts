@@ -34,6 +34,9 @@ export interface SelectionAnswer {
 
 export type SignInAnswer = TokenAnswer | SelectionAnswer;
 
+/** How long a just-rotated refresh token still answers a concurrent refresh of the same sign-in. */
+export const REFRESH_REUSE_GRACE_MS = 30_000;
+
 const INVALID_CODE = 'Invalid or expired code. Please request a new one.';
 const INVALID_LINK = 'This sign-in link is invalid or has expired. Please request a new one.';
 const INVALID_HANDOFF = 'This hand-off code is invalid or has expired.';
@@ -176,7 +179,11 @@ export class AuthService {
     };
   }
 
-  /** Rotates a refresh token. A token presented a second time revokes its whole family. */
+  /**
+   * Rotates a refresh token. Windows that share a sign-in may refresh the same token at once: within a
+   * short grace window after its rotation the token answers a fresh pair of the same sign-in. Presented
+   * again later, it is taken for a stolen copy and revokes its whole family.
+   */
   refresh(refreshToken: string): TokenAnswer {
     const { tokens, db, workspaces } = this.deps;
     const hash = hashSecret(refreshToken);
@@ -185,7 +192,8 @@ export class AuthService {
       const row = tokens.findRefreshToken(hash);
       const family = row ? tokens.findFamily(row.family_id) : null;
       if (!row || !family || family.revoked_at) return unauthorized('Refresh token is not valid');
-      if (!tokens.markRotated(hash, this.at())) {
+      const concurrent = row.rotated_at !== null && this.now() - Date.parse(row.rotated_at) <= REFRESH_REUSE_GRACE_MS;
+      if (!concurrent && !tokens.markRotated(hash, this.at())) {
         tokens.revokeFamily(family.family_id, this.at());
         return new ApiError(401, 'TOKEN_REUSED', 'Refresh token was already used; this sign-in has been ended');
       }

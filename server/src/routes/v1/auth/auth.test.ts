@@ -170,11 +170,28 @@ describe('POST /auth/refresh', () => {
     expect((await t.call('GET', '/v1/me', { token: rotated.json.access_token })).status).toBe(200);
   });
 
-  it('treats a reused refresh token as theft and ends the whole sign-in', async () => {
+  it('answers two refreshes of the same token at once with working pairs of the same sign-in', async () => {
+    const tokens = await t.signIn('concurrent@example.com');
+    const refresh = () => t.call('POST', '/v1/auth/refresh', { body: { refresh_token: tokens.refresh_token, device_type: 'web' } });
+    const [first, second] = await Promise.all([refresh(), refresh()]);
+    expect([first.status, second.status]).toEqual([200, 200]);
+    t.clock.advance(29_000);
+    const late = await refresh();
+    expect(late.status).toBe(200);
+    for (const pair of [first.json, second.json, late.json]) {
+      expect(pair).toMatchObject({ actor_id: tokens.actor_id, workspace_id: tokens.workspace_id });
+      expect((await t.call('GET', '/v1/me', { token: pair.access_token })).status).toBe(200);
+      expect((await t.call('POST', '/v1/auth/refresh', { body: { refresh_token: pair.refresh_token } })).status).toBe(200);
+    }
+  });
+
+  it('treats a refresh token reused after the grace window as theft and ends the whole sign-in', async () => {
     const tokens = await t.signIn('reuse@example.com');
     const rotated = await t.call('POST', '/v1/auth/refresh', { body: { refresh_token: tokens.refresh_token } });
+    t.clock.advance(31_000);
     const reused = await t.call('POST', '/v1/auth/refresh', { body: { refresh_token: tokens.refresh_token } });
     expect(reused.status).toBe(401);
+    expect(reused.json.error.code).toBe('TOKEN_REUSED');
     expect((await t.call('GET', '/v1/me', { token: rotated.json.access_token })).status).toBe(401);
     expect((await t.call('POST', '/v1/auth/refresh', { body: { refresh_token: rotated.json.refresh_token } })).status).toBe(401);
   });
