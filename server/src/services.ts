@@ -5,8 +5,9 @@ import type { Db } from './infra/database.js';
 import { RateLimiter } from './infra/rate-limiter.js';
 import { Scheduler } from './infra/scheduler.js';
 import { UsersRepository } from './areas/accounts/users-repository.js';
-import { AuthService } from './areas/auth/auth-service.js';
+import { AuthService, type SignInLimits } from './areas/auth/auth-service.js';
 import { ChallengesRepository } from './areas/auth/challenges-repository.js';
+import { SignInFailuresRepository } from './areas/auth/sign-in-failures-repository.js';
 import { TokensRepository } from './areas/auth/tokens-repository.js';
 import { InvitesRepository } from './areas/invites/invites-repository.js';
 import { InvitesService } from './areas/invites/invites-service.js';
@@ -41,9 +42,15 @@ export interface ServiceInputs {
 export function buildServices({ config, clock, db, log, print }: ServiceInputs) {
   const scheduler = new Scheduler(log);
   const windowMs = config.rateLimitWindowSeconds * 1000;
-  const emailLimiter = new RateLimiter(clock, config.codeRequestsPerWindow, windowMs);
-  // One address may ask for codes for several people (a shared office), but not without bound.
-  const addressLimiter = new RateLimiter(clock, config.codeRequestsPerWindow * 10, windowMs);
+  const perWindow = config.codeRequestsPerWindow;
+  const signInLimits: SignInLimits = {
+    // One requester may ask for several people (a shared office), but not without bound.
+    codeRequestsByRequester: new RateLimiter(db, clock, 'code-requests-by-requester', perWindow * 10, windowMs),
+    codeRequestsByAddressAndRequester: new RateLimiter(db, clock, 'code-requests-by-address-and-requester', perWindow, windowMs),
+    // Several requesters together may not flood one mailbox.
+    codeRequestsByAddress: new RateLimiter(db, clock, 'code-requests-by-address', perWindow * 4, windowMs),
+    codeChecksByRequester: new RateLimiter(db, clock, 'code-checks-by-requester', perWindow * 10, windowMs),
+  };
 
   const outbox = new OutboxRepository(db);
   const mailer: Mailer = config.smtp ? new SmtpMailer(config.smtp) : new OutboxMailer(outbox, clock, print);
@@ -52,6 +59,7 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   const workspaces = new WorkspacesRepository(db);
   const challenges = new ChallengesRepository(db);
   const tokens = new TokensRepository(db);
+  const failures = new SignInFailuresRepository(db);
   const invites = new InvitesRepository(db);
   const sessions = new SessionsRepository(db);
   const plate = new PlateRepository(db);
@@ -62,7 +70,7 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
 
   const workspaceService = new WorkspaceService(workspaces);
   const authService = new AuthService({
-    db, config, clock, users, workspaces, workspaceService, invites, challenges, tokens, mailer, emailLimiter, addressLimiter,
+    db, config, clock, users, workspaces, workspaceService, invites, challenges, tokens, failures, mailer, limits: signInLimits,
   });
   const invitesService = new InvitesService({ db, config, clock, invites, workspaces, mailer });
   const inferenceService = new InferenceService(sessions, clock);
@@ -77,8 +85,7 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   };
   scheduler.every('purge-expired-records', 60 * 60 * 1000, purgeExpired);
   scheduler.every('prune-rate-limits', windowMs, () => {
-    emailLimiter.prune();
-    addressLimiter.prune();
+    for (const limiter of Object.values(signInLimits)) limiter.prune();
   });
 
   return {
