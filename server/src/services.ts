@@ -25,6 +25,17 @@ import { TasksRepository } from './areas/work-items/tasks-repository.js';
 import { WorkspaceService } from './areas/workspaces/workspace-service.js';
 import { WorkspacesRepository } from './areas/workspaces/workspaces-repository.js';
 
+const HOUR_MS = 60 * 60 * 1000;
+const DAY_MS = 24 * HOUR_MS;
+
+/** Limits on what one member, user or workspace may cause; past one, the call answers RATE_LIMITED. */
+export interface Quotas {
+  invitesByMember: RateLimiter;
+  invitesByWorkspace: RateLimiter;
+  inviteResendRequestsByUser: RateLimiter;
+  ownWorkspacesByUser: RateLimiter;
+}
+
 /** Locally delivered mail is kept a day: long enough to read, short for codes stored in the clear. */
 const OUTBOX_RETENTION_MS = 24 * 60 * 60 * 1000;
 
@@ -52,6 +63,14 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
     codeChecksByRequester: new RateLimiter(db, clock, 'code-checks-by-requester', perWindow * 10, windowMs),
   };
 
+  // What one user or workspace may cause per window: mail to others and new workspaces.
+  const quotas: Quotas = {
+    invitesByMember: new RateLimiter(db, clock, 'invites-by-member', 20, HOUR_MS),
+    invitesByWorkspace: new RateLimiter(db, clock, 'invites-by-workspace', 100, DAY_MS),
+    inviteResendRequestsByUser: new RateLimiter(db, clock, 'invite-resend-requests-by-user', 3, DAY_MS),
+    ownWorkspacesByUser: new RateLimiter(db, clock, 'own-workspaces-by-user', 3, DAY_MS),
+  };
+
   const outbox = new OutboxRepository(db);
   const mailer: Mailer = config.smtp ? new SmtpMailer(config.smtp) : new OutboxMailer(outbox, clock, print);
 
@@ -72,7 +91,7 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   const authService = new AuthService({
     db, config, clock, users, workspaces, workspaceService, invites, challenges, tokens, failures, mailer, limits: signInLimits,
   });
-  const invitesService = new InvitesService({ db, config, clock, invites, workspaces, mailer });
+  const invitesService = new InvitesService({ db, config, clock, invites, workspaces, mailer, quotas });
   const inferenceService = new InferenceService(sessions, clock);
   const sessionsService = new SessionsService({
     db, clock, sessions, plate, tasks, goals, projects, scheduler, inference: inferenceService, inferenceDelayMs: config.inferenceDelayMs,
@@ -83,13 +102,13 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
     authService.purgeExpired();
     outbox.purgeBefore(isoAt(clock.now() - OUTBOX_RETENTION_MS));
   };
-  scheduler.every('purge-expired-records', 60 * 60 * 1000, purgeExpired);
+  scheduler.every('purge-expired-records', HOUR_MS, purgeExpired);
   scheduler.every('prune-rate-limits', windowMs, () => {
-    for (const limiter of Object.values(signInLimits)) limiter.prune();
+    for (const limiter of [...Object.values(signInLimits), ...Object.values(quotas)]) limiter.prune();
   });
 
   return {
-    config, clock, db, scheduler, mailer,
+    config, clock, db, scheduler, mailer, quotas,
     outbox, users, workspaces, tokens, invites, sessions, plate, tasks, goals, projects, presence,
     workspaceService, authService, invitesService, sessionsService, plateService, purgeExpired,
   };
