@@ -2,6 +2,7 @@ import type { Clock } from '../../infra/clock.js';
 import { isoAt } from '../../infra/clock.js';
 import type { Db } from '../../infra/database.js';
 import { ApiError, badRequest, found, notFound } from '../../infra/errors.js';
+import { emptiedExcept } from '../../infra/masking.js';
 import { addDays, clockMinutes, localDate, localMinutesOfDay } from '../../infra/local-time.js';
 import type { UserRow, UsersRepository } from '../accounts/users-repository.js';
 import type { GoalsRepository } from '../work-items/goals-repository.js';
@@ -53,6 +54,12 @@ export interface PlateServiceDeps {
   users: UsersRepository;
 }
 
+/** What a teammate may see of a private plate item: its place in the day and its time. */
+const MASKED_ITEM_KEEPS = [
+  'plate_item_id', 'plate_date', 'status', 'position', 'weight_min', 'original_weight_min', 'weight_source', 'worked_min',
+  'has_live_session', 'visibility', 'completed_at', 'masked', 'created_at', 'updated_at',
+];
+
 export function plateItemRecord(item: PlateItemRow, masked = false) {
   const { workspace_id: _workspace, actor_id: _actor, has_live_session, auto_resume, ...rest } = item;
   const record = {
@@ -68,7 +75,7 @@ export function plateItemRecord(item: PlateItemRow, masked = false) {
     masked,
   };
   // A teammate sees only that a private item takes time.
-  return masked ? { ...record, title: 'Busy', description: null, linked_task_title: null, goal_title: null, project_name: null } : record;
+  return masked ? ({ ...emptiedExcept(record, MASKED_ITEM_KEEPS), title: 'Busy' } as typeof record) : record;
 }
 
 /** The user's plate per day, with the day limit of `plate_capacity` items. */

@@ -47,11 +47,20 @@ describe("a teammate's plate", () => {
     const mail = t.app.services.outbox.listFor('plate-mate@example.com', 5).find((m) => m.subject.includes('invited'))!;
     await t.call('POST', '/v1/team/invites/accept', { token: mate.access_token, body: { token: decodeURIComponent(/token=(\S+)/.exec(mail.body)![1]!) } });
     const mateHere = (await t.call('POST', '/v1/auth/switch-workspace', { token: mate.access_token, body: { workspace_id: owner.workspace_id } })).json;
-    await add(owner, { entity_type: 'note', title: 'Doctor', visibility: 'busy' });
+    const goal = (await t.call('POST', '/v1/goals', { token: owner.access_token, body: { title: 'Health' } })).json.data;
+    const task = (await t.call('POST', '/v1/tasks', { token: owner.access_token, body: { title: 'Clinic forms', goal_id: goal.goal_id } })).json.data;
+    const doctor = (await add(owner, { entity_type: 'note', title: 'Doctor', visibility: 'busy', goal_id: goal.goal_id, description: 'Knee' })).json.data;
+    await t.call('PATCH', `/v1/plate/${doctor.plate_item_id}`, { token: owner.access_token, body: { linked_task_id: task.task_id } });
+    await t.call('POST', '/v1/sessions', { token: owner.access_token, body: { intent_text: 'Doctor', plate_item_id: doctor.plate_item_id } });
     await add(owner, { entity_type: 'note', title: 'Release notes' });
 
     const seen = await t.call('GET', `/v1/plate?actor_id=${owner.actor_id}&local_date=${TODAY}`, { token: mateHere.access_token });
     expect(seen.json.data.today.map((item: { title: string; masked: boolean }) => [item.title, item.masked])).toEqual([['Busy', true], ['Release notes', false]]);
+    const masked = seen.json.data.today[0];
+    for (const key of ['linked_task_id', 'linked_task_title', 'goal_id', 'goal_title', 'project_id', 'linked_session_id', 'entity_id', 'description', 'source']) {
+      expect(masked[key], key).toBeNull();
+    }
+    expect(masked).toMatchObject({ plate_item_id: doctor.plate_item_id, plate_date: TODAY, weight_min: 30, has_live_session: true });
     expect((await today(owner)).map((item: { title: string }) => item.title)).toEqual(['Doctor', 'Release notes']);
 
     const stranger = await newUser();

@@ -248,9 +248,19 @@ describe('who may see and change a session', () => {
     await t.call('POST', '/v1/team/invites/accept', { token: mate.access_token, body: { token: decodeURIComponent(/token=(\S+)/.exec(mail.body)![1]!) } });
     const mateHere = (await t.call('POST', '/v1/auth/switch-workspace', { token: mate.access_token, body: { workspace_id: owner.workspace_id } })).json;
 
-    const session = await start(owner, { intent_text: 'Salary review', visibility: 'busy' });
+    const goal = (await t.call('POST', '/v1/goals', { token: owner.access_token, body: { title: 'Pay bands' } })).json.data;
+    const task = (await t.call('POST', '/v1/tasks', { token: owner.access_token, body: { title: 'Salary table', goal_id: goal.goal_id } })).json.data;
+    const item = (await t.call('POST', '/v1/plate', { token: owner.access_token, body: { entity_type: 'task', entity_id: task.task_id } })).json.data;
+    const session = await start(owner, {
+      intent_text: 'Salary review', visibility: 'busy', task_id: task.task_id, goal_id: goal.goal_id, plate_item_id: item.plate_item_id,
+      origin_source: 'plate', origin_ref: item.plate_item_id, user_tags: ['hr'], estimated_duration_min: 30,
+    });
+    await t.call('PATCH', `/v1/sessions/${session.session_id}`, { token: owner.access_token, body: { description: 'Raises for Ann', due_date: '2026-03-09T17:00:00.000Z' } });
     const seen = await get(mateHere, session.session_id);
-    expect(seen).toMatchObject({ intent_text: 'Busy', masked: true, is_own_session: false, state: 'active' });
+    expect(seen).toMatchObject({ intent_text: 'Busy', masked: true, is_own_session: false, state: 'active', started_at: session.started_at, visibility: 'busy' });
+    const shown = Object.entries(seen).filter(([, value]) => value !== null && !(Array.isArray(value) && value.length === 0) && value !== 0 && value !== false);
+    expect(shown.map(([key]) => key).sort()).toEqual(['actor_id', 'created_at', 'intent_text', 'masked', 'session_id', 'started_at', 'state', 'time_entries', 'updated_at', 'visibility']);
+    expect(JSON.stringify(seen)).not.toMatch(/Salary|Raises|hr|Pay bands/);
     const refused = await t.call('POST', `/v1/sessions/${session.session_id}/pause`, { token: mateHere.access_token, body: {} });
     expect(refused.status).toBe(403);
   });
