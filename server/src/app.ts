@@ -7,8 +7,10 @@ import { registerJsonBodies } from './http/json-body.js';
 import { registerWebClient } from './http/web-client.js';
 import { type Clock, systemClock } from './infra/clock.js';
 import type { ServerConfig } from './infra/config.js';
-import { openDatabase } from './infra/database.js';
+import { openDatabase, secureDataDir } from './infra/database.js';
+import { redactingStream } from './infra/redaction.js';
 import { logSerializers } from './infra/request-log.js';
+import { loadTls } from './infra/tls.js';
 import devRoutes from './routes/dev/index.js';
 import healthRoutes from './routes/health.js';
 import v1Routes from './routes/v1/index.js';
@@ -31,11 +33,15 @@ export interface AppOptions {
 
 /** Builds the app: infrastructure, then domain services, then routes. Tests import this; server.ts listens. */
 export async function buildApp({ config, clock = systemClock, print = (line) => console.log(line), logStream }: AppOptions): Promise<FastifyInstance> {
+  secureDataDir(config.dataDir);
+  const tls = config.tls ? loadTls(config.tls, config.dataDir) : null;
   const app = Fastify({
+    ...(tls ? { https: { key: tls.key, cert: tls.cert } } : {}),
     logger: {
       level: config.logLevel,
       serializers: logSerializers,
-      ...(logStream ? { stream: logStream } : {}),
+      // Every line is redacted by pattern on its way out, whatever logged it.
+      stream: redactingStream(logStream ?? process.stdout),
     },
     bodyLimit: config.bodyLimitBytes,
     trustProxy: false,
@@ -54,6 +60,7 @@ export async function buildApp({ config, clock = systemClock, print = (line) => 
     services.scheduler.stop();
     db.close();
   });
+  if (tls) print(`HTTPS with the certificate ${tls.certFile}; its SHA-256 fingerprint is ${tls.fingerprint}`);
   registerErrorHandler(app);
   registerJsonBodies(app);
   await app.register(fastifyCors, {

@@ -36,7 +36,7 @@ export interface Quotas {
   ownWorkspacesByUser: RateLimiter;
 }
 
-/** Locally delivered mail is kept a day: long enough to read, short for codes stored in the clear. */
+/** Locally delivered mail is kept a day: long enough to read it. */
 const OUTBOX_RETENTION_MS = 24 * 60 * 60 * 1000;
 
 /** Everything the routes use, built once per app in a fixed order: infrastructure, repositories, services. */
@@ -102,6 +102,8 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
     authService.purgeExpired();
     outbox.purgeBefore(isoAt(clock.now() - OUTBOX_RETENTION_MS));
   };
+  // Expired records and old mail go at start too, so a server that never runs an hour still purges them.
+  purgeExpired();
   scheduler.every('purge-expired-records', HOUR_MS, purgeExpired);
   scheduler.every('prune-rate-limits', windowMs, () => {
     for (const limiter of [...Object.values(signInLimits), ...Object.values(quotas)]) limiter.prune();

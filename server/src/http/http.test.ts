@@ -11,6 +11,7 @@ import { socketRoute } from './socket.js';
 
 let t: TestApp;
 let webDist: string;
+const LEAKED_TOKEN = `zrt_${'Q'.repeat(43)}`;
 const logLines: string[] = [];
 
 /** Routes only these tests use, registered inside an authenticated /v1 scope like the real areas. */
@@ -24,6 +25,10 @@ async function testRoutes(scope: FastifyInstance) {
   });
   scope.get('/explode', { config: { auth: 'none' } }, async () => {
     throw new Error('disk on fire at /secret/path');
+  });
+  scope.get('/leak', { config: { auth: 'none' } }, async (request) => {
+    request.log.info({ detail: `handing over ${LEAKED_TOKEN}` }, 'Your sign-in code is 314159');
+    throw new Error(`refresh failed for ${LEAKED_TOKEN}`);
   });
 }
 
@@ -89,6 +94,14 @@ describe('request log', () => {
     for (const secret of [tokens.access_token, tokens.refresh_token, 'query-secret-value', `"${code}"`]) {
       expect(log).not.toContain(secret);
     }
+  });
+
+  it('redacts secrets by their shape in anything logged, errors included', async () => {
+    expect((await t.call('GET', '/v1/test/leak')).status).toBe(500);
+    const log = logLines.join('\n');
+    expect(log).toContain('refresh failed for [redacted]');
+    expect(log).not.toContain(LEAKED_TOKEN);
+    expect(log).not.toContain('314159');
   });
 });
 
