@@ -1,10 +1,11 @@
 import fastifyCors from '@fastify/cors';
 import fastifyWebsocket from '@fastify/websocket';
-import Fastify, { type FastifyInstance } from 'fastify';
+import Fastify, { type FastifyInstance, type RouteOptions } from 'fastify';
 import { decorateRequestsWithAuth } from './http/authentication.js';
 import { registerErrorHandler, sendError } from './http/error-handler.js';
 import { registerJsonBodies } from './http/json-body.js';
 import { registerWebClient } from './http/web-client.js';
+import { calendarFormats } from './infra/calendar.js';
 import { type Clock, systemClock } from './infra/clock.js';
 import type { ServerConfig } from './infra/config.js';
 import { openDatabase, secureDataDir } from './infra/database.js';
@@ -29,10 +30,12 @@ export interface AppOptions {
   print?: (line: string) => void;
   /** A log destination for tests that read the log. */
   logStream?: NodeJS.WritableStream;
+  /** Told of every route as it is registered (tests that walk every route use it). */
+  observeRoute?: (route: RouteOptions) => void;
 }
 
 /** Builds the app: infrastructure, then domain services, then routes. Tests import this; server.ts listens. */
-export async function buildApp({ config, clock = systemClock, print = (line) => console.log(line), logStream }: AppOptions): Promise<FastifyInstance> {
+export async function buildApp({ config, clock = systemClock, print = (line) => console.log(line), logStream, observeRoute }: AppOptions): Promise<FastifyInstance> {
   secureDataDir(config.dataDir);
   const tls = config.tls ? loadTls(config.tls, config.dataDir) : null;
   const app = Fastify({
@@ -45,12 +48,14 @@ export async function buildApp({ config, clock = systemClock, print = (line) => 
     },
     bodyLimit: config.bodyLimitBytes,
     trustProxy: false,
-    ajv: { customOptions: { removeAdditional: false, coerceTypes: false, allErrors: false } },
+    ajv: { customOptions: { removeAdditional: false, coerceTypes: false, allErrors: false, formats: calendarFormats } },
     // Requests the router cannot even read (a malformed URL) get the same error shape as the rest.
     frameworkErrors: (error, _request, reply) => {
       void sendError(reply, 400, 'BAD_REQUEST', error.message);
     },
   });
+
+  if (observeRoute) app.addHook('onRoute', observeRoute);
 
   // Infrastructure
   const db = openDatabase(config.databaseFile);
