@@ -14,6 +14,8 @@ import type { EntityType, PlateItemChanges, PlateItemRow, PlateRepository } from
 /** Planned minutes of an item nobody estimated. */
 export const DEFAULT_WEIGHT_MIN = 30;
 const HISTORY_DAYS = 7;
+/** The coming days the plate answers: the client lists them under "Coming up", a fortnight at most. */
+export const FUTURE_DAYS = 14;
 
 export interface AddPlateItem {
   entity_type: EntityType;
@@ -122,7 +124,7 @@ export class PlateService {
         plate_capacity: user.plate_capacity,
       },
       carry_forward: { pending_dates: plate.pendingDatesBefore(viewed.actor_id, today) },
-      future: groupByDate(plate.after(viewed.actor_id, today)),
+      future: groupByDate(plate.between(viewed.actor_id, addDays(today, 1), addDays(today, FUTURE_DAYS))),
       history: groupByDate(plate.between(viewed.actor_id, addDays(today, -HISTORY_DAYS), addDays(today, -1))).reverse(),
     };
   }

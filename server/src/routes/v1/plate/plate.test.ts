@@ -31,6 +31,17 @@ describe('GET /plate', () => {
     expect(plate.history[0].date).toBe('2026-03-01');
   });
 
+  it('answers the coming fortnight and the past week only, however far the plate reaches', async () => {
+    const tokens = await newUser();
+    for (const plate_date of ['2026-02-01', '2026-02-22', '2026-02-23', '2026-03-03', '2026-03-16', '2026-03-17', '2027-01-01']) {
+      await add(tokens, { entity_type: 'note', title: plate_date, plate_date });
+    }
+    const plate = (await t.call('GET', '/v1/plate', { token: tokens.access_token })).json.data;
+    expect(plate.future.map((day: { date: string }) => day.date)).toEqual(['2026-03-03', '2026-03-16']);
+    expect(plate.history.map((day: { date: string }) => day.date)).toEqual(['2026-02-23']);
+    expect(plate.carry_forward.pending_dates).toEqual(['2026-02-23', '2026-02-22', '2026-02-01']);
+  });
+
   it("takes today from the user's time zone", async () => {
     const tokens = await newUser();
     await t.call('PATCH', '/v1/me', { token: tokens.access_token, body: { timezone: 'Pacific/Kiritimati' } });
