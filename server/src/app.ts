@@ -63,6 +63,8 @@ export async function buildApp({ config, clock = systemClock, print = (line) => 
   app.decorate('services', services);
   app.addHook('onClose', async () => {
     services.scheduler.stop();
+    services.jobs.stop();
+    await services.jobs.idle();
     db.close();
   });
   if (tls) print(`HTTPS with the certificate ${tls.certFile}; its SHA-256 fingerprint is ${tls.fingerprint}`);
@@ -82,5 +84,7 @@ export async function buildApp({ config, clock = systemClock, print = (line) => 
   await app.register(devRoutes, { prefix: '/dev' });
   await app.register(v1Routes, { prefix: '/v1' });
   await registerWebClient(app, config.webDistDir);
+  // Jobs left due by an earlier run (a crash, a restart) run now.
+  services.jobs.start();
   return app;
 }

@@ -3,6 +3,7 @@ import type { ServerConfig } from './infra/config.js';
 import { type Clock, isoAt } from './infra/clock.js';
 import type { Db } from './infra/database.js';
 import { RateLimiter } from './infra/rate-limiter.js';
+import { JobRunner } from './infra/jobs.js';
 import { Scheduler } from './infra/scheduler.js';
 import { UsersRepository } from './areas/accounts/users-repository.js';
 import { AuthService, type SignInLimits } from './areas/auth/auth-service.js';
@@ -16,7 +17,7 @@ import { OutboxRepository } from './areas/mail/outbox-repository.js';
 import { PlateRepository } from './areas/plate/plate-repository.js';
 import { PlateService } from './areas/plate/plate-service.js';
 import { PresenceRepository } from './areas/presence/presence-repository.js';
-import { InferenceService } from './areas/sessions/inference-service.js';
+import { INFER_CONTEXT_JOB, type InferContextPayload, InferenceService } from './areas/sessions/inference-service.js';
 import { SessionsRepository } from './areas/sessions/sessions-repository.js';
 import { SessionsService } from './areas/sessions/sessions-service.js';
 import { GoalsRepository } from './areas/work-items/goals-repository.js';
@@ -52,6 +53,7 @@ export interface ServiceInputs {
 
 export function buildServices({ config, clock, db, log, print }: ServiceInputs) {
   const scheduler = new Scheduler(log);
+  const jobs = new JobRunner(db, clock, log);
   const windowMs = config.rateLimitWindowSeconds * 1000;
   const perWindow = config.codeRequestsPerWindow;
   const signInLimits: SignInLimits = {
@@ -93,8 +95,9 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   });
   const invitesService = new InvitesService({ db, config, clock, invites, workspaces, mailer, quotas });
   const inferenceService = new InferenceService(sessions, clock);
+  jobs.handle(INFER_CONTEXT_JOB, (payload) => inferenceService.runJob(payload as InferContextPayload));
   const sessionsService = new SessionsService({
-    db, clock, sessions, plate, tasks, goals, projects, scheduler, inference: inferenceService, inferenceDelayMs: config.inferenceDelayMs,
+    db, clock, sessions, plate, tasks, goals, projects, jobs, inferenceDelayMs: config.inferenceDelayMs,
   });
   const plateService = new PlateService({ db, clock, plate, tasks, goals, projects, users });
 
@@ -110,7 +113,7 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   });
 
   return {
-    config, clock, db, scheduler, mailer, quotas,
+    config, clock, db, scheduler, jobs, mailer, quotas,
     outbox, users, workspaces, tokens, invites, sessions, plate, tasks, goals, projects, presence,
     workspaceService, authService, invitesService, sessionsService, plateService, purgeExpired,
   };

@@ -2,13 +2,13 @@ import type { Clock } from '../../infra/clock.js';
 import { isoAt } from '../../infra/clock.js';
 import type { Db } from '../../infra/database.js';
 import { badRequest, forbidden, found, notFound } from '../../infra/errors.js';
-import type { Scheduler } from '../../infra/scheduler.js';
+import type { JobRunner } from '../../infra/jobs.js';
 import type { PlateRepository } from '../plate/plate-repository.js';
 import type { GoalsRepository } from '../work-items/goals-repository.js';
 import type { ProjectsRepository } from '../work-items/projects-repository.js';
 import type { TasksRepository } from '../work-items/tasks-repository.js';
 import type { MemberRow } from '../workspaces/workspaces-repository.js';
-import type { InferenceService } from './inference-service.js';
+import { INFER_CONTEXT_JOB, type InferContextPayload } from './inference-service.js';
 import { emptiedExcept } from '../../infra/masking.js';
 import { elapsedSeconds, timeEntries } from './session-time.js';
 import type { SessionChanges, SessionRow, SessionState, SessionsRepository } from './sessions-repository.js';
@@ -62,8 +62,7 @@ export interface SessionsServiceDeps {
   tasks: TasksRepository;
   goals: GoalsRepository;
   projects: ProjectsRepository;
-  scheduler: Scheduler;
-  inference: InferenceService;
+  jobs: JobRunner;
   inferenceDelayMs: number;
 }
 
@@ -182,9 +181,8 @@ export class SessionsService {
       return { session, closedPrevious };
     })();
     if (!result.session.goal_id || !result.session.project_id) {
-      this.deps.scheduler.after('infer-session-context', this.deps.inferenceDelayMs, () =>
-        this.deps.inference.inferContext(member.workspace_id, result.session.session_id),
-      );
+      const payload: InferContextPayload = { workspace_id: member.workspace_id, session_id: result.session.session_id };
+      this.deps.jobs.schedule(INFER_CONTEXT_JOB, payload, { delayMs: this.deps.inferenceDelayMs });
     }
     return result;
   }

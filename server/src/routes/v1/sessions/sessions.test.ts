@@ -1,3 +1,6 @@
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { startTestApp, type TestApp, type Tokens } from '../../../test-support/harness.js';
 
@@ -20,10 +23,9 @@ async function start(tokens: Tokens, requestBody: Record<string, unknown>) {
 
 const get = async (tokens: Tokens, id: string) => (await t.call('GET', `/v1/sessions/${id}`, { token: tokens.access_token })).json.data;
 
-/** Lets the scheduler run the inference queued by a start. */
+/** Runs the inference job queued by a start. */
 async function settleInference() {
-  await new Promise((resolve) => setTimeout(resolve, 5));
-  await t.app.services.scheduler.idle();
+  await t.app.services.jobs.runDue();
 }
 
 describe('POST /sessions', () => {
@@ -313,5 +315,28 @@ describe('report-only tokens', () => {
     expect(started.status).toBe(201);
     expect((await t.call('GET', '/v1/sessions', { token: cli.access_token })).status).toBe(403);
     expect((await t.call('POST', `/v1/sessions/${started.json.data.session_id}/close`, { token: cli.access_token, body: {} })).status).toBe(200);
+  });
+});
+
+describe('inference after a restart', () => {
+  it('still infers a session started just before the server stopped', async () => {
+    const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'zobrin-restart-'));
+    const settings = { ZOBRIN_SERVER_DATA_DIR: dataDir, ZOBRIN_SERVER_INFERENCE_DELAY_MS: '60000' };
+    try {
+      const before = await startTestApp(settings);
+      before.clock.advance(-10 * MINUTE);
+      const tokens = await before.signIn('crash@example.com');
+      const goal = (await before.call('POST', '/v1/goals', { token: tokens.access_token, body: { title: 'Docs' } })).json.data;
+      await before.call('POST', '/v1/sessions', { token: tokens.access_token, body: { intent_text: 'Write guide', goal_id: goal.goal_id } });
+      const repeat = (await before.call('POST', '/v1/sessions', { token: tokens.access_token, body: { intent_text: 'write guide' } })).json.data;
+      await before.close();
+
+      const after = await startTestApp(settings);
+      await after.app.services.jobs.idle();
+      expect(after.app.services.sessions.find(tokens.workspace_id, repeat.session_id)).toMatchObject({ goal_id: goal.goal_id });
+      await after.close();
+    } finally {
+      fs.rmSync(dataDir, { recursive: true, force: true });
+    }
   });
 });
