@@ -4,6 +4,7 @@ import Fastify, { type FastifyInstance, type RouteOptions } from 'fastify';
 import { decorateRequestsWithAuth } from './http/authentication.js';
 import { registerErrorHandler, sendError } from './http/error-handler.js';
 import { registerJsonBodies } from './http/json-body.js';
+import { refuseStrayUpgrades } from './http/socket.js';
 import { registerWebClient } from './http/web-client.js';
 import { calendarFormats } from './infra/calendar.js';
 import { type Clock, systemClock } from './infra/clock.js';
@@ -77,6 +78,7 @@ export async function buildApp({ config, clock = systemClock, print = (line) => 
     maxAge: 600,
   });
   await app.register(fastifyWebsocket, { options: { maxPayload: config.bodyLimitBytes } });
+  refuseStrayUpgrades(app);
   decorateRequestsWithAuth(app);
 
   // Routes

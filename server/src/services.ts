@@ -99,7 +99,7 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   const sessionsService = new SessionsService({
     db, clock, sessions, plate, tasks, goals, projects, jobs, inferenceDelayMs: config.inferenceDelayMs,
   });
-  const plateService = new PlateService({ db, clock, plate, tasks, goals, projects, users });
+  const plateService = new PlateService({ db, clock, plate, tasks, goals, projects, sessions, users });
 
   const purgeExpired = () => {
     authService.purgeExpired();

@@ -5,6 +5,7 @@ import { ApiError, badRequest, found, notFound } from '../../infra/errors.js';
 import { emptiedExcept } from '../../infra/masking.js';
 import { addDays, clockMinutes, localDate, localMinutesOfDay } from '../../infra/local-time.js';
 import type { UserRow, UsersRepository } from '../accounts/users-repository.js';
+import type { SessionsRepository } from '../sessions/sessions-repository.js';
 import type { GoalsRepository } from '../work-items/goals-repository.js';
 import type { ProjectsRepository } from '../work-items/projects-repository.js';
 import type { TasksRepository } from '../work-items/tasks-repository.js';
@@ -53,8 +54,11 @@ export interface PlateServiceDeps {
   tasks: TasksRepository;
   goals: GoalsRepository;
   projects: ProjectsRepository;
+  sessions: SessionsRepository;
   users: UsersRepository;
 }
+
+const ENTITY_NAMES = { suggestion: 'Suggestion', calendar_event: 'Calendar event' } as const;
 
 /** What a teammate may see of a private plate item: its place in the day and its time. */
 const MASKED_ITEM_KEEPS = [
@@ -134,12 +138,15 @@ export class PlateService {
    * user's limit refuses with PLATE_CAPACITY_EXCEEDED unless `override_limit` is true.
    */
   add(member: MemberRow, input: AddPlateItem): { item: PlateItemRow; duplicate: boolean } {
-    const { db, plate, tasks, goals, projects, clock } = this.deps;
+    const { db, plate, tasks, goals, projects, sessions, clock } = this.deps;
     const user = this.user(member);
     const date = input.plate_date ?? localDate(clock.now(), user.timezone ?? 'UTC');
     const entityId = input.entity_type === 'note' ? null : input.entity_id ?? null;
     const task = input.entity_type === 'task' && entityId ? found(tasks.find(member.workspace_id, entityId), 'Task') : null;
     const goal = input.entity_type === 'goal' && entityId ? found(goals.find(member.workspace_id, entityId), 'Goal') : null;
+    // This server keeps no suggestions or calendar events, so no such id can belong to the caller's workspace.
+    if (entityId && (input.entity_type === 'suggestion' || input.entity_type === 'calendar_event')) throw notFound(ENTITY_NAMES[input.entity_type]);
+    if (input.linked_session_id && !sessions.find(member.workspace_id, input.linked_session_id)) throw notFound('Session');
     if (input.goal_id && !goals.find(member.workspace_id, input.goal_id)) throw notFound('Goal');
     if (input.project_id && !projects.find(member.workspace_id, input.project_id)) throw notFound('Project');
     if (input.parent_plate_item_id && !plate.findOwn(member.actor_id, input.parent_plate_item_id)) throw notFound('Plate item');

@@ -80,6 +80,20 @@ describe("a teammate's plate", () => {
 });
 
 describe('POST /plate', () => {
+  it("refuses another workspace's session and ids of records this server does not keep", async () => {
+    const owner = await newUser();
+    const stranger = await newUser();
+    const theirs = (await t.call('POST', '/v1/sessions', { token: stranger.access_token, body: { intent_text: 'Theirs' } })).json.data;
+    const linked = await add(owner, { entity_type: 'note', title: 'Follow up', linked_session_id: theirs.session_id });
+    expect(linked.status).toBe(404);
+    expect(linked.json.error.code).toBe('NOT_FOUND');
+    for (const entity_type of ['suggestion', 'calendar_event']) {
+      expect((await add(owner, { entity_type, entity_id: theirs.session_id, title: 'Borrowed' })).status, entity_type).toBe(404);
+    }
+    const own = (await t.call('POST', '/v1/sessions', { token: owner.access_token, body: { intent_text: 'Mine' } })).json.data;
+    expect((await add(owner, { entity_type: 'note', title: 'Mine', linked_session_id: own.session_id })).status).toBe(201);
+  });
+
   it('adds notes in order with the default weight', async () => {
     const tokens = await newUser();
     const first = await add(tokens, { entity_type: 'note', entity_id: null, title: ' First ' });
