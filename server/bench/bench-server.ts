@@ -94,10 +94,11 @@ function populate(databaseFile: string): void {
       'INSERT INTO plate_items (plate_item_id, workspace_id, actor_id, plate_date, title, status, position, entity_type, weight_min, original_weight_min, created_at, updated_at) ' +
         "VALUES (?, ?, ?, ?, ?, ?, ?, 'note', 30, 30, ?, ?)",
     );
-    // The owner's plate reaches 300 days back and 100 days ahead, 25 items a day.
+    // The members' plates reach 300 days back and 100 days ahead: 1,000 items each, two or three a day.
     for (let n = 0; n < PLATE_ITEMS; n += 1) {
-      const day = addDays(today, (n % 400) - 300);
-      insertItem.run(newId('pli'), workspace.workspace_id, owner.actor_id, day, `Plate note ${n}`, day < today && random(2) === 0 ? 'done' : 'active', Math.floor(n / 400), now, now);
+      const day = addDays(today, (Math.floor(n / actors.length) % 400) - 300);
+      const status = day < today && random(2) === 0 ? 'done' : 'active';
+      insertItem.run(newId('pli'), workspace.workspace_id, actors[n % actors.length], day, `Plate note ${n}`, status, Math.floor(n / (actors.length * 400)), now, now);
     }
   })();
   db.pragma('wal_checkpoint(TRUNCATE)');
@@ -138,6 +139,12 @@ async function signIn(origin: string, email: string): Promise<string> {
   return answer.access_token;
 }
 
+/** The server process's CPU time so far, in milliseconds (user and system). */
+function cpuMs(pid: number): number {
+  const fields = fs.readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1]!.split(' ');
+  return ((Number(fields[11]) + Number(fields[12])) * 1000) / 100;
+}
+
 /** The server's resident memory, sampled every 100 ms while the load runs. */
 function watchMemory(pid: number) {
   let peakKiB = 0;
@@ -150,13 +157,23 @@ function watchMemory(pid: number) {
   return { peakMiB: () => peakKiB / 1024, stop: () => clearInterval(timer) };
 }
 
-function report(name: string, result: autocannon.Result, goalP99Ms?: number): void {
+/**
+ * One line per measurement. The server's CPU milliseconds per request are printed too: on a machine
+ * shared with other work they say what the server itself costs, whatever the latency the load causes.
+ */
+async function measure(
+  pid: number, name: string, run: Promise<autocannon.Result>, goalP99Ms?: number, sharedCpuPerRequest?: number,
+): Promise<autocannon.Result> {
+  const cpuBefore = cpuMs(pid);
+  const result = await run;
+  const cpuPerRequest = sharedCpuPerRequest ?? (cpuMs(pid) - cpuBefore) / Math.max(1, result.requests.total);
   const failed = result.errors + result.non2xx;
   const verdict = goalP99Ms === undefined ? '' : result.latency.p99 <= goalP99Ms ? `   goal ≤ ${goalP99Ms} ms: met` : `   goal ≤ ${goalP99Ms} ms: NOT MET`;
   console.log(
     `${name.padEnd(64)} ${result.requests.average.toFixed(0).padStart(6)} req/s   p99 ${String(result.latency.p99).padStart(4)} ms` +
-      verdict + (failed ? `   (${failed} failed of ${result.requests.total})` : ''),
+      `   server CPU ${cpuPerRequest.toFixed(2)} ms/request` + verdict + (failed ? `   (${failed} failed of ${result.requests.total})` : ''),
   );
+  return result;
 }
 
 async function main(): Promise<void> {
@@ -191,11 +208,12 @@ async function main(): Promise<void> {
     const headers = { authorization };
     console.log(`load: ${DURATION_SECONDS} s per measurement, loopback, autocannon in the same machine`);
 
-    report('GET /v1/tasks?limit=20&status=pending,in_progress&sort=recent', await autocannon({
+    const pid = server.pid!;
+    await measure(pid, 'GET /v1/tasks?limit=20&status=pending,in_progress&sort=recent', autocannon({
       url: `${origin}/v1/tasks?limit=20&status=pending,in_progress&sort=recent`, connections: 10, duration: DURATION_SECONDS, headers,
     }), GOALS.tasksP99Ms);
 
-    report('GET /v1/plate at 500 req/s', await autocannon({
+    await measure(pid, 'GET /v1/plate at 500 req/s', autocannon({
       url: `${origin}/v1/plate`, connections: 20, overallRate: 500, duration: DURATION_SECONDS, headers,
     }), GOALS.plateP99Ms);
 
@@ -211,13 +229,16 @@ async function main(): Promise<void> {
         { method: 'GET', path: '/v1/plate' },
       ],
     });
+    const cpuBefore = cpuMs(pid);
     const me = autocannon({ url: `${origin}/v1/me`, connections: 20, overallRate: 1000, duration: DURATION_SECONDS, headers });
     const [heavyResult, meResult] = await Promise.all([heavy, me]);
-    report('GET /v1/me at 1,000 req/s during heavy listings', meResult, GOALS.meP99Ms);
-    report('  the heavy listings meanwhile (tasks ×500, sessions ×100, plate)', heavyResult);
+    const cpuPerRequest = (cpuMs(pid) - cpuBefore) / Math.max(1, heavyResult.requests.total + meResult.requests.total);
+    // These two ran together, so their CPU is shared out over all their requests.
+    await measure(pid, 'GET /v1/me at 1,000 req/s during heavy listings', Promise.resolve(meResult), GOALS.meP99Ms, cpuPerRequest);
+    await measure(pid, '  the heavy listings meanwhile (tasks ×500, sessions ×100, plate)', Promise.resolve(heavyResult), undefined, cpuPerRequest);
 
     let next = 0;
-    report('POST /v1/auth/magic-link/request', await autocannon({
+    await measure(pid, 'POST /v1/auth/magic-link/request', autocannon({
       url: origin,
       connections: 10,
       duration: 5,
