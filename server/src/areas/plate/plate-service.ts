@@ -113,7 +113,11 @@ export class PlateService {
     const nowMin = isToday ? localMinutesOfDay(clock.now(), timezone) : start;
     const groupByDate = (items: PlateItemRow[]) => {
       const days = new Map<string, ReturnType<typeof itemRecord>[]>();
-      for (const item of items) days.set(item.plate_date, [...(days.get(item.plate_date) ?? []), itemRecord(item)]);
+      for (const item of items) {
+        const day = days.get(item.plate_date);
+        if (day) day.push(itemRecord(item));
+        else days.set(item.plate_date, [itemRecord(item)]);
+      }
       return [...days].map(([date, dayItems]) => ({ date, items: dayItems }));
     };
     return {
