@@ -1,6 +1,7 @@
 import type { FastifyInstance } from 'fastify';
 import { authenticateRoutes } from '../../http/authentication.js';
 import authRoutes from './auth/index.js';
+import connectorRoutes from './connectors/index.js';
 import goalRoutes from './goals/index.js';
 import heartbeatRoutes from './heartbeat/index.js';
 import meRoutes from './me/index.js';
@@ -26,4 +27,5 @@ export default async function v1Routes(app: FastifyInstance): Promise<void> {
   await app.register(taskRoutes);
   await app.register(goalRoutes);
   await app.register(projectRoutes);
+  await app.register(connectorRoutes);
 }
