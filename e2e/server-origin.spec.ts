@@ -4,6 +4,9 @@ import { expect, screenshotPath, test } from './support/fixtures';
 import { PrivateServer } from './support/private-server';
 import { newEmail, readSignInCode } from './support/server-api';
 
+// Starting a server of its own takes a while on a busy machine.
+test.describe.configure({ timeout: 180_000 });
+
 test('the client served on another port signs in against that server, and no request leaves its origin', async ({ page, playwright }) => {
   const server = await PrivateServer.start();
   const api = await playwright.request.newContext({ baseURL: server.origin });

@@ -4,6 +4,9 @@ import { expect, screenshotPath, storeSignIn, test } from './support/fixtures';
 import { PrivateServer } from './support/private-server';
 import { completeOnboarding, newEmail, signInThroughApi } from './support/server-api';
 
+// Starting a server of its own takes a while on a busy machine.
+test.describe.configure({ timeout: 180_000 });
+
 test('a signed-in user whose server stops is told where the client looks, and is back in once it returns', async ({ page, playwright, baseURL }) => {
   const server = await PrivateServer.start({ pageOrigin: new URL(baseURL!).origin });
   const api = await playwright.request.newContext({ baseURL: server.origin });

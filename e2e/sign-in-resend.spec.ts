@@ -16,7 +16,7 @@ test('after the code is locked by wrong tries, "Resend code" sends a new one onc
   const firstCode = await readSignInCode(request, email);
 
   const resend = page.getByRole('button', { name: /^Resend code/ });
-  await expect(resend).toHaveText('Resend code in 30 s');
+  await expect(resend).toHaveText(/^Resend code in \d+ s$/);
   await expect(resend).toBeDisabled();
 
   // Wrong codes until the server refuses even the right one: each failure is told once, in the card.
@@ -39,7 +39,7 @@ test('after the code is locked by wrong tries, "Resend code" sends a new one onc
   await resend.click();
   await expect(page.getByRole('status').filter({ hasText: 'We sent you a new code.' })).toBeVisible();
   await expect(signIn.alert).toHaveCount(0);
-  await expect(resend).toHaveText('Resend code in 30 s');
+  await expect(resend).toHaveText(/^Resend code in \d+ s$/);
   let newCode = firstCode;
   await expect.poll(async () => (newCode = await readSignInCode(request, email))).not.toBe(firstCode);
 

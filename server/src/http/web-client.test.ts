@@ -1,6 +1,7 @@
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import vm from 'node:vm';
 import zlib from 'node:zlib';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { startTestApp, type TestApp } from '../test-support/harness.js';
@@ -28,10 +29,11 @@ afterAll(async () => {
   fs.rmSync(webDist, { recursive: true, force: true });
 });
 
-/** The run-time settings the served index page hands the client, read back as the browser would. */
-function runtimeConfigOf(page: string): unknown {
-  const match = /<script>window\.__ZOBRIN_CONFIG__ = (.*?);<\/script>/.exec(page);
-  return match ? JSON.parse(match[1]!) : null;
+/** Runs the index page's inline scripts as the browser would; gives what the client then finds in the global. */
+function runtimeConfigOf(page: string, injected?: Record<string, unknown>): unknown {
+  const window: Record<string, unknown> = injected ? { __ZOBRIN_CONFIG__: injected } : {};
+  for (const [, script] of page.matchAll(/<script>(.*?)<\/script>/gs)) vm.runInNewContext(script!, { window, Object });
+  return window.__ZOBRIN_CONFIG__ ?? null;
 }
 
 describe('the index page', () => {
@@ -47,6 +49,11 @@ describe('the index page', () => {
     const page = String((await t.call('GET', '/', { headers: { host: 'localhost:4000' } })).json);
     expect(page.indexOf('__ZOBRIN_CONFIG__')).toBeGreaterThan(page.indexOf('<head>'));
     expect(page.indexOf('__ZOBRIN_CONFIG__')).toBeLessThan(page.indexOf('src="/assets/index-abc.js"'));
+  });
+
+  it('keeps settings injected before the page loaded, as the desktop shell injects them', async () => {
+    const page = String((await t.call('GET', '/', { headers: { host: 'localhost:3000' } })).json);
+    expect(runtimeConfigOf(page, { serverOrigin: 'http://192.168.1.20:3000' })).toEqual({ serverOrigin: 'http://192.168.1.20:3000' });
   });
 
   it('leaves the settings out for a malformed Host, so the client keeps its built-in origin', async () => {

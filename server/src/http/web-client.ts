@@ -42,7 +42,8 @@ function inlineJson(value: unknown): string {
  */
 export function indexPageFor(template: string, serverOrigin: string | null): string {
   if (!serverOrigin) return template;
-  const script = `<script>window.__ZOBRIN_CONFIG__ = ${inlineJson({ serverOrigin })};</script>`;
+  // Settings injected before the page loads (the desktop shell's) are kept: they win over the served ones.
+  const script = `<script>window.__ZOBRIN_CONFIG__ = Object.assign(${inlineJson({ serverOrigin })}, window.__ZOBRIN_CONFIG__);</script>`;
   const head = /<head[^>]*>/i.exec(template);
   if (head) return template.slice(0, head.index + head[0].length) + script + template.slice(head.index + head[0].length);
   const doctype = /^\s*<!doctype[^>]*>/i.exec(template);
