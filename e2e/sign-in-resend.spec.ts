@@ -4,7 +4,7 @@ import { SignInPage } from './pages/sign-in-page';
 import { expect, screenshotPath, test } from './support/fixtures';
 import { newEmail, readSignInCode } from './support/server-api';
 
-const CODE_LOCKED = 'Too many wrong attempts with this code. Request a new code to try again.';
+const CODE_LOCKED = 'Too many wrong attempts. Please wait a moment, then try again or request a new code.';
 const otherCode = (code: string) => String((Number(code) + 1) % 1_000_000).padStart(6, '0');
 
 test('after the code is locked by wrong tries, "Resend code" sends a new one once its wait is over', async ({ page, request }) => {

@@ -68,7 +68,7 @@ const en: LoginTexts = {
   resendCode: 'Resend code',
   resendCodeIn: 'Resend code in {seconds} s',
   codeResent: 'We sent you a new code.',
-  code_locked: 'Too many wrong attempts with this code. Request a new code to try again.',
+  code_locked: 'Too many wrong attempts. Please wait a moment, then try again or request a new code.',
   send_rate_limited: 'Too many code requests. Please wait a few minutes and try again.',
 };
 
@@ -104,7 +104,7 @@ const es: LoginTexts = {
   resendCode: 'Reenviar código',
   resendCodeIn: 'Reenviar código en {seconds} s',
   codeResent: 'Te enviamos un código nuevo.',
-  code_locked: 'Demasiados intentos fallidos con este código. Solicita un código nuevo para volver a intentarlo.',
+  code_locked: 'Demasiados intentos fallidos. Espera un momento y vuelve a intentarlo o solicita un código nuevo.',
   send_rate_limited: 'Demasiadas solicitudes de código. Espera unos minutos e inténtalo de nuevo.',
 };
 
@@ -140,7 +140,7 @@ const ptBR: LoginTexts = {
   resendCode: 'Reenviar código',
   resendCodeIn: 'Reenviar código em {seconds} s',
   codeResent: 'Enviamos um novo código para você.',
-  code_locked: 'Muitas tentativas incorretas com este código. Solicite um novo código para tentar novamente.',
+  code_locked: 'Muitas tentativas incorretas. Aguarde um momento e tente novamente ou solicite um novo código.',
   send_rate_limited: 'Muitas solicitações de código. Aguarde alguns minutos e tente novamente.',
 };
 
@@ -176,7 +176,7 @@ const de: LoginTexts = {
   resendCode: 'Code erneut senden',
   resendCodeIn: 'Code erneut senden in {seconds} s',
   codeResent: 'Wir haben dir einen neuen Code gesendet.',
-  code_locked: 'Zu viele falsche Versuche mit diesem Code. Fordere einen neuen Code an, um es erneut zu versuchen.',
+  code_locked: 'Zu viele falsche Versuche. Warte einen Moment und versuche es erneut oder fordere einen neuen Code an.',
   send_rate_limited: 'Zu viele Code-Anfragen. Bitte warte ein paar Minuten und versuche es erneut.',
 };
 

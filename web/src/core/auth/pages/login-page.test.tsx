@@ -106,7 +106,7 @@ describe('e-mailed code', { timeout: 20_000 }, () => {
     renderLogin();
     await user.type(await requestCode(user), '111111');
     await user.click(screen.getByRole('button', { name: 'Log in' }));
-    expect(await screen.findByRole('alert')).toHaveTextContent('Too many wrong attempts with this code. Request a new code to try again.');
+    expect(await screen.findByRole('alert')).toHaveTextContent('Too many wrong attempts. Please wait a moment, then try again or request a new code.');
     expect(toast.error).not.toHaveBeenCalled();
   });
 
