@@ -14,7 +14,9 @@ const TYPE_NAMES: Record<string, string> = {
 
 const FORMAT_NAMES: Record<string, string> = {
   'date-time': 'a date and time such as 2026-03-02T10:00:00Z',
+  'calendar-date-time': 'a real date and time such as 2026-03-02T10:00:00Z',
   date: 'a date such as 2026-03-02',
+  'calendar-date': 'a real date such as 2026-03-02',
   time: 'a time such as 09:30',
   email: 'an e-mail address',
   uri: 'a web address',
