@@ -25,6 +25,11 @@ import { ProjectsRepository } from './areas/work-items/projects-repository.js';
 import { TasksRepository } from './areas/work-items/tasks-repository.js';
 import { WorkspaceService } from './areas/workspaces/workspace-service.js';
 import { WorkspacesRepository } from './areas/workspaces/workspaces-repository.js';
+import { FeedbackRepository } from './areas/feedback/feedback-repository.js';
+import { SearchRepository } from './areas/search/search-repository.js';
+import { SearchService } from './areas/search/search-service.js';
+import { SuggestionsRepository } from './areas/sessions/suggestions-repository.js';
+import { TeamRepository } from './areas/team/team-repository.js';
 
 const HOUR_MS = 60 * 60 * 1000;
 const DAY_MS = 24 * HOUR_MS;
@@ -88,6 +93,10 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   const goals = new GoalsRepository(db);
   const projects = new ProjectsRepository(db);
   const presence = new PresenceRepository(db);
+  const search = new SearchRepository(db);
+  const sessionSuggestions = new SuggestionsRepository(db);
+  const team = new TeamRepository(db);
+  const feedback = new FeedbackRepository(db);
 
   const workspaceService = new WorkspaceService(workspaces);
   const authService = new AuthService({
@@ -100,10 +109,13 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
     db, clock, sessions, plate, tasks, goals, projects, jobs, inferenceDelayMs: config.inferenceDelayMs,
   });
   const plateService = new PlateService({ db, clock, plate, tasks, goals, projects, sessions, users });
+  const searchService = new SearchService(search);
 
   const purgeExpired = () => {
     authService.purgeExpired();
     outbox.purgeBefore(isoAt(clock.now() - OUTBOX_RETENTION_MS));
+    // Feedback sends only count for an hour.
+    feedback.pruneSendsBefore(isoAt(clock.now() - HOUR_MS));
   };
   // Expired records and old mail go at start too, so a server that never runs an hour still purges them.
   purgeExpired();
@@ -116,5 +128,6 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
     config, clock, db, scheduler, jobs, mailer, quotas,
     outbox, users, workspaces, tokens, invites, sessions, plate, tasks, goals, projects, presence,
     workspaceService, authService, invitesService, sessionsService, plateService, purgeExpired,
+    search, searchService, sessionSuggestions, team, feedback,
   };
 }

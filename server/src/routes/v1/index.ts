@@ -1,6 +1,7 @@
 import type { FastifyInstance } from 'fastify';
 import { authenticateRoutes } from '../../http/authentication.js';
 import authRoutes from './auth/index.js';
+import connectorRoutes from './connectors/index.js';
 import goalRoutes from './goals/index.js';
 import heartbeatRoutes from './heartbeat/index.js';
 import meRoutes from './me/index.js';
@@ -11,6 +12,11 @@ import sessionRoutes from './sessions/index.js';
 import taskRoutes from './tasks/index.js';
 import teamRoutes from './team/index.js';
 import workspaceRoutes from './workspaces/index.js';
+import feedbackRoutes from './feedback/index.js';
+import searchRoutes from './search/index.js';
+import sessionSuggestionRoutes from './sessions/suggestions.js';
+import tagRoutes from './tags/index.js';
+import teamMemberRoutes from './team/members.js';
 
 /** Every /v1 area; each folder mirrors its URL. */
 export default async function v1Routes(app: FastifyInstance): Promise<void> {
@@ -26,4 +32,10 @@ export default async function v1Routes(app: FastifyInstance): Promise<void> {
   await app.register(taskRoutes);
   await app.register(goalRoutes);
   await app.register(projectRoutes);
+  await app.register(sessionSuggestionRoutes);
+  await app.register(searchRoutes);
+  await app.register(tagRoutes);
+  await app.register(teamMemberRoutes);
+  await app.register(feedbackRoutes);
+  await app.register(connectorRoutes);
 }
