@@ -25,7 +25,7 @@ test('after the code is locked by wrong tries, "Resend code" sends a new one onc
     await expect(signIn.alert).toHaveText(signIn.texts.codeInvalid);
   }
   await signIn.logIn(firstCode);
-  await expect(signIn.alert).toHaveText(new RegExp(`^(${CODE_LOCKED}|${signIn.texts.codeInvalid})$`.replace(/\./g, '\\.')));
+  await expect(signIn.alert).toHaveText(CODE_LOCKED);
   await expect(page.locator('[data-sonner-toast]')).toHaveCount(0);
   await expect(page).toHaveURL(/\/login$/);
 

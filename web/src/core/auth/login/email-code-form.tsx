@@ -16,8 +16,11 @@ const EMAIL_MAX_LENGTH = 320;
 // Codes the server gives when it refuses more attempts for now (a locked code or a requester over its limit).
 const LOCKOUT_CODES = new Set(['RATE_LIMITED', 'CODE_LOCKED', 'TOO_MANY_ATTEMPTS']);
 
+/** A refusal of more attempts: a lockout code, or (as the contract tells expiry) a BAD_REQUEST saying "too many". */
 function isLockout(error: unknown): boolean {
-  return error instanceof ApiError && (error.status === 429 || LOCKOUT_CODES.has(error.code));
+  if (!(error instanceof ApiError)) return false;
+  if (error.status === 429 || LOCKOUT_CODES.has(error.code)) return true;
+  return error.code === 'BAD_REQUEST' && /too many/i.test(error.message);
 }
 
 interface EmailCodeFormProps {

@@ -100,9 +100,12 @@ describe('e-mailed code', { timeout: 20_000 }, () => {
     expect(screen.queryByPlaceholderText('000 000')).not.toBeInTheDocument();
   });
 
-  it('tells a locked code apart from a wrong one', async () => {
+  it.each([
+    [429, 'RATE_LIMITED', 'Too many wrong codes for this address. Try again in 30 seconds.'],
+    [400, 'BAD_REQUEST', 'Too many wrong attempts. Please request a new code.'],
+  ])('tells a locked code (%i %s) apart from a wrong one', async (status, code, message) => {
     const user = userEvent.setup();
-    server.on('POST', '/v1/auth/verify-code', { status: 429, body: { error: { code: 'RATE_LIMITED', message: 'Too many requests.' } } });
+    server.on('POST', '/v1/auth/verify-code', { status, body: { error: { code, message } } });
     renderLogin();
     await user.type(await requestCode(user), '111111');
     await user.click(screen.getByRole('button', { name: 'Log in' }));
