@@ -141,14 +141,13 @@ class GtkBackend final : public Backend {
     std::vector<std::string> arguments = command_line();
     std::optional<std::string> menu_item = take_menu_item(arguments);
     if (menu_item) {
-      GError* raw_error = nullptr;
-      if (!g_application_register(G_APPLICATION(app_.get()), nullptr, &raw_error)) {
-        GErrorPtr error(raw_error);
-        return Error{std::string("cannot register the application: ") + (error ? error->message : "")};
-      }
-      if (g_application_get_is_remote(G_APPLICATION(app_.get()))) {
-        g_action_group_activate_action(G_ACTION_GROUP(app_.get()), kMenuItemAction, g_variant_new_string(menu_item->c_str()));
-        if (GDBusConnection* bus = g_application_get_dbus_connection(G_APPLICATION(app_.get()))) {
+      // A plain GApplication asks the running instance, if there is one; otherwise this launch becomes
+      // the shell and runs the item once it is up.
+      GObjectPtr<GApplication> launcher(g_application_new(options_.app_id.c_str(), compat::kDefaultApplicationFlags));
+      if (g_application_register(launcher.get(), nullptr, nullptr) && g_application_get_is_remote(launcher.get())) {
+        g_action_group_activate_action(G_ACTION_GROUP(launcher.get()), kMenuItemAction,
+                                       g_variant_new_string(menu_item->c_str()));
+        if (GDBusConnection* bus = g_application_get_dbus_connection(launcher.get())) {
           g_dbus_connection_flush_sync(bus, nullptr, nullptr);
         }
         return 0;
