@@ -23,6 +23,23 @@ import { ProjectsRepository } from './areas/work-items/projects-repository.js';
 import { TasksRepository } from './areas/work-items/tasks-repository.js';
 import { WorkspaceService } from './areas/workspaces/workspace-service.js';
 import { WorkspacesRepository } from './areas/workspaces/workspaces-repository.js';
+import { DndRepository } from './areas/focus/dnd-repository.js';
+import { FocusRepository } from './areas/focus/focus-repository.js';
+import { FocusService } from './areas/focus/focus-service.js';
+import { InsightsRepository } from './areas/insights/insights-repository.js';
+import { InsightsService } from './areas/insights/insights-service.js';
+import { NotificationHub } from './areas/notifications/notification-hub.js';
+import { NotificationsRepository } from './areas/notifications/notifications-repository.js';
+import { NotificationsService } from './areas/notifications/notifications-service.js';
+import { PreferencesRepository } from './areas/notifications/preferences-repository.js';
+import { StreamTickets } from './areas/notifications/stream-tickets.js';
+import { RemindersRepository } from './areas/reminders/reminders-repository.js';
+import { RemindersService } from './areas/reminders/reminders-service.js';
+import { SessionTimesRepository } from './areas/sessions/session-times-repository.js';
+import { SessionTimesService } from './areas/sessions/session-times-service.js';
+
+/** Due reminders are looked for this often. */
+const REMINDER_POLL_MS = 1000;
 
 /** Locally delivered mail is kept a day: long enough to read, short for codes stored in the clear. */
 const OUTBOX_RETENTION_MS = 24 * 60 * 60 * 1000;
@@ -71,9 +88,28 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   });
   const plateService = new PlateService({ db, clock, plate, tasks, goals, projects, users });
 
+  const notifications = new NotificationsRepository(db);
+  const notificationPreferences = new PreferencesRepository(db);
+  const dnd = new DndRepository(db);
+  const focus = new FocusRepository(db);
+  const reminders = new RemindersRepository(db);
+  const insights = new InsightsRepository(db);
+  const notificationHub = new NotificationHub();
+  const streamTickets = new StreamTickets(clock);
+  const notificationsService = new NotificationsService({ clock, notifications, preferences: notificationPreferences, dnd, hub: notificationHub });
+  const remindersService = new RemindersService({ db, clock, reminders, sessions, tasks, plate, notifications: notificationsService });
+  const focusService = new FocusService({ db, clock, focus, dnd, sessions, plate });
+  const sessionTimesService = new SessionTimesService({ db, clock, sessions, times: new SessionTimesRepository(db) });
+  const insightsService = new InsightsService({ clock, insights });
+  // Reminder rows outlive the process: whatever fell due while it was down fires on the first run.
+  scheduler.every('fire-due-reminders', REMINDER_POLL_MS, () => {
+    remindersService.fireDue();
+  });
+
   const purgeExpired = () => {
     authService.purgeExpired();
     outbox.purgeBefore(isoAt(clock.now() - OUTBOX_RETENTION_MS));
+    streamTickets.prune();
   };
   scheduler.every('purge-expired-records', 60 * 60 * 1000, purgeExpired);
   scheduler.every('prune-rate-limits', windowMs, () => {
@@ -85,5 +121,7 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
     config, clock, db, scheduler, mailer,
     outbox, users, workspaces, tokens, invites, sessions, plate, tasks, goals, projects, presence,
     workspaceService, authService, invitesService, sessionsService, plateService, purgeExpired,
+    notifications, notificationPreferences, notificationHub, streamTickets, notificationsService,
+    reminders, remindersService, focusService, sessionTimesService, insightsService,
   };
 }

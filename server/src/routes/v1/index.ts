@@ -11,6 +11,13 @@ import sessionRoutes from './sessions/index.js';
 import taskRoutes from './tasks/index.js';
 import teamRoutes from './team/index.js';
 import workspaceRoutes from './workspaces/index.js';
+import focusRoutes from './focus/index.js';
+import insightRoutes from './insights/index.js';
+import dndRoutes from './me/dnd.js';
+import notificationPreferenceRoutes from './me/notification-preferences.js';
+import notificationRoutes from './notifications/index.js';
+import reminderRoutes from './reminders/index.js';
+import sessionTimesRoutes from './sessions/times.js';
 
 /** Every /v1 area; each folder mirrors its URL. */
 export default async function v1Routes(app: FastifyInstance): Promise<void> {
@@ -26,4 +33,11 @@ export default async function v1Routes(app: FastifyInstance): Promise<void> {
   await app.register(taskRoutes);
   await app.register(goalRoutes);
   await app.register(projectRoutes);
+  await app.register(notificationRoutes);
+  await app.register(notificationPreferenceRoutes);
+  await app.register(dndRoutes);
+  await app.register(reminderRoutes);
+  await app.register(focusRoutes);
+  await app.register(sessionTimesRoutes);
+  await app.register(insightRoutes);
 }

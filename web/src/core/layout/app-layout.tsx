@@ -4,12 +4,13 @@ import { desktopUpdateWatcher } from '../desktop/update-watcher';
 import { ActiveSessionProvider, useActiveSession } from '../../features/sessions/active-session-provider';
 import { SessionBar } from '../../features/sessions/session-bar';
 import { armAudio } from '../../features/sound/sound-engine';
+import { FocusModeProvider } from '../../features/focus/focus-mode-provider';
+import { NotificationsProvider } from '../../features/notifications/notifications-provider';
+import { TimeEditorHost } from '../../features/time-editor/time-editor-host';
 import { useSessionFavicon } from '../tab-icon/use-session-favicon';
 import { WebVersionNotice } from '../version-notice/web-version-notice';
 import { BottomBar } from './bottom-bar';
 import { AskPromptProvider } from './holders/ask-prompt-provider';
-import { FocusModeProvider } from './holders/focus-mode-provider';
-import { NotificationsProvider } from './holders/notifications-provider';
 import { Sidebar } from './sidebar/sidebar';
 import { StatusBarShell } from './status-bar-shell';
 import { useMobileMode } from './use-media-query';
@@ -59,6 +60,7 @@ function AppFrame() {
       {/* Global overlays, each mounted once. The slash-command palette, onboarding checklist, session-close
           dialog and Ask panel join here with their features; the toast stack is mounted at the root. */}
       <WebVersionNotice />
+      <TimeEditorHost />
     </div>
   );
 }
