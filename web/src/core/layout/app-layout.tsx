@@ -4,7 +4,10 @@ import { desktopUpdateWatcher } from '../desktop/update-watcher';
 import { ActiveSessionProvider, useActiveSession } from '../../features/sessions/active-session-provider';
 import { SessionBar } from '../../features/sessions/session-bar';
 import { armAudio } from '../../features/sound/sound-engine';
+import { FocusHeaderControl } from '../../features/focus/focus-header-control';
 import { FocusModeProvider } from '../../features/focus/focus-mode-provider';
+import { NotificationBell } from '../../features/notifications/notification-bell';
+import { RemindMeButton } from '../../features/reminders/remind-me-button';
 import { NotificationsProvider } from '../../features/notifications/notifications-provider';
 import { TimeEditorHost } from '../../features/time-editor/time-editor-host';
 import { useSessionFavicon } from '../tab-icon/use-session-favicon';
@@ -50,7 +53,17 @@ function AppFrame() {
       <div className="app-layout__row">
         <Sidebar drawerOpen={drawerOpen} onDrawerChange={setDrawerOpen} />
         <div className="app-layout__column">
-          <SessionBar />
+          {/* The session header's right-hand tools until the header feature composes them itself. */}
+          <div className="app-layout__header">
+            <SessionBar />
+            <div className="app-layout__header-tools">
+              {activeSession && (
+                <RemindMeButton target={{ entityType: 'session', entityId: activeSession.session_id, label: activeSession.intent_text }} />
+              )}
+              <FocusHeaderControl />
+              <NotificationBell />
+            </div>
+          </div>
           <main className="app-layout__main">
             <Outlet />
           </main>

@@ -1,5 +1,6 @@
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
+import { FocusTimerTab } from '../../features/focus/focus-timer-tab';
 import { AboutVersionRows } from '../version/about-version-rows';
 
 /**
@@ -14,6 +15,7 @@ export function StatusBarShell() {
     <footer className="status-bar">
       {open && (
         <div className="status-bar__panel" role="region" aria-label={t('statusBar.tabAbout')}>
+          <FocusTimerTab />
           <AboutVersionRows />
         </div>
       )}

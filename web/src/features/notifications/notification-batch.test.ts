@@ -12,8 +12,13 @@ const make = (type: string, payload: Record<string, unknown> = {}, read = false)
   created_at: '2026-03-02T10:00:00Z',
 });
 
-function effects(): BatchEffects & { [K in keyof BatchEffects]: ReturnType<typeof vi.fn> } {
-  return { promptInactivity: vi.fn(), publishSessionChanged: vi.fn(), fireReminder: vi.fn(), ring: vi.fn() };
+function effects() {
+  return {
+    promptInactivity: vi.fn<BatchEffects['promptInactivity']>(),
+    publishSessionChanged: vi.fn<BatchEffects['publishSessionChanged']>(),
+    fireReminder: vi.fn<BatchEffects['fireReminder']>(),
+    ring: vi.fn<BatchEffects['ring']>(),
+  };
 }
 
 function run(batches: AppNotification[][], options: { preferences?: SoundPreferenceMap | null; silent?: boolean; times?: number[] } = {}) {

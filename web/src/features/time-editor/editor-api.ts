@@ -32,16 +32,29 @@ export function windowDays(window: TimeWindow): string[] {
   return days;
 }
 
-/** The user's sessions on the days of the window, from the day timeline; failed days count as empty. */
+interface ListedSession {
+  session_id: string;
+  intent_text: string;
+  started_at: string;
+  closed_at: string | null;
+}
+
+/** The most recent sessions that touch the window: the fallback where the day timeline cannot be read. */
+async function recentSessionsIn(window: TimeWindow): Promise<TimelineEntry[]> {
+  const reply = await apiClient.get<{ data: ListedSession[] }>('/sessions?limit=100');
+  return reply.data
+    .filter((s) => new Date(s.started_at).getTime() < window.end && (s.closed_at === null || new Date(s.closed_at).getTime() > window.start))
+    .map((s) => ({ session_id: s.session_id, intent_text: s.intent_text, started_at: s.started_at, ended_at: s.closed_at }));
+}
+
+/** The user's sessions on the days of the window, from the day timeline (else from the recent sessions). */
 export async function loadNeighbours(window: TimeWindow): Promise<Neighbour[]> {
-  const days = await Promise.all(
-    windowDays(window).map((date) =>
-      apiClient.get<{ data: TimelineEntry[] }>(`/timeline?date=${date}`).then(
-        (reply) => reply.data,
-        () => [] as TimelineEntry[],
-      ),
-    ),
-  );
+  let days: TimelineEntry[][];
+  try {
+    days = await Promise.all(windowDays(window).map((date) => apiClient.get<{ data: TimelineEntry[] }>(`/timeline?date=${date}`).then((reply) => reply.data)));
+  } catch {
+    days = [await recentSessionsIn(window).catch(() => [])];
+  }
   const seen = new Set<string>();
   const neighbours: Neighbour[] = [];
   for (const entry of days.flat()) {
