@@ -112,6 +112,7 @@ describe('PATCH /sessions/{id}/times', () => {
     await closedSession(other, 'Theirs', 60);
     const answer = await editTimes(me, mine, { started_at: at(-30, base) });
     expect(answer.json.data).toMatchObject({ trimmed_count: 0, archived_count: 0 });
-    expect((await editTimes(other, mine, { started_at: at(-30, base) })).status).toBe(403);
+    // Each sign-in here has its own workspace: another workspace's session does not exist for the caller.
+    expect((await editTimes(other, mine, { started_at: at(-30, base) })).status).toBe(404);
   });
 });
