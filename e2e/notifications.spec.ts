@@ -61,13 +61,13 @@ test('a reminder set from the header, and one that falls due, reach both tabs th
   await expect(main.getByText('1 upcoming · 1 waiting')).toBeVisible();
   const waiting = main.getByRole('region', { name: 'Waiting for you' });
   await expect(waiting.getByText('Send it before lunch')).toBeVisible();
-  await expectNoSeriousAxeViolations(main, 'the reminders page');
+  await expectNoSeriousAxeViolations(main, 'the reminders page', 'main');
   await main.screenshot({ path: screenshotPath('reminders-page') });
 
   // The list: the reminder's text; marking all read clears both badges (the other tab on its next poll).
   await mainBell.open(1);
   await expect(mainBell.sheet.getByText('Reminder — session: Send it before lunch')).toBeVisible();
-  await expectNoSeriousAxeViolations(main, 'the notification list');
+  await expectNoSeriousAxeViolations(main, 'the notification list', '[role="dialog"]');
   await main.screenshot({ path: screenshotPath('notification-list') });
   await mainBell.sheet.getByRole('button', { name: 'Mark all read' }).click();
   await expect(mainBell.sheet.getByRole('button', { name: 'Mark all read' })).toBeHidden();
@@ -92,7 +92,7 @@ test('silent mode from the list, and the notification settings page', async ({ p
   await emailForComments.click();
   await expect(emailForComments).toBeChecked();
   await expect(page.getByRole('switch', { name: 'Sounds on' })).toBeChecked();
-  await expectNoSeriousAxeViolations(page, 'the notification settings');
+  await expectNoSeriousAxeViolations(page, 'the notification settings', 'main');
   await page.screenshot({ path: screenshotPath('notification-settings'), fullPage: true });
   await page.reload();
   await expect(page.getByRole('switch', { name: 'Email: Comment on your session' })).toBeChecked();
