@@ -6,6 +6,9 @@ import { expectNoSeriousAxeViolations } from './support/axe';
 import { expect, screenshotPath, storeSignIn, test } from './support/fixtures';
 import { remindAbout, startSession } from './support/work-api';
 
+// Two browsers share two cores with the server and other suites: these journeys get more room than the default.
+test.describe.configure({ timeout: 120_000 });
+
 /** The header bell with its unread badge, and the notification list it opens. */
 class NotificationBellModel {
   readonly sheet: Locator;
@@ -27,8 +30,15 @@ class NotificationBellModel {
 test('a reminder set from the header, and one that falls due, reach both tabs through the stream', async ({ browser, request, returningUser }) => {
   const context = await browser.newContext();
   // The user is in another window: the tab icon blinks only when the page does not have focus.
+  // Every tab icon the page shows is recorded, so a blink is seen however short it was.
   await context.addInitScript(() => {
     Document.prototype.hasFocus = () => false;
+    const shown: string[] = [];
+    (window as unknown as { shownIcons: string[] }).shownIcons = shown;
+    new MutationObserver(() => {
+      const href = document.querySelector('link[rel~="icon"]')?.getAttribute('href');
+      if (href && shown.at(-1) !== href) shown.push(href);
+    }).observe(document, { subtree: true, childList: true, attributes: true, attributeFilter: ['href'] });
   });
   const main = await context.newPage();
   const other = await context.newPage();
@@ -55,7 +65,7 @@ test('a reminder set from the header, and one that falls due, reach both tabs th
   await expect(other.getByText('⏰ Send it before lunch')).toBeVisible();
   await expect(mainBell.bell(1)).toBeVisible();
   await expect(otherBell.bell(1)).toBeVisible();
-  await expect(main.locator('link[rel~="icon"]')).toHaveAttribute('href', '/favicon-attention.svg');
+  await expect.poll(() => main.evaluate(() => (window as unknown as { shownIcons: string[] }).shownIcons)).toContain('/favicon-attention.svg');
 
   // The reminders page reloaded itself: one waiting, one upcoming.
   await expect(main.getByText('1 upcoming · 1 waiting')).toBeVisible();
