@@ -1,4 +1,5 @@
--- Notifications per member (newest first), their channel and sound preferences, silent mode and reminders.
+-- Notifications per member (newest first), their channel and sound preferences, silent mode and reminders
+-- (each pending reminder has a job that fires it).
 
 CREATE TABLE notifications (
   notification_id TEXT PRIMARY KEY,
@@ -45,5 +46,4 @@ CREATE TABLE reminders (
   fired_at TEXT,
   created_at TEXT NOT NULL
 );
-CREATE INDEX reminders_due ON reminders(remind_at) WHERE status = 'pending';
 CREATE INDEX reminders_by_actor ON reminders(actor_id, status, remind_at);

@@ -29,7 +29,7 @@ export interface NewReminder {
   created_at: string;
 }
 
-/** Reminders are rows: the scheduler picks up every pending one that is due, also after a restart. */
+/** Reminders of members; each pending one is fired by a job (see RemindersService). */
 export class RemindersRepository {
   private readonly stmt;
 
@@ -40,9 +40,9 @@ export class RemindersRepository {
          VALUES (@reminder_id, @workspace_id, @actor_id, @entity_type, @entity_id, @entity_title, @note, @remind_at, @created_at)`,
       ),
       find: db.prepare('SELECT * FROM reminders WHERE actor_id = ? AND reminder_id = ?'),
+      findById: db.prepare('SELECT * FROM reminders WHERE reminder_id = ?'),
       listAll: db.prepare('SELECT * FROM reminders WHERE actor_id = ? ORDER BY remind_at, rowid LIMIT 500'),
       listByStatus: db.prepare('SELECT * FROM reminders WHERE actor_id = ? AND status = ? ORDER BY remind_at, rowid LIMIT 500'),
-      due: db.prepare("SELECT * FROM reminders WHERE status = 'pending' AND remind_at <= ? ORDER BY remind_at LIMIT ?"),
       markFired: db.prepare("UPDATE reminders SET status = 'fired', fired_at = ? WHERE reminder_id = ? AND status = 'pending'"),
       remove: db.prepare('DELETE FROM reminders WHERE actor_id = ? AND reminder_id = ?'),
     };
@@ -62,9 +62,8 @@ export class RemindersRepository {
     return (status === 'all' ? this.stmt.listAll.all(actorId) : this.stmt.listByStatus.all(actorId, status)) as ReminderRow[];
   }
 
-  /** Pending reminders due at the instant, oldest first. */
-  due(nowIso: string, limit: number): ReminderRow[] {
-    return this.stmt.due.all(nowIso, limit) as ReminderRow[];
+  findById(reminderId: string): ReminderRow | null {
+    return (this.stmt.findById.get(reminderId) as ReminderRow | undefined) ?? null;
   }
 
   /** Marks it fired; false when another run fired it first. */

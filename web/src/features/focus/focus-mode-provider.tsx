@@ -1,4 +1,5 @@
 import { type ReactNode, useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useActiveSession } from '../sessions/active-session-context';
 import { playFocusTimerCue, prepareAudio } from '../sound/sound-engine';
 import { type DndState, fetchActiveSprint, fetchDnd, type FocusStartRequest, patchFocusEnd, postDnd, postFocus } from './focus-api';
 import { FocusFullscreen } from './focus-fullscreen';
@@ -10,7 +11,8 @@ const SILENT_OFF: DndState = { dnd_until: null, active: false };
 /**
  * Focus sprints and silent mode for the signed-in layout. While a sprint runs the remaining time is recomputed
  * every second and when the page becomes visible; at zero the sprint completes once, with the timer cue unless
- * muted. The server silences notifications for a sprint started with auto_dnd.
+ * muted. Pausing the session cancels a running sprint. The server silences notifications for a sprint started
+ * with auto_dnd.
  */
 export function FocusModeProvider({ children }: { children: ReactNode }) {
   const [sprint, setSprint] = useState<FocusSprint | null>(null);
@@ -115,6 +117,11 @@ export function FocusModeProvider({ children }: { children: ReactNode }) {
     },
     [refreshDnd],
   );
+
+  const paused = useActiveSession().activeSession?.state === 'paused';
+  useEffect(() => {
+    if (paused && isSprintRunning(sprint, Date.now())) void endFocus('cancelled');
+  }, [paused, sprint, endFocus]);
 
   const value = useMemo<FocusModeValue>(
     () => ({

@@ -15,7 +15,7 @@ const reminderBody = body(
   ['entity_type', 'entity_id', 'remind_at'],
 );
 
-/** The caller's reminders: set, list by status and remove. Firing is the scheduler's. */
+/** The caller's reminders: set, list by status and remove. Firing is a job's. */
 export default async function reminderRoutes(app: FastifyInstance): Promise<void> {
   const { reminders, remindersService } = app.services;
 
@@ -37,7 +37,7 @@ export default async function reminderRoutes(app: FastifyInstance): Promise<void
 
   app.delete<{ Params: { id: string } }>('/reminders/:id', { schema: { params: params('id') } }, async (request, reply) => {
     const { member } = membershipOf(request);
-    if (!reminders.remove(member.actor_id, request.params.id)) throw notFound('Reminder');
+    if (!remindersService.remove(member, request.params.id)) throw notFound('Reminder');
     reply.status(204);
   });
 }

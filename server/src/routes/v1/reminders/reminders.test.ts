@@ -52,13 +52,13 @@ describe('POST /reminders', () => {
 });
 
 describe('GET and DELETE /reminders', () => {
-  it('lists by status and removes only the caller’s own', async () => {
+  it('lists by status and removes only the caller’s own, with its job', async () => {
     const [me, other] = [await newUser(), await newUser()];
     const item = await plateItem(me, 'Call back');
     const soon = (await remind(me, { entity_type: 'plate_item', entity_id: item.plate_item_id, remind_at: inMinutes(1) })).json.data;
     const later = (await remind(me, { entity_type: 'plate_item', entity_id: item.plate_item_id, remind_at: inMinutes(60) })).json.data;
     t.clock.advance(2 * MINUTE);
-    t.app.services.remindersService.fireDue();
+    await t.app.services.jobs.runDue();
     const statuses = async (status: string) =>
       (await t.call('GET', `/v1/reminders?status=${status}`, { token: me.access_token })).json.data.map((r: { reminder_id: string }) => r.reminder_id);
     expect(await statuses('fired')).toEqual([soon.reminder_id]);
@@ -66,6 +66,9 @@ describe('GET and DELETE /reminders', () => {
     expect((await t.call('DELETE', `/v1/reminders/${later.reminder_id}`, { token: other.access_token })).status).toBe(404);
     expect((await t.call('DELETE', `/v1/reminders/${later.reminder_id}`, { token: me.access_token })).status).toBe(204);
     expect(await statuses('all')).toEqual([soon.reminder_id]);
+    t.clock.advance(2 * 60 * MINUTE);
+    await t.app.services.jobs.runDue();
+    expect((await t.call('GET', '/v1/notifications', { token: me.access_token })).json.data).toHaveLength(1);
   });
 });
 
@@ -75,12 +78,12 @@ describe('firing', () => {
     const item = await plateItem(me, 'Stretch');
     const reminder = (await remind(me, { entity_type: 'plate_item', entity_id: item.plate_item_id, remind_at: inMinutes(3), note: 'Stand up' })).json.data;
     t.clock.advance(2 * MINUTE);
-    t.app.services.remindersService.fireDue();
+    await t.app.services.jobs.runDue();
     const before = (await t.call('GET', '/v1/notifications', { token: me.access_token })).json.data;
     expect(before).toEqual([]);
     t.clock.advance(MINUTE);
-    t.app.services.remindersService.fireDue();
-    t.app.services.remindersService.fireDue();
+    await t.app.services.jobs.runDue();
+    await t.app.services.jobs.runDue();
     const after = (await t.call('GET', '/v1/notifications', { token: me.access_token })).json.data;
     expect(after).toHaveLength(1);
     expect(after[0]).toMatchObject({
@@ -96,13 +99,13 @@ describe('firing', () => {
     await remind(me, { entity_type: 'plate_item', entity_id: item.plate_item_id, remind_at: inMinutes(1) });
     await t.call('POST', '/v1/me/dnd', { token: me.access_token, body: { minutes: 30 } });
     t.clock.advance(2 * MINUTE);
-    t.app.services.remindersService.fireDue();
+    await t.app.services.jobs.runDue();
     const [notification] = (await t.call('GET', '/v1/notifications', { token: me.access_token })).json.data;
     expect(notification.type).toBe('reminder.due');
     expect(notification.read_at).not.toBeNull();
   });
 
-  it('fires a reminder that fell due while the server was down, after a restart', async () => {
+  it('fires a reminder that fell due while the server was down, once it is back', async () => {
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zobrin-reminder-restart-'));
     const config = loadConfig({ ZOBRIN_SERVER_DATA_DIR: dir, ZOBRIN_SERVER_LOG_LEVEL: 'silent', ZOBRIN_SERVER_WEB_DIST: path.join(dir, 'none') });
     const clock = new TestClock();
@@ -120,7 +123,8 @@ describe('firing', () => {
       clock.advance(60 * MINUTE);
       const second = await buildApp({ config, clock, print: () => {} });
       try {
-        expect(second.services.remindersService.fireDue()).toBe(1);
+        // The job runner runs what fell due while the server was down as soon as it starts.
+        await second.services.jobs.idle();
         const [notification] = second.services.notifications.list(me.actor_id, 10);
         expect(notification).toMatchObject({ type: 'reminder.due', read_at: null });
         expect(second.services.reminders.list(me.actor_id, 'fired')).toHaveLength(1);
