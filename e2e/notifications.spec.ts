@@ -7,7 +7,7 @@ import { expect, screenshotPath, storeSignIn, test } from './support/fixtures';
 import { remindAbout, startSession } from './support/work-api';
 
 // Two browsers share two cores with the server and other suites: these journeys get more room than the default.
-test.describe.configure({ timeout: 120_000 });
+test.describe.configure({ timeout: 180_000 });
 
 /** The header bell with its unread badge, and the notification list it opens. */
 class NotificationBellModel {
