@@ -30,6 +30,20 @@ import { SearchRepository } from './areas/search/search-repository.js';
 import { SearchService } from './areas/search/search-service.js';
 import { SuggestionsRepository } from './areas/sessions/suggestions-repository.js';
 import { TeamRepository } from './areas/team/team-repository.js';
+import { DndRepository } from './areas/focus/dnd-repository.js';
+import { FocusRepository } from './areas/focus/focus-repository.js';
+import { FocusService } from './areas/focus/focus-service.js';
+import { InsightsRepository } from './areas/insights/insights-repository.js';
+import { InsightsService } from './areas/insights/insights-service.js';
+import { NotificationHub } from './areas/notifications/notification-hub.js';
+import { NotificationsRepository } from './areas/notifications/notifications-repository.js';
+import { NotificationsService } from './areas/notifications/notifications-service.js';
+import { PreferencesRepository } from './areas/notifications/preferences-repository.js';
+import { StreamTickets } from './areas/notifications/stream-tickets.js';
+import { RemindersRepository } from './areas/reminders/reminders-repository.js';
+import { RemindersService } from './areas/reminders/reminders-service.js';
+import { SessionTimesRepository } from './areas/sessions/session-times-repository.js';
+import { SessionTimesService } from './areas/sessions/session-times-service.js';
 
 const HOUR_MS = 60 * 60 * 1000;
 const DAY_MS = 24 * HOUR_MS;
@@ -111,11 +125,26 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   const plateService = new PlateService({ db, clock, plate, tasks, goals, projects, sessions, users });
   const searchService = new SearchService(search);
 
+  const notifications = new NotificationsRepository(db);
+  const notificationPreferences = new PreferencesRepository(db);
+  const dnd = new DndRepository(db);
+  const focus = new FocusRepository(db);
+  const reminders = new RemindersRepository(db);
+  const insights = new InsightsRepository(db);
+  const notificationHub = new NotificationHub();
+  const streamTickets = new StreamTickets(clock);
+  const notificationsService = new NotificationsService({ clock, notifications, preferences: notificationPreferences, dnd, hub: notificationHub });
+  const remindersService = new RemindersService({ db, clock, reminders, jobs, sessions, tasks, plate, notifications: notificationsService });
+  const focusService = new FocusService({ db, clock, focus, dnd, sessions, plate });
+  const sessionTimesService = new SessionTimesService({ db, clock, sessions, times: new SessionTimesRepository(db) });
+  const insightsService = new InsightsService({ clock, insights });
+
   const purgeExpired = () => {
     authService.purgeExpired();
     outbox.purgeBefore(isoAt(clock.now() - OUTBOX_RETENTION_MS));
     // Feedback sends only count for an hour.
     feedback.pruneSendsBefore(isoAt(clock.now() - HOUR_MS));
+    streamTickets.prune();
   };
   // Expired records and old mail go at start too, so a server that never runs an hour still purges them.
   purgeExpired();
@@ -129,5 +158,7 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
     outbox, users, workspaces, tokens, invites, sessions, plate, tasks, goals, projects, presence,
     workspaceService, authService, invitesService, sessionsService, plateService, purgeExpired,
     search, searchService, sessionSuggestions, team, feedback,
+    notifications, notificationPreferences, notificationHub, streamTickets, notificationsService,
+    reminders, remindersService, focusService, sessionTimesService, insightsService,
   };
 }

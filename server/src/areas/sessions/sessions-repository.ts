@@ -32,6 +32,8 @@ export interface SessionRow {
   closing_note: string | null;
   description: string | null;
   actual_duration_min: number | null;
+  last_edit_reason?: string | null;
+  archived_at?: string | null;
   created_at: string;
   updated_at: string;
 }
@@ -102,7 +104,7 @@ export class SessionsRepository {
   listForActor(actorId: string, states: SessionState[], limit: number, offset: number): SessionRow[] {
     const placeholders = states.map(() => '?').join(', ');
     return this.db
-      .prepare(`SELECT * FROM sessions WHERE actor_id = ? AND state IN (${placeholders}) ORDER BY started_at DESC, rowid DESC LIMIT ? OFFSET ?`)
+      .prepare(`SELECT * FROM sessions WHERE actor_id = ? AND state IN (${placeholders}) AND archived_at IS NULL ORDER BY started_at DESC, rowid DESC LIMIT ? OFFSET ?`)
       .all(actorId, ...states, limit, offset) as SessionRow[];
   }
 

@@ -124,7 +124,7 @@ export class SessionsService {
       due_date: session.due_date,
       closing_note: session.closing_note,
       description: session.description,
-      last_edit_reason: null,
+      last_edit_reason: session.last_edit_reason ?? null,
       resume_target: null,
       actual_duration_min: session.actual_duration_min,
       is_own_session: own,

@@ -17,6 +17,13 @@ import searchRoutes from './search/index.js';
 import sessionSuggestionRoutes from './sessions/suggestions.js';
 import tagRoutes from './tags/index.js';
 import teamMemberRoutes from './team/members.js';
+import focusRoutes from './focus/index.js';
+import insightRoutes from './insights/index.js';
+import dndRoutes from './me/dnd.js';
+import notificationPreferenceRoutes from './me/notification-preferences.js';
+import notificationRoutes from './notifications/index.js';
+import reminderRoutes from './reminders/index.js';
+import sessionTimesRoutes from './sessions/times.js';
 
 /** Every /v1 area; each folder mirrors its URL. */
 export default async function v1Routes(app: FastifyInstance): Promise<void> {
@@ -38,4 +45,11 @@ export default async function v1Routes(app: FastifyInstance): Promise<void> {
   await app.register(teamMemberRoutes);
   await app.register(feedbackRoutes);
   await app.register(connectorRoutes);
+  await app.register(notificationRoutes);
+  await app.register(notificationPreferenceRoutes);
+  await app.register(dndRoutes);
+  await app.register(reminderRoutes);
+  await app.register(focusRoutes);
+  await app.register(sessionTimesRoutes);
+  await app.register(insightRoutes);
 }

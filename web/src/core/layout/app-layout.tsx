@@ -5,12 +5,13 @@ import { ActiveSessionProvider, useActiveSession } from '../../features/sessions
 import { SessionHeader } from '../../features/session-header/session-header';
 import { StartPalette } from '../../features/session-header/start-palette';
 import { armAudio } from '../../features/sound/sound-engine';
+import { FocusModeProvider } from '../../features/focus/focus-mode-provider';
+import { NotificationsProvider } from '../../features/notifications/notifications-provider';
+import { TimeEditorHost } from '../../features/time-editor/time-editor-host';
 import { useSessionFavicon } from '../tab-icon/use-session-favicon';
 import { WebVersionNotice } from '../version-notice/web-version-notice';
 import { BottomBar } from './bottom-bar';
 import { AskPromptProvider } from './holders/ask-prompt-provider';
-import { FocusModeProvider } from './holders/focus-mode-provider';
-import { NotificationsProvider } from './holders/notifications-provider';
 import { Sidebar } from './sidebar/sidebar';
 import { StatusBar } from '../../features/status-bar/status-bar';
 import { useMobileMode } from './use-media-query';
@@ -61,6 +62,7 @@ function AppFrame() {
           dialog and Ask panel join here with their features; the toast stack is mounted at the root. */}
       <StartPalette />
       <WebVersionNotice />
+      <TimeEditorHost />
     </div>
   );
 }

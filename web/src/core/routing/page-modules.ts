@@ -26,3 +26,5 @@ export const AdminScheduledDeletionsPage = onDemand(
 );
 export const AdminLlmUsagePage = onDemand(() => import('../pages/on-demand/admin-llm-usage'), 'AdminLlmUsagePage');
 export const AdminEmbeddingsPage = onDemand(() => import('../pages/on-demand/admin-embeddings'), 'AdminEmbeddingsPage');
+export const RemindersPage = onDemand(() => import('../pages/on-demand/reminders'), 'RemindersPage');
+export const NotificationSettingsPage = onDemand(() => import('../pages/on-demand/notification-settings'), 'NotificationSettingsPage');

@@ -102,12 +102,12 @@ export function AppRoutes() {
               <Route path="timeline" element={soon('Timeline')} />
               <Route path="plan" element={<PlanRedirect />} />
               <Route path="my-plate" element={<Navigate to=".." replace />} />
-              <Route path="reminders" element={soon('Reminders')} />
+              <Route path="reminders" element={onDemand(<pages.RemindersPage />)} />
               <Route path="scratch-pad" element={soon('Scratch Pad')} />
               <Route path="settings" element={<SettingsLayout />}>
                 <Route index element={<Navigate to="profile" replace />} />
                 {SETTINGS_PAGES.map(([path, title]) => (
-                  <Route key={path} path={path} element={soon(title)} />
+                  <Route key={path} path={path} element={path === 'notifications' ? onDemand(<pages.NotificationSettingsPage />) : soon(title)} />
                 ))}
               </Route>
               <Route path="*" element={<NotFoundPage />} />

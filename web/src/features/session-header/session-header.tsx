@@ -3,6 +3,9 @@ import { useTranslation } from 'react-i18next';
 import { useSearchParams } from 'react-router';
 import { Button } from '../../core/ui/button';
 import { Sparkles } from '../../core/ui/icons';
+import { FocusHeaderControl } from '../focus/focus-header-control';
+import { NotificationBell } from '../notifications/notification-bell';
+import { RemindMeButton } from '../reminders/remind-me-button';
 import { useActiveSession } from '../sessions/active-session-context';
 import { IdleHeader } from './idle-header';
 import { RunningHeader } from './running-header';
@@ -31,6 +34,9 @@ export function SessionHeader() {
     <div className="session-header">
       <div className="session-header__main">{activeSession ? <RunningHeader session={activeSession} /> : <IdleHeader />}</div>
       <div className="session-header__end">
+        {activeSession && <RemindMeButton target={{ entityType: 'session', entityId: activeSession.session_id, label: activeSession.intent_text }} />}
+        <FocusHeaderControl />
+        <NotificationBell />
         <AskButton />
       </div>
     </div>

@@ -12,6 +12,7 @@ import { Tabs } from '../../core/ui/tabs';
 import { useActiveSession } from '../sessions/active-session-context';
 import { useElapsedSeconds } from '../sessions/use-elapsed-seconds';
 import { FeedbackDialog } from './feedback-dialog';
+import { FocusTimerTab } from '../focus/focus-timer-tab';
 import { InsightsTab } from './insights-tab';
 import { RotatingLine } from './rotating-line';
 import { statusItems } from './status-items';
@@ -71,6 +72,7 @@ export function StatusBar() {
             label={t('statusBar.panel')}
             defaultValue="insights"
             items={[
+              { value: 'timer', label: t('statusBar.tabTimer'), content: <FocusTimerTab /> },
               { value: 'insights', label: t('statusBar.tabInsights'), content: <InsightsTab /> },
               { value: 'about', label: t('statusBar.tabAbout'), content: <AboutVersionRows /> },
             ]}
