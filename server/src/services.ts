@@ -14,6 +14,12 @@ import { type Mailer, OutboxMailer, SmtpMailer } from './areas/mail/mailer.js';
 import { OutboxRepository } from './areas/mail/outbox-repository.js';
 import { PlateRepository } from './areas/plate/plate-repository.js';
 import { PlateService } from './areas/plate/plate-service.js';
+import { PlatePlanningRepository } from './areas/plate/plate-planning-repository.js';
+import { PlatePlanningService } from './areas/plate/plate-planning-service.js';
+import { SetupRepository } from './areas/onboarding/setup-repository.js';
+import { SetupService } from './areas/onboarding/setup-service.js';
+import { DayRepository } from './areas/today/day-repository.js';
+import { DayService } from './areas/today/day-service.js';
 import { PresenceRepository } from './areas/presence/presence-repository.js';
 import { InferenceService } from './areas/sessions/inference-service.js';
 import { SessionsRepository } from './areas/sessions/sessions-repository.js';
@@ -70,6 +76,9 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
     db, clock, sessions, plate, tasks, goals, projects, scheduler, inference: inferenceService, inferenceDelayMs: config.inferenceDelayMs,
   });
   const plateService = new PlateService({ db, clock, plate, tasks, goals, projects, users });
+  const platePlanningService = new PlatePlanningService({ db, clock, plate, planning: new PlatePlanningRepository(db), plateService });
+  const dayService = new DayService({ clock, users, day: new DayRepository(db) });
+  const setupService = new SetupService({ db, clock, setup: new SetupRepository(db), goals, projects, invitesService });
 
   const purgeExpired = () => {
     authService.purgeExpired();
@@ -85,5 +94,6 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
     config, clock, db, scheduler, mailer,
     outbox, users, workspaces, tokens, invites, sessions, plate, tasks, goals, projects, presence,
     workspaceService, authService, invitesService, sessionsService, plateService, purgeExpired,
+    platePlanningService, dayService, setupService,
   };
 }

@@ -41,6 +41,8 @@ export interface PlateItemPatch {
   visibility?: 'normal' | 'busy';
   description?: string | null;
   weight_min?: number | null;
+  goal_id?: string | null;
+  project_id?: string | null;
 }
 
 export interface PlateServiceDeps {
@@ -59,11 +61,6 @@ export function plateItemRecord(item: PlateItemRow, masked = false) {
     ...rest,
     has_live_session: has_live_session === 1,
     auto_resume: auto_resume === 1,
-    parked_by_session_id: null,
-    parked_resumes_at: null,
-    event_starts_at: null,
-    event_ends_at: null,
-    brought_forward_to: null,
     attachment_count: 0,
     masked,
   };
@@ -142,6 +139,11 @@ export class PlateService {
         const existing = plate.findSameEntity(member.actor_id, date, input.entity_type, entityId);
         if (existing) return { item: existing, duplicate: true };
       }
+      // A past item copied forward once answers its earlier copy on that day.
+      if (input.parent_plate_item_id) {
+        const copy = plate.findCopyOf(member.actor_id, input.parent_plate_item_id, date);
+        if (copy) return { item: copy, duplicate: true };
+      }
       this.checkCapacity(member, user, date, input.override_limit === true);
       const weight = input.weight_min ?? task?.estimated_duration_min ?? null;
       const item = plate.insert(
@@ -167,6 +169,7 @@ export class PlateService {
         plate.nextPosition(member.actor_id, date),
         now,
       );
+      if (input.parent_plate_item_id) plate.update(input.parent_plate_item_id, { brought_forward_to: date }, now);
       return { item, duplicate: false };
     })();
   }
@@ -175,6 +178,8 @@ export class PlateService {
     const { db, plate, tasks, clock } = this.deps;
     const item = found(plate.findOwn(member.actor_id, plateItemId), 'Plate item');
     if (patch.linked_task_id && !tasks.find(member.workspace_id, patch.linked_task_id)) throw notFound('Task');
+    if (patch.goal_id && !this.deps.goals.find(member.workspace_id, patch.goal_id)) throw notFound('Goal');
+    if (patch.project_id && !this.deps.projects.find(member.workspace_id, patch.project_id)) throw notFound('Project');
     const title = patch.title?.trim();
     if (title !== undefined && (title.length < 1 || title.length > 500)) throw badRequest('Title must be 1–500 characters');
     const now = isoAt(clock.now());
@@ -185,6 +190,8 @@ export class PlateService {
       visibility: patch.visibility,
       description: patch.description,
       weight_min: patch.weight_min,
+      goal_id: patch.goal_id,
+      project_id: patch.project_id,
       auto_resume: patch.auto_resume === undefined ? undefined : patch.auto_resume ? 1 : 0,
     };
     if (patch.status !== undefined && patch.status !== item.status) {

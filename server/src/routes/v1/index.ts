@@ -6,6 +6,14 @@ import heartbeatRoutes from './heartbeat/index.js';
 import meRoutes from './me/index.js';
 import onboardingRoutes from './onboarding/index.js';
 import plateRoutes from './plate/index.js';
+import platePlanningRoutes from './plate/planning.js';
+import timelineRoutes from './timeline/index.js';
+import dashboardRoutes from './dashboard/index.js';
+import streamRoutes from './stream/index.js';
+import threadRoutes from './threads/index.js';
+import suggestionRoutes from './suggestions/index.js';
+import workspaceSetupRoutes from './workspaces/setup/index.js';
+import extractTasksRoutes from './extract-tasks/index.js';
 import projectRoutes from './projects/index.js';
 import sessionRoutes from './sessions/index.js';
 import taskRoutes from './tasks/index.js';
@@ -26,4 +34,12 @@ export default async function v1Routes(app: FastifyInstance): Promise<void> {
   await app.register(taskRoutes);
   await app.register(goalRoutes);
   await app.register(projectRoutes);
+  await app.register(platePlanningRoutes);
+  await app.register(timelineRoutes);
+  await app.register(dashboardRoutes);
+  await app.register(streamRoutes);
+  await app.register(threadRoutes);
+  await app.register(suggestionRoutes);
+  await app.register(workspaceSetupRoutes);
+  await app.register(extractTasksRoutes);
 }
