@@ -26,3 +26,5 @@ export const AdminScheduledDeletionsPage = onDemand(
 );
 export const AdminLlmUsagePage = onDemand(() => import('../pages/on-demand/admin-llm-usage'), 'AdminLlmUsagePage');
 export const AdminEmbeddingsPage = onDemand(() => import('../pages/on-demand/admin-embeddings'), 'AdminEmbeddingsPage');
+export const HomePage = onDemand(() => import('../pages/on-demand/home'), 'HomePage');
+export const ScratchPadPage = onDemand(() => import('../pages/on-demand/scratch-pad'), 'ScratchPadPage');

@@ -178,7 +178,8 @@ describe("a teammate's timeline", () => {
     const { owner, mate } = await team();
     await call(owner, 'POST', '/v1/sessions', { intent_text: 'Therapy', source: 'timer', visibility: 'busy' });
     const seen = (await call(mate, 'GET', `/v1/timeline?actor_id=${owner.actor_id}&date=${TODAY}`)).json.data;
-    expect(seen).toEqual([expect.objectContaining({ intent_text: 'Busy', masked: true, session_id: undefined })]);
+    expect(seen).toEqual([expect.objectContaining({ intent_text: 'Busy', masked: true })]);
+    expect(seen[0]).not.toHaveProperty('session_id');
     const own = (await call(owner, 'GET', `/v1/timeline?date=${TODAY}`)).json.data;
     expect(own[0]).toMatchObject({ intent_text: 'Therapy', masked: false });
   });
