@@ -20,6 +20,7 @@ import { SetupRepository } from './areas/onboarding/setup-repository.js';
 import { SetupService } from './areas/onboarding/setup-service.js';
 import { DayRepository } from './areas/today/day-repository.js';
 import { DayService } from './areas/today/day-service.js';
+import { buildEntityBlocks } from './areas/entity-blocks/entity-blocks.js';
 import { PresenceRepository } from './areas/presence/presence-repository.js';
 import { InferenceService } from './areas/sessions/inference-service.js';
 import { SessionsRepository } from './areas/sessions/sessions-repository.js';
@@ -78,6 +79,7 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   const plateService = new PlateService({ db, clock, plate, tasks, goals, projects, users });
   const platePlanningService = new PlatePlanningService({ db, clock, plate, planning: new PlatePlanningRepository(db), plateService });
   const dayService = new DayService({ clock, users, day: new DayRepository(db) });
+  const entityBlocks = buildEntityBlocks({ db, clock, dataDir: config.dataDir });
   const setupService = new SetupService({ db, clock, setup: new SetupRepository(db), goals, projects, invitesService });
 
   const purgeExpired = () => {
@@ -94,6 +96,6 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
     config, clock, db, scheduler, mailer,
     outbox, users, workspaces, tokens, invites, sessions, plate, tasks, goals, projects, presence,
     workspaceService, authService, invitesService, sessionsService, plateService, purgeExpired,
-    platePlanningService, dayService, setupService,
+    platePlanningService, dayService, setupService, ...entityBlocks,
   };
 }

@@ -28,6 +28,8 @@ export interface ServerConfig {
   workspaceChoice: 'last_used' | 'ask';
   devOutbox: boolean;
   inferenceDelayMs: number;
+  /** Largest attachment upload. */
+  attachmentLimitBytes: number;
   smtp: SmtpConfig | null;
   build: { version: string; commit: string; built: string };
 }
@@ -158,6 +160,7 @@ export function loadConfig(env: Env = process.env): ServerConfig {
     workspaceChoice: read.oneOf('WORKSPACE_CHOICE', 'last_used', ['last_used', 'ask'] as const),
     devOutbox: read.bool('DEV_OUTBOX', false),
     inferenceDelayMs: read.int('INFERENCE_DELAY_MS', 1500, 0, 60_000),
+    attachmentLimitBytes: read.int('ATTACHMENT_LIMIT_BYTES', 25 * 1024 * 1024, 1024, 1024 * 1024 * 1024),
     smtp,
     build: {
       version: read.string('VERSION', 'dev'),

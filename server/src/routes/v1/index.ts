@@ -14,6 +14,10 @@ import threadRoutes from './threads/index.js';
 import suggestionRoutes from './suggestions/index.js';
 import workspaceSetupRoutes from './workspaces/setup/index.js';
 import extractTasksRoutes from './extract-tasks/index.js';
+import commentRoutes from './comments/index.js';
+import reactionRoutes from './reactions/index.js';
+import entityLinkRoutes from './entities/index.js';
+import attachmentRoutes from './attachments/index.js';
 import projectRoutes from './projects/index.js';
 import sessionRoutes from './sessions/index.js';
 import taskRoutes from './tasks/index.js';
@@ -42,4 +46,8 @@ export default async function v1Routes(app: FastifyInstance): Promise<void> {
   await app.register(suggestionRoutes);
   await app.register(workspaceSetupRoutes);
   await app.register(extractTasksRoutes);
+  await app.register(commentRoutes);
+  await app.register(reactionRoutes);
+  await app.register(entityLinkRoutes);
+  await app.register(attachmentRoutes);
 }
