@@ -1,6 +1,8 @@
 import { Fragment } from 'react';
 import { WorkspaceLink } from '../../core/routing/workspace-link';
 import { EmptyState } from '../../core/ui/empty-state';
+import { AttachmentsBlock } from '../entity-blocks/attachments-block';
+import { CommentsBlock } from '../entity-blocks/comments-block';
 import { Clock } from '../../core/ui/icons';
 import { LoadingRegion, Skeleton } from '../../core/ui/skeleton';
 import { ago, dayDivider, sessionDuration } from './home-format';
@@ -36,6 +38,8 @@ export function RecentSessions({ sessions, currentId, current }: Props) {
       {current && (
         <section className="recent-sessions__current" aria-label="Current session">
           <WorkspaceLink to={`/sessions/${current.session_id}`}>{current.intent_text}</WorkspaceLink>
+          <CommentsBlock entityType="session" entityId={current.session_id} />
+          <AttachmentsBlock entityType="session" entityId={current.session_id} />
         </section>
       )}
       {others.length === 0 ? (

@@ -3,7 +3,7 @@ import { toast } from 'sonner';
 import { apiClient } from '../../core/api/api-client';
 import { TextInput } from '../../core/ui/field';
 import { Paperclip } from '../../core/ui/icons';
-import { pastedFileName } from './pasted-file-name';
+import { pastedFileName } from '../entity-blocks/pasted-file-name';
 import type { AddBody, PlateRecord, PlateResult } from './plate-types';
 
 interface TaskOption {

@@ -8,6 +8,7 @@ import { Play } from '../../core/ui/icons';
 import { Sheet } from '../../core/ui/sheet';
 import { ToggleGroup } from '../../core/ui/toggle-group';
 import { formatDuration, shortDate } from './plate-dates';
+import { AttachmentsBlock } from '../entity-blocks/attachments-block';
 import { ENTITY_LABELS } from './plate-item-row';
 import type { PlateRecord, PlateResult } from './plate-types';
 
@@ -117,6 +118,7 @@ export function PlateItemDetails({ item, onClose, rename, onStart }: DetailsProp
             </>
           )}
         </dl>
+        <AttachmentsBlock entityType="plate_item" entityId={item.plate_item_id} />
         {item.status === 'active' && (
           <Button icon={Play} disabled={item.has_live_session} onClick={() => onStart(item)}>
             Start session
