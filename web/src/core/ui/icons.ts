@@ -23,6 +23,7 @@ export {
   Flag,
   FolderKanban,
   FolderOpen,
+  GripVertical,
   Hash,
   House,
   Inbox,

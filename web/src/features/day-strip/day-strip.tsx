@@ -1,6 +1,7 @@
 import { type ReactNode, useMemo, useState } from 'react';
 import { apiClient } from '../../core/api/api-client';
 import { publish } from '../../core/tab-sync/tab-sync';
+import { Info } from '../../core/ui/icons';
 import { formatDuration } from '../plate/plate-dates';
 import { NARROW_QUERY, useMediaQuery } from '../../core/layout/use-media-query';
 import {
@@ -84,14 +85,15 @@ export function DayStrip(props: DayStripProps) {
         {leading}
         {capacity?.planned_min !== undefined && capacity?.planned_min !== null && (
           <span className="day-strip__planned">
-            <strong style={{ color: PLANNED_TOTAL_COLOUR }}>{formatDuration(capacity.planned_min)} planned</strong>
+            <span className="day-strip__planned-mark" style={{ background: PLANNED_TOTAL_COLOUR }} aria-hidden="true" />
+            <strong>{formatDuration(capacity.planned_min)} planned</strong>
             {capacity.available_min !== undefined && capacity.available_min !== null && ` · ${formatDuration(capacity.available_min)} left`}
             {layout.overflowMin > 0 && <span className="day-strip__over"> · {formatDuration(layout.overflowMin)} won't fit</span>}
           </span>
         )}
         {!compact && (
           <button type="button" className="day-strip__info" title="What do the colors mean?" aria-label="What do the colors mean?" aria-expanded={legend} onClick={() => setLegend((open) => !open)}>
-            ⓘ
+            <Info size={14} aria-hidden="true" />
           </button>
         )}
         <span className="day-strip__trailing">{trailing}</span>

@@ -1,8 +1,8 @@
 import { useSortable } from '@dnd-kit/sortable';
 import { CSS } from '@dnd-kit/utilities';
-import type { MouseEvent } from 'react';
+import type { KeyboardEventHandler, MouseEvent, PointerEventHandler } from 'react';
 import { IconButton } from '../../core/ui/button';
-import { Check, ChevronDown, ChevronUp, Circle, MoreHorizontal, Play } from '../../core/ui/icons';
+import { Check, ChevronDown, ChevronUp, Circle, GripVertical, MoreHorizontal, Play } from '../../core/ui/icons';
 import { Menu, MenuItem, MenuSeparator } from '../../core/ui/menu';
 import { formatDuration } from './plate-dates';
 import type { PlateRecord } from './plate-types';
@@ -39,7 +39,10 @@ type RowProps = {
 
 /** One of today's items: done circle, title, start, priority arrows and the options menu; dragged to reorder. */
 export function PlateItemRow({ item, actions, first, last, suggestedTomorrow, flashing, sessionRunningOnIt }: RowProps) {
-  const { attributes, listeners, setNodeRef, transform, transition, isDragging } = useSortable({ id: item.plate_item_id });
+  const { attributes, listeners, setNodeRef, setActivatorNodeRef, transform, transition, isDragging } = useSortable({ id: item.plate_item_id });
+  // dnd-kit types its listeners loosely; these are the two the row and handle take.
+  const onPointerDown = listeners?.onPointerDown as PointerEventHandler<HTMLLIElement> | undefined;
+  const onHandleKeyDown = listeners?.onKeyDown as KeyboardEventHandler<HTMLButtonElement> | undefined;
   const done = item.status === 'done';
   const style = { transform: CSS.Transform.toString(transform), transition };
   const meta = [
@@ -50,7 +53,19 @@ export function PlateItemRow({ item, actions, first, last, suggestedTomorrow, fl
   const classes = ['plate-row', done && 'plate-row--done', isDragging && 'plate-row--dragging', flashing && 'plate-row--flash'].filter(Boolean).join(' ');
 
   return (
-    <li ref={setNodeRef} style={style} className={classes} data-plate-item={item.plate_item_id} {...attributes} {...listeners} aria-roledescription="sortable plate item">
+    // The whole row drags with the pointer; the handle carries the keyboard path (Space, arrows, Space).
+    <li ref={setNodeRef} style={style} className={classes} data-plate-item={item.plate_item_id} onPointerDown={onPointerDown}>
+      <button
+        type="button"
+        ref={setActivatorNodeRef}
+        className="plate-row__handle"
+        {...attributes}
+        onKeyDown={onHandleKeyDown}
+        aria-roledescription="sortable"
+        aria-label={`Reorder “${item.title}”`}
+      >
+        <GripVertical size={14} aria-hidden="true" />
+      </button>
       <button
         type="button"
         className="plate-row__check"
@@ -62,7 +77,7 @@ export function PlateItemRow({ item, actions, first, last, suggestedTomorrow, fl
         {done ? <Check size={14} aria-hidden="true" /> : <Circle size={16} aria-hidden="true" />}
       </button>
       <div className="plate-row__body">
-        <button type="button" className="plate-row__title" onPointerDown={(event) => event.stopPropagation()} onClick={() => actions.onOpenDetails(item)}>
+        <button type="button" className="plate-row__title" onClick={() => actions.onOpenDetails(item)}>
           {item.title}
         </button>
         <span className="plate-row__meta">{meta.join(' · ')}</span>
