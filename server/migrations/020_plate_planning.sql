@@ -5,8 +5,6 @@ ALTER TABLE plate_items ADD COLUMN parked_resumes_at TEXT;
 ALTER TABLE plate_items ADD COLUMN event_starts_at TEXT;
 ALTER TABLE plate_items ADD COLUMN event_ends_at TEXT;
 ALTER TABLE plate_items ADD COLUMN brought_forward_to TEXT;
-CREATE INDEX plate_items_unfinished ON plate_items(actor_id, status, plate_date);
-CREATE INDEX plate_items_by_parent ON plate_items(parent_plate_item_id) WHERE parent_plate_item_id IS NOT NULL;
 
 ALTER TABLE workspaces ADD COLUMN intent TEXT CHECK (intent IN ('personal', 'team', 'freelance'));
 
@@ -21,6 +19,5 @@ CREATE INDEX clients_by_workspace ON clients(workspace_id);
 ALTER TABLE projects ADD COLUMN client_id TEXT REFERENCES clients(client_id) ON DELETE SET NULL;
 
 -- The day views: a person's sessions by start and by end, and finished plate items by completion.
-CREATE INDEX sessions_by_actor_start ON sessions(actor_id, started_at);
 CREATE INDEX sessions_closed_by_actor ON sessions(actor_id, closed_at) WHERE closed_at IS NOT NULL;
 CREATE INDEX plate_items_done_by_actor ON plate_items(actor_id, completed_at) WHERE status = 'done';

@@ -3,10 +3,12 @@ import type { ServerConfig } from './infra/config.js';
 import { type Clock, isoAt } from './infra/clock.js';
 import type { Db } from './infra/database.js';
 import { RateLimiter } from './infra/rate-limiter.js';
+import { JobRunner } from './infra/jobs.js';
 import { Scheduler } from './infra/scheduler.js';
 import { UsersRepository } from './areas/accounts/users-repository.js';
-import { AuthService } from './areas/auth/auth-service.js';
+import { AuthService, type SignInLimits } from './areas/auth/auth-service.js';
 import { ChallengesRepository } from './areas/auth/challenges-repository.js';
+import { SignInFailuresRepository } from './areas/auth/sign-in-failures-repository.js';
 import { TokensRepository } from './areas/auth/tokens-repository.js';
 import { InvitesRepository } from './areas/invites/invites-repository.js';
 import { InvitesService } from './areas/invites/invites-service.js';
@@ -22,7 +24,7 @@ import { DayRepository } from './areas/today/day-repository.js';
 import { DayService } from './areas/today/day-service.js';
 import { buildEntityBlocks } from './areas/entity-blocks/entity-blocks.js';
 import { PresenceRepository } from './areas/presence/presence-repository.js';
-import { InferenceService } from './areas/sessions/inference-service.js';
+import { INFER_CONTEXT_JOB, type InferContextPayload, InferenceService } from './areas/sessions/inference-service.js';
 import { SessionsRepository } from './areas/sessions/sessions-repository.js';
 import { SessionsService } from './areas/sessions/sessions-service.js';
 import { GoalsRepository } from './areas/work-items/goals-repository.js';
@@ -30,8 +32,24 @@ import { ProjectsRepository } from './areas/work-items/projects-repository.js';
 import { TasksRepository } from './areas/work-items/tasks-repository.js';
 import { WorkspaceService } from './areas/workspaces/workspace-service.js';
 import { WorkspacesRepository } from './areas/workspaces/workspaces-repository.js';
+import { FeedbackRepository } from './areas/feedback/feedback-repository.js';
+import { SearchRepository } from './areas/search/search-repository.js';
+import { SearchService } from './areas/search/search-service.js';
+import { SuggestionsRepository } from './areas/sessions/suggestions-repository.js';
+import { TeamRepository } from './areas/team/team-repository.js';
 
-/** Locally delivered mail is kept a day: long enough to read, short for codes stored in the clear. */
+const HOUR_MS = 60 * 60 * 1000;
+const DAY_MS = 24 * HOUR_MS;
+
+/** Limits on what one member, user or workspace may cause; past one, the call answers RATE_LIMITED. */
+export interface Quotas {
+  invitesByMember: RateLimiter;
+  invitesByWorkspace: RateLimiter;
+  inviteResendRequestsByUser: RateLimiter;
+  ownWorkspacesByUser: RateLimiter;
+}
+
+/** Locally delivered mail is kept a day: long enough to read it. */
 const OUTBOX_RETENTION_MS = 24 * 60 * 60 * 1000;
 
 /** Everything the routes use, built once per app in a fixed order: infrastructure, repositories, services. */
@@ -47,10 +65,25 @@ export interface ServiceInputs {
 
 export function buildServices({ config, clock, db, log, print }: ServiceInputs) {
   const scheduler = new Scheduler(log);
+  const jobs = new JobRunner(db, clock, log);
   const windowMs = config.rateLimitWindowSeconds * 1000;
-  const emailLimiter = new RateLimiter(clock, config.codeRequestsPerWindow, windowMs);
-  // One address may ask for codes for several people (a shared office), but not without bound.
-  const addressLimiter = new RateLimiter(clock, config.codeRequestsPerWindow * 10, windowMs);
+  const perWindow = config.codeRequestsPerWindow;
+  const signInLimits: SignInLimits = {
+    // One requester may ask for several people (a shared office), but not without bound.
+    codeRequestsByRequester: new RateLimiter(db, clock, 'code-requests-by-requester', perWindow * 10, windowMs),
+    codeRequestsByAddressAndRequester: new RateLimiter(db, clock, 'code-requests-by-address-and-requester', perWindow, windowMs),
+    // Several requesters together may not flood one mailbox.
+    codeRequestsByAddress: new RateLimiter(db, clock, 'code-requests-by-address', perWindow * 4, windowMs),
+    codeChecksByRequester: new RateLimiter(db, clock, 'code-checks-by-requester', perWindow * 10, windowMs),
+  };
+
+  // What one user or workspace may cause per window: mail to others and new workspaces.
+  const quotas: Quotas = {
+    invitesByMember: new RateLimiter(db, clock, 'invites-by-member', 20, HOUR_MS),
+    invitesByWorkspace: new RateLimiter(db, clock, 'invites-by-workspace', 100, DAY_MS),
+    inviteResendRequestsByUser: new RateLimiter(db, clock, 'invite-resend-requests-by-user', 3, DAY_MS),
+    ownWorkspacesByUser: new RateLimiter(db, clock, 'own-workspaces-by-user', 3, DAY_MS),
+  };
 
   const outbox = new OutboxRepository(db);
   const mailer: Mailer = config.smtp ? new SmtpMailer(config.smtp) : new OutboxMailer(outbox, clock, print);
@@ -59,6 +92,7 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   const workspaces = new WorkspacesRepository(db);
   const challenges = new ChallengesRepository(db);
   const tokens = new TokensRepository(db);
+  const failures = new SignInFailuresRepository(db);
   const invites = new InvitesRepository(db);
   const sessions = new SessionsRepository(db);
   const plate = new PlateRepository(db);
@@ -66,36 +100,46 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   const goals = new GoalsRepository(db);
   const projects = new ProjectsRepository(db);
   const presence = new PresenceRepository(db);
+  const search = new SearchRepository(db);
+  const sessionSuggestions = new SuggestionsRepository(db);
+  const team = new TeamRepository(db);
+  const feedback = new FeedbackRepository(db);
 
   const workspaceService = new WorkspaceService(workspaces);
   const authService = new AuthService({
-    db, config, clock, users, workspaces, workspaceService, invites, challenges, tokens, mailer, emailLimiter, addressLimiter,
+    db, config, clock, users, workspaces, workspaceService, invites, challenges, tokens, failures, mailer, limits: signInLimits,
   });
-  const invitesService = new InvitesService({ db, config, clock, invites, workspaces, mailer });
+  const invitesService = new InvitesService({ db, config, clock, invites, workspaces, mailer, quotas });
   const inferenceService = new InferenceService(sessions, clock);
+  jobs.handle(INFER_CONTEXT_JOB, (payload) => inferenceService.runJob(payload as InferContextPayload));
   const sessionsService = new SessionsService({
-    db, clock, sessions, plate, tasks, goals, projects, scheduler, inference: inferenceService, inferenceDelayMs: config.inferenceDelayMs,
+    db, clock, sessions, plate, tasks, goals, projects, jobs, inferenceDelayMs: config.inferenceDelayMs,
   });
-  const plateService = new PlateService({ db, clock, plate, tasks, goals, projects, users });
+  const plateService = new PlateService({ db, clock, plate, tasks, goals, projects, sessions, users });
   const platePlanningService = new PlatePlanningService({ db, clock, plate, planning: new PlatePlanningRepository(db), plateService });
   const dayService = new DayService({ clock, users, day: new DayRepository(db) });
   const entityBlocks = buildEntityBlocks({ db, clock, dataDir: config.dataDir });
   const setupService = new SetupService({ db, clock, setup: new SetupRepository(db), goals, projects, invitesService });
+  const searchService = new SearchService(search);
 
   const purgeExpired = () => {
     authService.purgeExpired();
     outbox.purgeBefore(isoAt(clock.now() - OUTBOX_RETENTION_MS));
+    // Feedback sends only count for an hour.
+    feedback.pruneSendsBefore(isoAt(clock.now() - HOUR_MS));
   };
-  scheduler.every('purge-expired-records', 60 * 60 * 1000, purgeExpired);
+  // Expired records and old mail go at start too, so a server that never runs an hour still purges them.
+  purgeExpired();
+  scheduler.every('purge-expired-records', HOUR_MS, purgeExpired);
   scheduler.every('prune-rate-limits', windowMs, () => {
-    emailLimiter.prune();
-    addressLimiter.prune();
+    for (const limiter of [...Object.values(signInLimits), ...Object.values(quotas)]) limiter.prune();
   });
 
   return {
-    config, clock, db, scheduler, mailer,
+    config, clock, db, scheduler, jobs, mailer, quotas,
     outbox, users, workspaces, tokens, invites, sessions, plate, tasks, goals, projects, presence,
     workspaceService, authService, invitesService, sessionsService, plateService, purgeExpired,
     platePlanningService, dayService, setupService, ...entityBlocks,
+    search, searchService, sessionSuggestions, team, feedback,
   };
 }

@@ -2,7 +2,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import type { FastifyInstance, InjectOptions } from 'fastify';
-import { buildApp } from '../app.js';
+import { type AppOptions, buildApp } from '../app.js';
 import { loadConfig } from '../infra/config.js';
 
 /** A clock tests move by hand. */
@@ -19,11 +19,19 @@ export interface TestApp {
   clock: TestClock;
   dir: string;
   printed: string[];
-  call(method: InjectOptions['method'], url: string, options?: { token?: string; body?: unknown; headers?: Record<string, string> }): Promise<{ status: number; json: any; headers: Record<string, unknown> }>;
+  call(method: InjectOptions['method'], url: string, options?: CallOptions): Promise<{ status: number; json: any; headers: Record<string, unknown> }>;
   latestCode(email: string): string;
   latestMagicToken(email: string): string;
   signIn(email: string): Promise<Tokens>;
   close(): Promise<void>;
+}
+
+export interface CallOptions {
+  token?: string;
+  body?: unknown;
+  headers?: Record<string, string>;
+  /** The caller's address; 127.0.0.1 when absent. */
+  from?: string;
 }
 
 export interface Tokens {
@@ -34,7 +42,11 @@ export interface Tokens {
 }
 
 /** Boots the real app on a fresh SQLite file in its own temporary directory. */
-export async function startTestApp(env: Record<string, string> = {}, logStream?: NodeJS.WritableStream): Promise<TestApp> {
+export async function startTestApp(
+  env: Record<string, string> = {},
+  logStream?: NodeJS.WritableStream,
+  options: Pick<AppOptions, 'observeRoute'> = {},
+): Promise<TestApp> {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zobrin-server-test-'));
   const config = loadConfig({
     ZOBRIN_SERVER_DATA_DIR: dir,
@@ -46,7 +58,7 @@ export async function startTestApp(env: Record<string, string> = {}, logStream?:
   });
   const clock = new TestClock();
   const printed: string[] = [];
-  const app = await buildApp({ config, clock, print: (line) => printed.push(line), logStream });
+  const app = await buildApp({ config, clock, print: (line) => printed.push(line), logStream, ...options });
 
   const call: TestApp['call'] = async (method, url, options = {}) => {
     const headers: Record<string, string> = { ...options.headers };
@@ -55,6 +67,7 @@ export async function startTestApp(env: Record<string, string> = {}, logStream?:
       method,
       url,
       headers,
+      ...(options.from ? { remoteAddress: options.from } : {}),
       ...(options.body !== undefined ? { payload: options.body as InjectOptions['payload'] } : {}),
     });
     let json: unknown = null;
