@@ -18,6 +18,6 @@ CREATE TABLE clients (
 CREATE INDEX clients_by_workspace ON clients(workspace_id);
 ALTER TABLE projects ADD COLUMN client_id TEXT REFERENCES clients(client_id) ON DELETE SET NULL;
 
--- The day views: a person's sessions by start and by end, and finished plate items by completion.
+-- The day views: a person's closed sessions by end, and finished plate items by completion.
 CREATE INDEX sessions_closed_by_actor ON sessions(actor_id, closed_at) WHERE closed_at IS NOT NULL;
 CREATE INDEX plate_items_done_by_actor ON plate_items(actor_id, completed_at) WHERE status = 'done';

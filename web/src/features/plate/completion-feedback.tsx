@@ -1,29 +1,14 @@
 import { toast } from 'sonner';
+import { changePrefs, readPrefs } from '../status-bar/statusbar-prefs';
 import { formatDuration } from './plate-dates';
 import type { PlateRecord } from './plate-types';
 
-/** The celebration setting lives with the status-bar preferences. */
-export const STATUSBAR_PREFS_KEY = 'zobrin:statusbar-prefs';
-const PREFS_CHANGED_EVENT = 'zobrin:statusbar-prefs-changed';
 const BURST_MS = 1300;
 
-interface CelebrationPrefs {
-  celebrate_done?: 'always' | 'never';
-  celebrate_done_muted_until?: string | null;
-}
-
-function readPrefs(): Record<string, unknown> & CelebrationPrefs {
+/** The celebration setting lives with the status-bar preferences, which own its storage and account copy. */
+function writePrefs(change: { celebrate_done?: 'always' | 'never'; celebrate_done_muted_until?: string | null }): void {
   try {
-    return JSON.parse(localStorage.getItem(STATUSBAR_PREFS_KEY) ?? '{}') ?? {};
-  } catch {
-    return {};
-  }
-}
-
-function writePrefs(change: CelebrationPrefs): void {
-  try {
-    localStorage.setItem(STATUSBAR_PREFS_KEY, JSON.stringify({ version: 3, ...readPrefs(), ...change }));
-    window.dispatchEvent(new Event(PREFS_CHANGED_EVENT));
+    changePrefs({ ...readPrefs(), ...change });
   } catch {
     // Without storage the choice lasts for this page only.
   }
@@ -32,7 +17,8 @@ function writePrefs(change: CelebrationPrefs): void {
 export function celebrationsOn(now = Date.now()): boolean {
   const prefs = readPrefs();
   if (prefs.celebrate_done === 'never') return false;
-  return !prefs.celebrate_done_muted_until || Date.parse(prefs.celebrate_done_muted_until) <= now;
+  const muted = prefs.celebrate_done_muted_until;
+  return typeof muted !== 'string' || Date.parse(muted) <= now;
 }
 
 function endOfToday(): string {
