@@ -68,14 +68,44 @@ const MASKED_ITEM_KEEPS = [
   'has_live_session', 'visibility', 'completed_at', 'masked', 'created_at', 'updated_at',
 ];
 
+/** The item as the client reads it; its members are listed one by one, which keeps building a long plate cheap. */
 export function plateItemRecord(item: PlateItemRow, masked = false) {
-  const { workspace_id: _workspace, actor_id: _actor, has_live_session, auto_resume, ...rest } = item;
   const record = {
-    ...rest,
-    has_live_session: has_live_session === 1,
-    auto_resume: auto_resume === 1,
+    plate_item_id: item.plate_item_id,
+    plate_date: item.plate_date,
+    title: item.title,
+    status: item.status,
+    position: item.position,
+    entity_type: item.entity_type,
+    entity_id: item.entity_id,
+    source: item.source,
+    weight_min: item.weight_min,
+    original_weight_min: item.original_weight_min,
+    weight_source: item.weight_source,
+    worked_min: item.worked_min,
+    pushed_count: item.pushed_count,
+    linked_task_id: item.linked_task_id,
+    linked_task_title: item.linked_task_title,
+    linked_session_id: item.linked_session_id,
+    has_live_session: item.has_live_session === 1,
+    parent_plate_item_id: item.parent_plate_item_id,
+    parked_by_session_id: item.parked_by_session_id,
+    parked_resumes_at: item.parked_resumes_at,
+    auto_resume: item.auto_resume === 1,
+    event_starts_at: item.event_starts_at,
+    event_ends_at: item.event_ends_at,
+    goal_id: item.goal_id,
+    goal_title: item.goal_title,
+    project_id: item.project_id,
+    project_name: item.project_name,
+    visibility: item.visibility,
+    description: item.description,
     attachment_count: 0,
+    completed_at: item.completed_at,
+    brought_forward_to: item.brought_forward_to,
     masked,
+    created_at: item.created_at,
+    updated_at: item.updated_at,
   };
   // A teammate sees only that a private item takes time.
   return masked ? ({ ...emptiedExcept(record, MASKED_ITEM_KEEPS), title: 'Busy' } as typeof record) : record;
@@ -110,7 +140,11 @@ export class PlateService {
     const nowMin = isToday ? localMinutesOfDay(clock.now(), timezone) : start;
     const groupByDate = (items: PlateItemRow[]) => {
       const days = new Map<string, ReturnType<typeof itemRecord>[]>();
-      for (const item of items) days.set(item.plate_date, [...(days.get(item.plate_date) ?? []), itemRecord(item)]);
+      for (const item of items) {
+        const day = days.get(item.plate_date);
+        if (day) day.push(itemRecord(item));
+        else days.set(item.plate_date, [itemRecord(item)]);
+      }
       return [...days].map(([date, dayItems]) => ({ date, items: dayItems }));
     };
     return {

@@ -1,6 +1,7 @@
 import type { FastifyInstance } from 'fastify';
 import { authenticateRoutes } from '../../http/authentication.js';
 import authRoutes from './auth/index.js';
+import connectorRoutes from './connectors/index.js';
 import goalRoutes from './goals/index.js';
 import heartbeatRoutes from './heartbeat/index.js';
 import meRoutes from './me/index.js';
@@ -60,4 +61,5 @@ export default async function v1Routes(app: FastifyInstance): Promise<void> {
   await app.register(tagRoutes);
   await app.register(teamMemberRoutes);
   await app.register(feedbackRoutes);
+  await app.register(connectorRoutes);
 }
