@@ -16,6 +16,13 @@ import { type Mailer, OutboxMailer, SmtpMailer } from './areas/mail/mailer.js';
 import { OutboxRepository } from './areas/mail/outbox-repository.js';
 import { PlateRepository } from './areas/plate/plate-repository.js';
 import { PlateService } from './areas/plate/plate-service.js';
+import { PlatePlanningRepository } from './areas/plate/plate-planning-repository.js';
+import { PlatePlanningService } from './areas/plate/plate-planning-service.js';
+import { SetupRepository } from './areas/onboarding/setup-repository.js';
+import { SetupService } from './areas/onboarding/setup-service.js';
+import { DayRepository } from './areas/today/day-repository.js';
+import { DayService } from './areas/today/day-service.js';
+import { buildEntityBlocks } from './areas/entity-blocks/entity-blocks.js';
 import { PresenceRepository } from './areas/presence/presence-repository.js';
 import { INFER_CONTEXT_JOB, type InferContextPayload, InferenceService } from './areas/sessions/inference-service.js';
 import { SessionsRepository } from './areas/sessions/sessions-repository.js';
@@ -123,6 +130,10 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
     db, clock, sessions, plate, tasks, goals, projects, jobs, inferenceDelayMs: config.inferenceDelayMs,
   });
   const plateService = new PlateService({ db, clock, plate, tasks, goals, projects, sessions, users });
+  const platePlanningService = new PlatePlanningService({ db, clock, plate, planning: new PlatePlanningRepository(db), plateService });
+  const dayService = new DayService({ clock, users, day: new DayRepository(db) });
+  const entityBlocks = buildEntityBlocks({ db, clock, dataDir: config.dataDir });
+  const setupService = new SetupService({ db, clock, setup: new SetupRepository(db), goals, projects, invitesService });
   const searchService = new SearchService(search);
 
   const notifications = new NotificationsRepository(db);
@@ -157,6 +168,7 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
     config, clock, db, scheduler, jobs, mailer, quotas,
     outbox, users, workspaces, tokens, invites, sessions, plate, tasks, goals, projects, presence,
     workspaceService, authService, invitesService, sessionsService, plateService, purgeExpired,
+    platePlanningService, dayService, setupService, ...entityBlocks,
     search, searchService, sessionSuggestions, team, feedback,
     notifications, notificationPreferences, notificationHub, streamTickets, notificationsService,
     reminders, remindersService, focusService, sessionTimesService, insightsService,

@@ -29,6 +29,8 @@ export interface ServerConfig {
   workspaceChoice: 'last_used' | 'ask';
   devOutbox: boolean;
   inferenceDelayMs: number;
+  /** Largest attachment upload. */
+  attachmentLimitBytes: number;
   smtp: SmtpConfig | null;
   /** HTTPS with configured files or a self-signed certificate for the named addresses; null serves plain HTTP. */
   tls: TlsConfig | null;
@@ -194,6 +196,7 @@ export function loadConfig(env: Env = process.env): ServerConfig {
     workspaceChoice: read.oneOf('WORKSPACE_CHOICE', 'last_used', ['last_used', 'ask'] as const),
     devOutbox: read.bool('DEV_OUTBOX', false),
     inferenceDelayMs: read.int('INFERENCE_DELAY_MS', 1500, 0, 60_000),
+    attachmentLimitBytes: read.int('ATTACHMENT_LIMIT_BYTES', 25 * 1024 * 1024, 1024, 1024 * 1024 * 1024),
     smtp,
     tls,
     allowPlainHttp,

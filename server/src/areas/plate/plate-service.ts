@@ -45,6 +45,8 @@ export interface PlateItemPatch {
   visibility?: 'normal' | 'busy';
   description?: string | null;
   weight_min?: number | null;
+  goal_id?: string | null;
+  project_id?: string | null;
 }
 
 export interface PlateServiceDeps {
@@ -87,11 +89,11 @@ export function plateItemRecord(item: PlateItemRow, masked = false) {
     linked_session_id: item.linked_session_id,
     has_live_session: item.has_live_session === 1,
     parent_plate_item_id: item.parent_plate_item_id,
-    parked_by_session_id: null,
-    parked_resumes_at: null,
+    parked_by_session_id: item.parked_by_session_id,
+    parked_resumes_at: item.parked_resumes_at,
     auto_resume: item.auto_resume === 1,
-    event_starts_at: null,
-    event_ends_at: null,
+    event_starts_at: item.event_starts_at,
+    event_ends_at: item.event_ends_at,
     goal_id: item.goal_id,
     goal_title: item.goal_title,
     project_id: item.project_id,
@@ -100,7 +102,7 @@ export function plateItemRecord(item: PlateItemRow, masked = false) {
     description: item.description,
     attachment_count: 0,
     completed_at: item.completed_at,
-    brought_forward_to: null,
+    brought_forward_to: item.brought_forward_to,
     masked,
     created_at: item.created_at,
     updated_at: item.updated_at,
@@ -187,6 +189,11 @@ export class PlateService {
         const existing = plate.findSameEntity(member.actor_id, date, input.entity_type, entityId);
         if (existing) return { item: existing, duplicate: true };
       }
+      // A past item copied forward once answers its earlier copy on that day.
+      if (input.parent_plate_item_id) {
+        const copy = plate.findCopyOf(member.actor_id, input.parent_plate_item_id, date);
+        if (copy) return { item: copy, duplicate: true };
+      }
       this.checkCapacity(member, user, date, input.override_limit === true);
       const weight = input.weight_min ?? task?.estimated_duration_min ?? null;
       const item = plate.insert(
@@ -212,6 +219,7 @@ export class PlateService {
         plate.nextPosition(member.actor_id, date),
         now,
       );
+      if (input.parent_plate_item_id) plate.update(input.parent_plate_item_id, { brought_forward_to: date }, now);
       return { item, duplicate: false };
     })();
   }
@@ -220,6 +228,8 @@ export class PlateService {
     const { db, plate, tasks, clock } = this.deps;
     const item = found(plate.findOwn(member.actor_id, plateItemId), 'Plate item');
     if (patch.linked_task_id && !tasks.find(member.workspace_id, patch.linked_task_id)) throw notFound('Task');
+    if (patch.goal_id && !this.deps.goals.find(member.workspace_id, patch.goal_id)) throw notFound('Goal');
+    if (patch.project_id && !this.deps.projects.find(member.workspace_id, patch.project_id)) throw notFound('Project');
     const title = patch.title?.trim();
     if (title !== undefined && (title.length < 1 || title.length > 500)) throw badRequest('Title must be 1–500 characters');
     const now = isoAt(clock.now());
@@ -230,6 +240,8 @@ export class PlateService {
       visibility: patch.visibility,
       description: patch.description,
       weight_min: patch.weight_min,
+      goal_id: patch.goal_id,
+      project_id: patch.project_id,
       auto_resume: patch.auto_resume === undefined ? undefined : patch.auto_resume ? 1 : 0,
     };
     if (patch.status !== undefined && patch.status !== item.status) {

@@ -61,6 +61,7 @@ export class WorkspaceService {
       logo_background: workspace.logo_background,
       preferred_locale: workspace.preferred_locale,
       default_timezone: workspace.default_timezone,
+      intent: workspace.intent ?? null,
       role: member.role,
       entitlements: { ...LOCAL_ENTITLEMENTS },
       onboarding_state: {

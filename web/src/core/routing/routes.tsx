@@ -74,7 +74,7 @@ export function AppRoutes() {
         <Route path="/w/:slug" element={<WorkspaceSlugGate />}>
           <Route element={<RequireOnboarded />}>
             <Route element={<AppLayout />}>
-              <Route index element={soon('Today')} />
+              <Route index element={onDemand(<pages.HomePage />)} />
               <Route path="sessions" element={soon('Sessions')} />
               <Route path="sessions/:id" element={soon('Session')} />
               <Route path="goals" element={soon('Goals')} />
@@ -103,7 +103,7 @@ export function AppRoutes() {
               <Route path="plan" element={<PlanRedirect />} />
               <Route path="my-plate" element={<Navigate to=".." replace />} />
               <Route path="reminders" element={onDemand(<pages.RemindersPage />)} />
-              <Route path="scratch-pad" element={soon('Scratch Pad')} />
+              <Route path="scratch-pad" element={onDemand(<pages.ScratchPadPage />)} />
               <Route path="settings" element={<SettingsLayout />}>
                 <Route index element={<Navigate to="profile" replace />} />
                 {SETTINGS_PAGES.map(([path, title]) => (

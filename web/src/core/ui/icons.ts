@@ -25,6 +25,7 @@ export {
   FolderKanban,
   FolderOpen,
   GitBranch,
+  GripVertical,
   Hash,
   Heart,
   House,
