@@ -1,5 +1,6 @@
 import type { FastifyInstance } from 'fastify';
 import { authenticateRoutes } from '../../http/authentication.js';
+import auditLogRoutes from './audit-log/index.js';
 import authRoutes from './auth/index.js';
 import goalRoutes from './goals/index.js';
 import heartbeatRoutes from './heartbeat/index.js';
@@ -10,6 +11,7 @@ import projectRoutes from './projects/index.js';
 import sessionRoutes from './sessions/index.js';
 import taskRoutes from './tasks/index.js';
 import teamRoutes from './team/index.js';
+import teamsRoutes from './teams/index.js';
 import workspaceRoutes from './workspaces/index.js';
 
 /** Every /v1 area; each folder mirrors its URL. */
@@ -26,4 +28,6 @@ export default async function v1Routes(app: FastifyInstance): Promise<void> {
   await app.register(taskRoutes);
   await app.register(goalRoutes);
   await app.register(projectRoutes);
+  await app.register(teamsRoutes);
+  await app.register(auditLogRoutes);
 }
