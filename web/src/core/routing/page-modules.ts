@@ -26,3 +26,5 @@ export const AdminScheduledDeletionsPage = onDemand(
 );
 export const AdminLlmUsagePage = onDemand(() => import('../pages/on-demand/admin-llm-usage'), 'AdminLlmUsagePage');
 export const AdminEmbeddingsPage = onDemand(() => import('../pages/on-demand/admin-embeddings'), 'AdminEmbeddingsPage');
+export const TasksPage = onDemand(() => import('../../features/tasks/tasks-page'), 'TasksPage');
+export const TaskPage = onDemand(() => import('../../features/tasks/task-page'), 'TaskPage');

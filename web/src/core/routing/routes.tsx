@@ -79,8 +79,8 @@ export function AppRoutes() {
               <Route path="sessions/:id" element={soon('Session')} />
               <Route path="goals" element={soon('Goals')} />
               <Route path="goals/:id" element={soon('Goal')} />
-              <Route path="tasks" element={soon('Tasks')} />
-              <Route path="tasks/:id" element={soon('Task')} />
+              <Route path="tasks" element={onDemand(<pages.TasksPage />)} />
+              <Route path="tasks/:id" element={onDemand(<pages.TaskPage />)} />
               <Route path="projects" element={soon('Projects')} />
               <Route path="projects/:id" element={soon('Project')} />
               <Route path="documents" element={onDemand(<pages.DocumentsLayout />)}>
