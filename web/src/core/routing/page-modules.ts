@@ -28,3 +28,5 @@ export const AdminLlmUsagePage = onDemand(() => import('../pages/on-demand/admin
 export const AdminEmbeddingsPage = onDemand(() => import('../pages/on-demand/admin-embeddings'), 'AdminEmbeddingsPage');
 export const TasksPage = onDemand(() => import('../../features/tasks/tasks-page'), 'TasksPage');
 export const TaskPage = onDemand(() => import('../../features/tasks/task-page'), 'TaskPage');
+export const GoalsPage = onDemand(() => import('../../features/goals/goals-page'), 'GoalsPage');
+export const GoalPage = onDemand(() => import('../../features/goals/goal-page'), 'GoalPage');

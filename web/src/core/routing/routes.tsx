@@ -77,8 +77,8 @@ export function AppRoutes() {
               <Route index element={soon('Today')} />
               <Route path="sessions" element={soon('Sessions')} />
               <Route path="sessions/:id" element={soon('Session')} />
-              <Route path="goals" element={soon('Goals')} />
-              <Route path="goals/:id" element={soon('Goal')} />
+              <Route path="goals" element={onDemand(<pages.GoalsPage />)} />
+              <Route path="goals/:id" element={onDemand(<pages.GoalPage />)} />
               <Route path="tasks" element={onDemand(<pages.TasksPage />)} />
               <Route path="tasks/:id" element={onDemand(<pages.TaskPage />)} />
               <Route path="projects" element={soon('Projects')} />
