@@ -30,3 +30,5 @@ export const TasksPage = onDemand(() => import('../../features/tasks/tasks-page'
 export const TaskPage = onDemand(() => import('../../features/tasks/task-page'), 'TaskPage');
 export const GoalsPage = onDemand(() => import('../../features/goals/goals-page'), 'GoalsPage');
 export const GoalPage = onDemand(() => import('../../features/goals/goal-page'), 'GoalPage');
+export const ProjectsPage = onDemand(() => import('../../features/projects/projects-page'), 'ProjectsPage');
+export const ProjectPage = onDemand(() => import('../../features/projects/project-page'), 'ProjectPage');

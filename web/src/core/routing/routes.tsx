@@ -81,8 +81,8 @@ export function AppRoutes() {
               <Route path="goals/:id" element={onDemand(<pages.GoalPage />)} />
               <Route path="tasks" element={onDemand(<pages.TasksPage />)} />
               <Route path="tasks/:id" element={onDemand(<pages.TaskPage />)} />
-              <Route path="projects" element={soon('Projects')} />
-              <Route path="projects/:id" element={soon('Project')} />
+              <Route path="projects" element={onDemand(<pages.ProjectsPage />)} />
+              <Route path="projects/:id" element={onDemand(<pages.ProjectPage />)} />
               <Route path="documents" element={onDemand(<pages.DocumentsLayout />)}>
                 <Route index element={onDemand(<pages.DocumentsPage />)} />
                 <Route path=":id" element={onDemand(<pages.DocumentDetailPage />)} />

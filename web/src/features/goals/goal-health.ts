@@ -10,13 +10,14 @@ export interface GoalHealth {
   risk_factors: string[];
 }
 
-const LOOKS: Record<string, { label: string; color: string; background: string }> = {
-  on_track: { label: 'On Track', color: '#6C8664', background: '#EDF5EB' },
-  at_risk: { label: 'At Risk', color: '#C9A34A', background: '#FFF8E7' },
-  behind: { label: 'Behind', color: '#C96E4B', background: '#FDF0EB' },
-  overdue: { label: 'Overdue', color: '#C96E4B', background: '#FDF0EB' },
-  no_target: { label: 'No Target', color: '#666', background: '#F6F2E9' },
-  completed: { label: 'Completed', color: '#243B53', background: '#E8F0FE' },
+// Badge texts of the moss, reed and terracotta looks are a shade darker than their bars, for AA contrast.
+const LOOKS: Record<string, { label: string; color: string; text: string; background: string }> = {
+  on_track: { label: 'On Track', color: '#6C8664', text: '#50684A', background: '#EDF5EB' },
+  at_risk: { label: 'At Risk', color: '#C9A34A', text: '#85600F', background: '#FFF8E7' },
+  behind: { label: 'Behind', color: '#C96E4B', text: '#A5532F', background: '#FDF0EB' },
+  overdue: { label: 'Overdue', color: '#C96E4B', text: '#A5532F', background: '#FDF0EB' },
+  no_target: { label: 'No Target', color: '#666', text: '#666', background: '#F6F2E9' },
+  completed: { label: 'Completed', color: '#243B53', text: '#243B53', background: '#E8F0FE' },
 };
 
 /** Any status the client does not know reads as "no_target". */

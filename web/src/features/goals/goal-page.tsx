@@ -175,7 +175,7 @@ export function GoalPage() {
         </div>
       </Card>
       {health && look && (
-        <Card as="section" title="Health" actions={<span className="goal-page__health-badge" style={{ color: look.color, background: look.background }}>{look.label}</span>}>
+        <Card as="section" title="Health" actions={<span className="goal-page__health-badge" style={{ color: look.text, background: look.background }}>{look.label}</span>}>
           <div className="goal-page__card">
             <div className="goal-page__meta">
               <span>Task progress</span>

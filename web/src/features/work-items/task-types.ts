@@ -40,12 +40,15 @@ export const STATUS_LABEL: Record<TaskStatus, string> = {
   cancelled: 'Cancelled',
 };
 
-/** Text and background colours of the status badges. */
+/**
+ * Text and background colours of the status badges. The moss and terracotta texts are a shade darker than
+ * their swatches so that small badge text keeps AA contrast on its tint.
+ */
 export const STATUS_COLORS: Record<TaskStatus, { text: string; background: string }> = {
   pending: { text: '#666', background: '#F6F2E9' },
   in_progress: { text: '#243B53', background: '#E8F0FE' },
-  done: { text: '#6C8664', background: '#EDF5EB' },
-  cancelled: { text: '#C96E4B', background: '#FDF0EB' },
+  done: { text: '#50684A', background: '#EDF5EB' },
+  cancelled: { text: '#A5532F', background: '#FDF0EB' },
 };
 
 /** One click moves a task on: open → in progress → done → open; a cancelled task reopens. */
