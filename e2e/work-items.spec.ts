@@ -136,3 +136,47 @@ test('a goal with two key results shows their progress, in the tree and on its p
   await page.screenshot({ path: screenshotPath('goal-page'), fullPage: true });
   await expectNoSeriousAxeViolations(page);
 });
+
+test('a board card moves across columns by mouse and by keyboard, and the timeline draws its dependency', async ({ page, request, returningUser }) => {
+  const project = await api(request, returningUser, 'post', '/projects', { name: 'Mobile app' });
+  const first = await api(request, returningUser, 'post', '/tasks', { title: 'Design the sign-up screen', project_id: project.project_id });
+  const second = await api(request, returningUser, 'post', '/tasks', { title: 'Build the sign-up screen', project_id: project.project_id });
+  await api(request, returningUser, 'post', `/tasks/${first.task_id}/relationships`, { target_task_id: second.task_id, relationship_type: 'blocks' });
+  await storeSignIn(page, returningUser);
+  await page.goto(`/w/${returningUser.slug}/projects?view=board`);
+
+  const column = (name: string) => page.getByRole('region', { name: `${name} column` });
+  const card = (title: string) => page.getByRole('button', { name: new RegExp(`T-\\d+ ${title}`) });
+  await expect(column('Open').getByText('Design the sign-up screen')).toBeVisible();
+
+  // Mouse: past the 8 px threshold, then onto the In Progress column.
+  const from = await card('Design the sign-up screen').boundingBox();
+  const to = await column('In Progress').boundingBox();
+  await page.mouse.move(from!.x + 20, from!.y + from!.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(from!.x + 40, from!.y + from!.height / 2, { steps: 4 });
+  await page.mouse.move(to!.x + to!.width / 2, to!.y + 60, { steps: 12 });
+  await page.mouse.up();
+  await expect(column('In Progress').getByText('Design the sign-up screen')).toBeVisible();
+  await expect.poll(async () => (await api(request, returningUser, 'get', `/tasks/${first.task_id}`)).status).toBe('in_progress');
+
+  // Keyboard: Space lifts the open card, two arrows right reach Done, Space drops it there.
+  await card('Build the sign-up screen').focus();
+  await page.keyboard.press('Space');
+  await page.keyboard.press('ArrowRight');
+  await page.keyboard.press('ArrowRight');
+  await page.keyboard.press('Space');
+  await expect(column('Done').getByText('Build the sign-up screen')).toBeVisible();
+  await expect.poll(async () => (await api(request, returningUser, 'get', `/tasks/${second.task_id}`)).status).toBe('done');
+  await page.screenshot({ path: screenshotPath('projects-board'), fullPage: true });
+  await expectNoSeriousAxeViolations(page);
+
+  await page.getByRole('radio', { name: 'Timeline' }).click();
+  await page.getByRole('combobox', { name: 'Member' }).click();
+  await page.getByRole('option', { name: 'All Members' }).click();
+  const chart = page.getByRole('img', { name: 'Timeline' });
+  await expect(chart).toBeVisible();
+  await expect(chart.locator('path[marker-end]')).toHaveCount(1);
+  await page.screenshot({ path: screenshotPath('projects-timeline'), fullPage: true });
+  await expectNoSeriousAxeViolations(page);
+});

@@ -20,16 +20,9 @@ UPDATE tasks SET human_number = (
     AND (earlier.created_at < tasks.created_at OR (earlier.created_at = tasks.created_at AND earlier.task_id <= tasks.task_id))
 );
 
-CREATE UNIQUE INDEX IF NOT EXISTS tasks_by_human_number ON tasks(workspace_id, human_number);
-CREATE INDEX IF NOT EXISTS tasks_by_created ON tasks(workspace_id, created_at);
-CREATE INDEX IF NOT EXISTS tasks_by_goal ON tasks(goal_id);
-CREATE INDEX IF NOT EXISTS tasks_by_project ON tasks(project_id);
-CREATE INDEX IF NOT EXISTS tasks_by_parent ON tasks(parent_task_id);
--- Minutes logged per task are summed from this index alone.
-CREATE INDEX IF NOT EXISTS sessions_minutes_by_task ON sessions(workspace_id, task_id, actual_duration_min);
-CREATE INDEX IF NOT EXISTS sessions_by_goal ON sessions(goal_id);
-CREATE INDEX IF NOT EXISTS sessions_by_project ON sessions(project_id, started_at);
-CREATE INDEX IF NOT EXISTS plate_items_by_goal ON plate_items(goal_id);
+CREATE UNIQUE INDEX tasks_by_human_number ON tasks(workspace_id, human_number);
+CREATE INDEX tasks_by_created ON tasks(workspace_id, created_at);
+CREATE INDEX tasks_by_parent ON tasks(parent_task_id);
 
 CREATE TABLE teams (
   team_id TEXT PRIMARY KEY,
@@ -91,7 +84,6 @@ ALTER TABLE goals ADD COLUMN closed_at TEXT;
 -- A goal merged into another is archived: hidden from lists, never deleted.
 ALTER TABLE goals ADD COLUMN archived_at TEXT;
 ALTER TABLE goals ADD COLUMN merged_into_goal_id TEXT;
-CREATE INDEX goals_by_parent ON goals(parent_goal_id);
 
 CREATE TABLE key_results (
   key_result_id TEXT PRIMARY KEY,

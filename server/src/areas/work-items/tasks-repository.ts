@@ -74,11 +74,8 @@ export interface SubtaskRow {
   parent_task_id: string;
 }
 
-// Minutes logged are the sessions' durations, summed once per task in one grouped pass over a covering index.
-const LOGGED =
-  'LEFT JOIN (SELECT s.task_id, SUM(s.actual_duration_min) AS minutes FROM sessions s ' +
-  'WHERE s.workspace_id = @workspaceId AND s.task_id IS NOT NULL GROUP BY s.task_id) logged ON logged.task_id = t.task_id';
-const SELECT_TASK = `SELECT t.*, COALESCE(logged.minutes, 0) AS time_logged_min FROM tasks t ${LOGGED}`;
+// time_logged_min, the closed sessions' minutes on the task, is a column that triggers on sessions keep up to date.
+const SELECT_TASK = 'SELECT t.* FROM tasks t';
 
 const ORDER_BY: Record<TaskQuery['sort'], string> = {
   recent: 't.updated_at DESC, t.created_at DESC',
@@ -97,10 +94,7 @@ export class TasksRepository {
           'VALUES (@taskId, @workspaceId, (SELECT COALESCE(MAX(human_number), 0) + 1 FROM tasks WHERE workspace_id = @workspaceId), ' +
           '@title, @projectId, @goalId, @teamId, @workTypeId, @parentTaskId, @assigneeId, @estimatedDurationMin, @actorId, @now, @now)',
       ),
-      find: db.prepare(
-        'SELECT t.*, (SELECT COALESCE(SUM(s.actual_duration_min), 0) FROM sessions s WHERE s.workspace_id = t.workspace_id AND s.task_id = t.task_id) ' +
-          'AS time_logged_min FROM tasks t WHERE t.workspace_id = ? AND t.task_id = ?',
-      ),
+      find: db.prepare(`${SELECT_TASK} WHERE t.workspace_id = ? AND t.task_id = ?`),
       findByHumanNumber: db.prepare('SELECT task_id FROM tasks WHERE workspace_id = ? AND human_number = ?').pluck(),
       subtasksOf: db.prepare('SELECT task_id, human_number, title, status, parent_task_id FROM tasks WHERE workspace_id = ? AND parent_task_id = ? ORDER BY human_number'),
       subtasksInWorkspace: db.prepare(

@@ -8,6 +8,7 @@ import {
 import { useState } from 'react';
 import { toast } from 'sonner';
 import { ApiError } from '../../core/api/api-client';
+import { Button } from '../../core/ui/button';
 import { patchTask } from '../work-items/work-items-api';
 import type { Task, TaskStatus } from '../work-items/task-types';
 import { BOARD_COLUMNS, cardDropId, columnDropId, DRAG_DISTANCE_PX, dropStatus } from './board-rules';
@@ -69,12 +70,12 @@ function Card({ task, onOpen, overlay = false }: { task: Task; onOpen?: () => vo
       >
         <span className="board-card__key">{task.human_id}</span>
         <span className={`board-card__title${task.status === 'done' ? ' board-card__title--done' : ''}`}>{task.title}</span>
-        {!overlay && (
-          <button type="button" className="board-card__open" onClick={onOpen} onPointerDown={(event) => event.stopPropagation()} onKeyDown={(event) => event.stopPropagation()}>
-            Open
-          </button>
-        )}
       </div>
+      {!overlay && (
+        <Button size="sm" tone="ghost" onClick={onOpen} aria-label={`Open ${task.human_id}`}>
+          Open
+        </Button>
+      )}
     </div>
   );
 }
