@@ -84,7 +84,7 @@ test('tasks are created inline, cycle their status and are edited on their own p
     project_id: project.project_id,
   });
   await page.getByRole('button', { name: 'Activity' }).click();
-  await expect(page.getByText('Status changed')).toBeVisible();
+  await expect(page.getByText('Status changed').first()).toBeVisible();
   await page.screenshot({ path: screenshotPath('task-page'), fullPage: true });
   await expectNoSeriousAxeViolations(page);
 });
@@ -174,7 +174,7 @@ test('a board card moves across columns by mouse and by keyboard, and the timeli
   await page.getByRole('radio', { name: 'Timeline' }).click();
   await page.getByRole('combobox', { name: 'Member' }).click();
   await page.getByRole('option', { name: 'All Members' }).click();
-  const chart = page.getByRole('img', { name: 'Timeline' });
+  const chart = page.getByRole('group', { name: 'Timeline' });
   await expect(chart).toBeVisible();
   await expect(chart.locator('path[marker-end]')).toHaveCount(1);
   await page.screenshot({ path: screenshotPath('projects-timeline'), fullPage: true });

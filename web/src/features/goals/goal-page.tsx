@@ -17,6 +17,7 @@ import { formatDuration, shortDate } from '../work-items/work-item-format';
 import { deleteTask, fetchTasks, patchTask } from '../work-items/work-items-api';
 import type { Goal } from './goal-types';
 import { healthLook, type GoalHealth } from './goal-health';
+import '../work-items/work-page.css';
 import './goals.css';
 
 const STATUS_TONE = { active: 'success', completed: 'info', cancelled: 'accent' } as const;

@@ -19,6 +19,7 @@ import { DeleteGoalDialog, GoalEditor } from './goal-editor';
 import { goalsWithChildren } from './goal-tree';
 import { capitalised, HEALTH_MARK, type Goal } from './goal-types';
 import { MergeGoalsDialog } from './merge-goals-dialog';
+import '../work-items/work-page.css';
 import './goals.css';
 
 type Filter = 'active' | 'completed' | 'cancelled' | 'all';

@@ -23,6 +23,9 @@ export interface GanttChartProps {
   maxHeight?: string;
 }
 
+// A month cut to a few days at either end of the range has no room for its label.
+const MONTH_LABEL_MIN_PX = 48;
+
 const LEGEND: { label: string; color: string; kind: 'bar' | 'line' | 'diamond' }[] = [
   { label: 'Open', color: GANTT_STATUS_COLOR.pending, kind: 'bar' },
   { label: 'In Progress', color: '#6C8664', kind: 'bar' },
@@ -83,7 +86,7 @@ export function GanttChart({ tasks, projects, relationships, memberNames, groupB
             {model.months.map((cell) => (
               <g key={`m${cell.x}`}>
                 <line x1={cell.x} y1={0} x2={cell.x} y2={24} className="gantt__rule" />
-                <text x={cell.x + 4} y={16} className="gantt__month">{cell.label}</text>
+                {cell.width >= MONTH_LABEL_MIN_PX && <text x={cell.x + 4} y={16} className="gantt__month">{cell.label}</text>}
               </g>
             ))}
             {model.weeks.map((cell) => (
@@ -123,7 +126,7 @@ export function GanttChart({ tasks, projects, relationships, memberNames, groupB
               ),
             )}
           </div>
-          <svg className="gantt__chart" width={width} height={model.height} aria-label="Timeline" role="img">
+          <svg className="gantt__chart" width={width} height={model.height} aria-label="Timeline" role="group">
             <defs>
               <marker id="gantt-arrow" viewBox="0 0 8 8" refX="8" refY="4" markerWidth="8" markerHeight="8" orient="auto">
                 <path d="M 0 0 L 8 4 L 0 8 Z" fill="#6B7280" />
@@ -146,7 +149,8 @@ export function GanttChart({ tasks, projects, relationships, memberNames, groupB
               return (
                 <g key={task.task_id} className="gantt__row">
                   <line x1={todayX} y1={row.y} x2={todayX} y2={row.y + ROW_PX} stroke={OVERDUE_COLOR} strokeWidth={1} />
-                  <g role="button" tabIndex={-1} onClick={() => onOpenTask(task.task_id)} className="gantt__bar">
+                  {/* The row label is the keyboard way to open the task; the bar is its pointer twin. */}
+                  <g onClick={() => onOpenTask(task.task_id)} className="gantt__bar">
                     <title>{`${task.human_id} · ${task.title} · ${STATUS_LABEL[task.status]}`}</title>
                     <rect x={bar.x} y={center - 10} width={bar.width} height={20} rx={4} fill={bar.color} opacity={bar.opacity} />
                     <text x={bar.x + 6} y={center + 4} className="gantt__bar-text">

@@ -19,6 +19,7 @@ import type { TaskRelationship } from '../work-items/project-types';
 import { GanttChart } from './gantt-chart';
 import { PROJECT_COLORS, ProjectFields } from './project-fields';
 import { TaskBoard } from './task-board';
+import '../work-items/work-page.css';
 import './projects.css';
 
 interface ProjectHealth {

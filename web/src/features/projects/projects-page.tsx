@@ -25,6 +25,7 @@ import { GanttChart } from './gantt-chart';
 import { ProjectFields } from './project-fields';
 import { filterBoardTasks, hiddenTasksMessage, type BoardFilter } from './project-view-filters';
 import { TaskBoard, type BoardSection } from './task-board';
+import '../work-items/work-page.css';
 import './projects.css';
 
 type View = 'list' | 'board' | 'timeline';

@@ -9,6 +9,7 @@ import { useTaskChoices } from '../work-items/task-choices';
 import type { Task } from '../work-items/task-types';
 import { fetchTask } from '../work-items/work-items-api';
 import { TaskEditor } from './task-editor';
+import '../work-items/work-page.css';
 import './tasks.css';
 
 function BackToTasks() {

@@ -29,6 +29,7 @@ import {
   ASSIGNED_TO_ME, chooseSort, filterTasks, groupTasks, NO_PROJECT, readTaskListQuery, sortTasks, UNASSIGNED, writeTaskListQuery,
   type SortKey, type TaskListQuery,
 } from './task-list-query';
+import '../work-items/work-page.css';
 import './tasks.css';
 
 const ALL = '__all__';
