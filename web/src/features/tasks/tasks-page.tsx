@@ -16,7 +16,7 @@ import { ToggleGroup } from '../../core/ui/toggle-group';
 import { Tooltip } from '../../core/ui/tooltip';
 import { useActiveSession } from '../sessions/active-session-context';
 import { teamLabel } from '../work-items/project-types';
-import { useTaskChoices } from '../work-items/task-choices';
+import { EMPTY_CHOICES } from '../work-items/task-choices';
 import { nextStatus, STATUS_COLORS, STATUS_LABEL, type Task } from '../work-items/task-types';
 import { useReloading } from '../work-items/use-reloading';
 import { formatDuration } from '../work-items/work-item-format';
@@ -40,6 +40,7 @@ interface GoalOption {
   goal_id: string;
   title: string;
   depth: number;
+  status: string;
 }
 
 type Row = { kind: 'group'; key: string; label: string; tasks: Task[] } | { kind: 'task'; task: Task };
@@ -60,7 +61,6 @@ export function TasksPage() {
   const query = readTaskListQuery(params);
   const { actorId } = useAuth();
   const page = useReloading(loadPage, ['task:changed']);
-  const choices = useTaskChoices();
   const [creating, setCreating] = useState(false);
   const [selection, setSelection] = useState<Set<string>>(new Set());
   const { activeSession, startSession } = useActiveSession();
@@ -70,6 +70,11 @@ export function TasksPage() {
   const setQuery = (changes: Partial<TaskListQuery>, replace = false) => setParams(writeTaskListQuery({ ...query, ...changes }), { replace });
 
   const data = page.data;
+  // The detail panel picks from what the page already holds, so the task list is read once.
+  const choices = useMemo(
+    () => (data ? { goals: data.goals.filter((goal) => goal.status === 'active'), projects: data.projects, teams: data.teams, tasks: data.tasks } : EMPTY_CHOICES),
+    [data],
+  );
   const projectNames = useMemo(() => new Map((data?.projects ?? []).map((project) => [project.project_id, project.name])), [data]);
   const memberNames = useMemo(() => new Map((data?.members ?? []).map((member) => [member.actor_id, member.display_name])), [data]);
   const goalTitles = useMemo(() => new Map((data?.goals ?? []).map((goal) => [goal.goal_id, goal.title])), [data]);
