@@ -3,6 +3,7 @@ import type { ServerConfig } from './infra/config.js';
 import { type Clock, isoAt } from './infra/clock.js';
 import type { Db } from './infra/database.js';
 import { RateLimiter } from './infra/rate-limiter.js';
+import { JobRunner } from './infra/jobs.js';
 import { Scheduler } from './infra/scheduler.js';
 import { UsersRepository } from './areas/accounts/users-repository.js';
 import { AuthService, type SignInLimits } from './areas/auth/auth-service.js';
@@ -16,7 +17,7 @@ import { OutboxRepository } from './areas/mail/outbox-repository.js';
 import { PlateRepository } from './areas/plate/plate-repository.js';
 import { PlateService } from './areas/plate/plate-service.js';
 import { PresenceRepository } from './areas/presence/presence-repository.js';
-import { InferenceService } from './areas/sessions/inference-service.js';
+import { INFER_CONTEXT_JOB, type InferContextPayload, InferenceService } from './areas/sessions/inference-service.js';
 import { SessionsRepository } from './areas/sessions/sessions-repository.js';
 import { SessionsService } from './areas/sessions/sessions-service.js';
 import { GoalsRepository } from './areas/work-items/goals-repository.js';
@@ -27,6 +28,11 @@ import { TaskRelationshipsRepository } from './areas/work-items/task-relationshi
 import { TeamsRepository } from './areas/teams/teams-repository.js';
 import { WorkspaceService } from './areas/workspaces/workspace-service.js';
 import { WorkspacesRepository } from './areas/workspaces/workspaces-repository.js';
+import { FeedbackRepository } from './areas/feedback/feedback-repository.js';
+import { SearchRepository } from './areas/search/search-repository.js';
+import { SearchService } from './areas/search/search-service.js';
+import { SuggestionsRepository } from './areas/sessions/suggestions-repository.js';
+import { TeamRepository } from './areas/team/team-repository.js';
 
 const HOUR_MS = 60 * 60 * 1000;
 const DAY_MS = 24 * HOUR_MS;
@@ -39,7 +45,7 @@ export interface Quotas {
   ownWorkspacesByUser: RateLimiter;
 }
 
-/** Locally delivered mail is kept a day: long enough to read, short for codes stored in the clear. */
+/** Locally delivered mail is kept a day: long enough to read it. */
 const OUTBOX_RETENTION_MS = 24 * 60 * 60 * 1000;
 
 /** Everything the routes use, built once per app in a fixed order: infrastructure, repositories, services. */
@@ -55,6 +61,7 @@ export interface ServiceInputs {
 
 export function buildServices({ config, clock, db, log, print }: ServiceInputs) {
   const scheduler = new Scheduler(log);
+  const jobs = new JobRunner(db, clock, log);
   const windowMs = config.rateLimitWindowSeconds * 1000;
   const perWindow = config.codeRequestsPerWindow;
   const signInLimits: SignInLimits = {
@@ -92,6 +99,10 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   const teams = new TeamsRepository(db);
   const taskRelationships = new TaskRelationshipsRepository(db);
   const taskActivity = new TaskActivityRepository(db);
+  const search = new SearchRepository(db);
+  const sessionSuggestions = new SuggestionsRepository(db);
+  const team = new TeamRepository(db);
+  const feedback = new FeedbackRepository(db);
 
   const workspaceService = new WorkspaceService(workspaces);
   const authService = new AuthService({
@@ -99,24 +110,31 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   });
   const invitesService = new InvitesService({ db, config, clock, invites, workspaces, mailer, quotas });
   const inferenceService = new InferenceService(sessions, clock);
+  jobs.handle(INFER_CONTEXT_JOB, (payload) => inferenceService.runJob(payload as InferContextPayload));
   const sessionsService = new SessionsService({
-    db, clock, sessions, plate, tasks, goals, projects, scheduler, inference: inferenceService, inferenceDelayMs: config.inferenceDelayMs,
+    db, clock, sessions, plate, tasks, goals, projects, jobs, inferenceDelayMs: config.inferenceDelayMs,
   });
-  const plateService = new PlateService({ db, clock, plate, tasks, goals, projects, users });
+  const plateService = new PlateService({ db, clock, plate, tasks, goals, projects, sessions, users });
+  const searchService = new SearchService(search);
 
   const purgeExpired = () => {
     authService.purgeExpired();
     outbox.purgeBefore(isoAt(clock.now() - OUTBOX_RETENTION_MS));
+    // Feedback sends only count for an hour.
+    feedback.pruneSendsBefore(isoAt(clock.now() - HOUR_MS));
   };
+  // Expired records and old mail go at start too, so a server that never runs an hour still purges them.
+  purgeExpired();
   scheduler.every('purge-expired-records', HOUR_MS, purgeExpired);
   scheduler.every('prune-rate-limits', windowMs, () => {
     for (const limiter of [...Object.values(signInLimits), ...Object.values(quotas)]) limiter.prune();
   });
 
   return {
-    config, clock, db, scheduler, mailer, quotas,
+    config, clock, db, scheduler, jobs, mailer, quotas,
     outbox, users, workspaces, tokens, invites, sessions, plate, tasks, goals, projects, presence,
     teams, taskRelationships, taskActivity,
     workspaceService, authService, invitesService, sessionsService, plateService, purgeExpired,
+    search, searchService, sessionSuggestions, team, feedback,
   };
 }

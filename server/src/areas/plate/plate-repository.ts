@@ -76,15 +76,19 @@ const SELECT_ITEM = `
   LEFT JOIN goals g ON g.goal_id = p.goal_id
   LEFT JOIN projects pr ON pr.project_id = p.project_id`;
 
+/** The most items one read of a day or a range of days answers. */
+export const LIST_LIMIT = 500;
+
 export class PlateRepository {
   private readonly stmt;
 
   constructor(private readonly db: Db) {
     this.stmt = {
       findOwn: db.prepare(`${SELECT_ITEM} WHERE p.actor_id = ? AND p.plate_item_id = ?`),
-      onDay: db.prepare(`${SELECT_ITEM} WHERE p.actor_id = ? AND p.plate_date = ? ORDER BY p.position, p.created_at`),
-      between: db.prepare(`${SELECT_ITEM} WHERE p.actor_id = ? AND p.plate_date >= ? AND p.plate_date <= ? ORDER BY p.plate_date, p.position, p.created_at`),
-      after: db.prepare(`${SELECT_ITEM} WHERE p.actor_id = ? AND p.plate_date > ? ORDER BY p.plate_date, p.position, p.created_at`),
+      onDay: db.prepare(`${SELECT_ITEM} WHERE p.actor_id = ? AND p.plate_date = ? ORDER BY p.position, p.created_at LIMIT ${LIST_LIMIT}`),
+      between: db.prepare(
+        `${SELECT_ITEM} WHERE p.actor_id = ? AND p.plate_date >= ? AND p.plate_date <= ? ORDER BY p.plate_date, p.position, p.created_at LIMIT ${LIST_LIMIT}`,
+      ),
       countOnDay: db.prepare('SELECT COUNT(*) FROM plate_items WHERE actor_id = ? AND plate_date = ?').pluck(),
       nextPosition: db.prepare('SELECT COALESCE(MAX(position) + 1, 0) FROM plate_items WHERE actor_id = ? AND plate_date = ?').pluck(),
       sameEntity: db.prepare(
@@ -114,12 +118,9 @@ export class PlateRepository {
     return this.stmt.onDay.all(actorId, date) as PlateItemRow[];
   }
 
+  /** The items of the days from one date to another, both included, at most LIST_LIMIT of them. */
   between(actorId: string, fromDate: string, toDate: string): PlateItemRow[] {
     return this.stmt.between.all(actorId, fromDate, toDate) as PlateItemRow[];
-  }
-
-  after(actorId: string, date: string): PlateItemRow[] {
-    return this.stmt.after.all(actorId, date) as PlateItemRow[];
   }
 
   countOnDay(actorId: string, date: string): number {

@@ -2,8 +2,10 @@ import type { Clock } from '../../infra/clock.js';
 import { isoAt } from '../../infra/clock.js';
 import type { Db } from '../../infra/database.js';
 import { ApiError, badRequest, found, notFound } from '../../infra/errors.js';
+import { emptiedExcept } from '../../infra/masking.js';
 import { addDays, clockMinutes, localDate, localMinutesOfDay } from '../../infra/local-time.js';
 import type { UserRow, UsersRepository } from '../accounts/users-repository.js';
+import type { SessionsRepository } from '../sessions/sessions-repository.js';
 import type { GoalsRepository } from '../work-items/goals-repository.js';
 import type { ProjectsRepository } from '../work-items/projects-repository.js';
 import type { TasksRepository } from '../work-items/tasks-repository.js';
@@ -13,6 +15,8 @@ import type { EntityType, PlateItemChanges, PlateItemRow, PlateRepository } from
 /** Planned minutes of an item nobody estimated. */
 export const DEFAULT_WEIGHT_MIN = 30;
 const HISTORY_DAYS = 7;
+/** The coming days the plate answers: the client lists them under "Coming up", a fortnight at most. */
+export const FUTURE_DAYS = 14;
 
 export interface AddPlateItem {
   entity_type: EntityType;
@@ -50,8 +54,17 @@ export interface PlateServiceDeps {
   tasks: TasksRepository;
   goals: GoalsRepository;
   projects: ProjectsRepository;
+  sessions: SessionsRepository;
   users: UsersRepository;
 }
+
+const ENTITY_NAMES = { suggestion: 'Suggestion', calendar_event: 'Calendar event' } as const;
+
+/** What a teammate may see of a private plate item: its place in the day and its time. */
+const MASKED_ITEM_KEEPS = [
+  'plate_item_id', 'plate_date', 'status', 'position', 'weight_min', 'original_weight_min', 'weight_source', 'worked_min',
+  'has_live_session', 'visibility', 'completed_at', 'masked', 'created_at', 'updated_at',
+];
 
 export function plateItemRecord(item: PlateItemRow, masked = false) {
   const { workspace_id: _workspace, actor_id: _actor, has_live_session, auto_resume, ...rest } = item;
@@ -68,7 +81,7 @@ export function plateItemRecord(item: PlateItemRow, masked = false) {
     masked,
   };
   // A teammate sees only that a private item takes time.
-  return masked ? { ...record, title: 'Busy', description: null, linked_task_title: null, goal_title: null, project_name: null } : record;
+  return masked ? ({ ...emptiedExcept(record, MASKED_ITEM_KEEPS), title: 'Busy' } as typeof record) : record;
 }
 
 /** The user's plate per day, with the day limit of `plate_capacity` items. */
@@ -115,7 +128,7 @@ export class PlateService {
         plate_capacity: user.plate_capacity,
       },
       carry_forward: { pending_dates: plate.pendingDatesBefore(viewed.actor_id, today) },
-      future: groupByDate(plate.after(viewed.actor_id, today)),
+      future: groupByDate(plate.between(viewed.actor_id, addDays(today, 1), addDays(today, FUTURE_DAYS))),
       history: groupByDate(plate.between(viewed.actor_id, addDays(today, -HISTORY_DAYS), addDays(today, -1))).reverse(),
     };
   }
@@ -125,12 +138,15 @@ export class PlateService {
    * user's limit refuses with PLATE_CAPACITY_EXCEEDED unless `override_limit` is true.
    */
   add(member: MemberRow, input: AddPlateItem): { item: PlateItemRow; duplicate: boolean } {
-    const { db, plate, tasks, goals, projects, clock } = this.deps;
+    const { db, plate, tasks, goals, projects, sessions, clock } = this.deps;
     const user = this.user(member);
     const date = input.plate_date ?? localDate(clock.now(), user.timezone ?? 'UTC');
     const entityId = input.entity_type === 'note' ? null : input.entity_id ?? null;
     const task = input.entity_type === 'task' && entityId ? found(tasks.find(member.workspace_id, entityId), 'Task') : null;
     const goal = input.entity_type === 'goal' && entityId ? found(goals.find(member.workspace_id, entityId), 'Goal') : null;
+    // This server keeps no suggestions or calendar events, so no such id can belong to the caller's workspace.
+    if (entityId && (input.entity_type === 'suggestion' || input.entity_type === 'calendar_event')) throw notFound(ENTITY_NAMES[input.entity_type]);
+    if (input.linked_session_id && !sessions.find(member.workspace_id, input.linked_session_id)) throw notFound('Session');
     if (input.goal_id && !goals.find(member.workspace_id, input.goal_id)) throw notFound('Goal');
     if (input.project_id && !projects.find(member.workspace_id, input.project_id)) throw notFound('Project');
     if (input.parent_plate_item_id && !plate.findOwn(member.actor_id, input.parent_plate_item_id)) throw notFound('Plate item');

@@ -18,15 +18,7 @@ export interface WorkTypeRow {
   position: number;
 }
 
-export interface WorkspaceMember {
-  actor_id: string;
-  display_name: string;
-  email: string;
-  role: string;
-  avatar_url: string | null;
-}
-
-/** Teams of a workspace, their members and their work types; and the workspace's member list. */
+/** Teams of a workspace, their members and their work types. */
 export class TeamsRepository {
   private readonly stmt;
 
@@ -45,10 +37,6 @@ export class TeamsRepository {
       clearDefault: db.prepare('UPDATE work_types SET is_default = 0 WHERE team_id = ?'),
       workTypes: db.prepare('SELECT work_type_id, team_id, name, is_default, position FROM work_types WHERE team_id = ? ORDER BY position'),
       findWorkType: db.prepare('SELECT work_type_id, team_id, name, is_default, position FROM work_types WHERE work_type_id = ?'),
-      workspaceMembers: db.prepare(
-        'SELECT m.actor_id, u.display_name, u.email, m.role, u.avatar_url FROM members m JOIN users u ON u.user_id = m.user_id ' +
-          'WHERE m.workspace_id = ? AND m.is_active = 1 ORDER BY u.display_name COLLATE NOCASE',
-      ),
       isMember: db.prepare('SELECT 1 FROM members WHERE workspace_id = ? AND actor_id = ? AND is_active = 1').pluck(),
     };
   }
@@ -94,10 +82,6 @@ export class TeamsRepository {
 
   findWorkType(workTypeId: string): WorkTypeRow | null {
     return (this.stmt.findWorkType.get(workTypeId) as WorkTypeRow | undefined) ?? null;
-  }
-
-  workspaceMembers(workspaceId: string): WorkspaceMember[] {
-    return this.stmt.workspaceMembers.all(workspaceId) as WorkspaceMember[];
   }
 
   isWorkspaceMember(workspaceId: string, actorId: string): boolean {

@@ -13,6 +13,11 @@ import taskRoutes from './tasks/index.js';
 import teamRoutes from './team/index.js';
 import teamsRoutes from './teams/index.js';
 import workspaceRoutes from './workspaces/index.js';
+import feedbackRoutes from './feedback/index.js';
+import searchRoutes from './search/index.js';
+import sessionSuggestionRoutes from './sessions/suggestions.js';
+import tagRoutes from './tags/index.js';
+import teamMemberRoutes from './team/members.js';
 
 /** Every /v1 area; each folder mirrors its URL. */
 export default async function v1Routes(app: FastifyInstance): Promise<void> {
@@ -30,4 +35,9 @@ export default async function v1Routes(app: FastifyInstance): Promise<void> {
   await app.register(projectRoutes);
   await app.register(teamsRoutes);
   await app.register(auditLogRoutes);
+  await app.register(sessionSuggestionRoutes);
+  await app.register(searchRoutes);
+  await app.register(tagRoutes);
+  await app.register(teamMemberRoutes);
+  await app.register(feedbackRoutes);
 }

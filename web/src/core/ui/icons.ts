@@ -2,6 +2,7 @@
 export type { LucideIcon as IconComponent, LucideProps as IconProps } from 'lucide-react';
 export {
   AlarmClock,
+  BarChart3,
   ArrowLeft,
   ArrowRight,
   AtSign,

@@ -2,6 +2,7 @@ import { useState } from 'react';
 import { useNavigate } from 'react-router';
 import { apiClient } from '../../core/api/api-client';
 import { useWorkspace } from '../../core/auth/workspace-provider';
+import { Button } from '../../core/ui/button';
 import './onboarding-page.css';
 
 /** The step whose completion ends the redirect of every workspace page to onboarding. */
@@ -33,9 +34,9 @@ export function OnboardingPage() {
     <main className="notice-card onboarding" aria-labelledby="onboarding-title">
       <h1 id="onboarding-title">Welcome to Zobrin</h1>
       <p data-placeholder="coming-soon">The guided set-up is coming soon.</p>
-      <button type="button" className="button button--primary" onClick={() => void skipSetup()} disabled={busy}>
+      <Button tone="primary" size="lg" onClick={() => void skipSetup()} loading={busy}>
         Just exploring — skip setup
-      </button>
+      </Button>
     </main>
   );
 }

@@ -6,6 +6,7 @@ import { membershipOf } from '../../../http/authentication.js';
 import { isoAt } from '../../../infra/clock.js';
 import { badRequest, found, notFound } from '../../../infra/errors.js';
 import type { Services } from '../../../services.js';
+import { rankedForSession } from '../ranked-for-session.js';
 import { body, id, nullableDate, nullableId, nullableInt, nullableStr, oneOf, params, query, str, timestamp } from '../schemas.js';
 import { keyResultRoutes } from './key-results.js';
 import { goalLinkRoutes } from './links.js';
@@ -94,9 +95,9 @@ export default async function goalRoutes(app: FastifyInstance): Promise<void> {
   const { goals, clock } = app.services;
   const goalParams = params('id');
 
-  app.get<{ Querystring: { status?: GoalStatus; tree?: 'true' | 'false'; project_id?: string } }>(
+  app.get<{ Querystring: { status?: GoalStatus; tree?: 'true' | 'false'; project_id?: string; ranked_for_session?: string } }>(
     '/goals',
-    { schema: { querystring: query({ status: oneOf('active', 'completed', 'cancelled'), tree: oneOf('true', 'false'), project_id: id }) } },
+    { schema: { querystring: query({ status: oneOf('active', 'completed', 'cancelled'), tree: oneOf('true', 'false'), project_id: id, ranked_for_session: id }) } },
     async (request) => {
       const { workspace } = membershipOf(request);
       const { status, project_id } = request.query;
@@ -104,7 +105,8 @@ export default async function goalRoutes(app: FastifyInstance): Promise<void> {
       const listed = project_id
         ? goals.listByProject(workspace.workspace_id, project_id).filter((goal) => !status || goal.status === status)
         : context.all.filter((goal) => !status || goal.status === status);
-      const records = listed.map(context.record);
+      const ranked = rankedForSession(request, 'goal', request.query.ranked_for_session, listed, (goal) => goal.goal_id);
+      const records = ranked.map(context.record);
       return { data: request.query.tree === 'true' ? tree(records) : records };
     },
   );

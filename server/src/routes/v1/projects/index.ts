@@ -4,7 +4,8 @@ import type { ProjectChanges, ProjectRow } from '../../../areas/work-items/proje
 import { membershipOf } from '../../../http/authentication.js';
 import { isoAt } from '../../../infra/clock.js';
 import { badRequest, found, notFound } from '../../../infra/errors.js';
-import { body, bool, nullableDate, nullableId, nullableStr, oneOf, params, query, str, timestamp } from '../schemas.js';
+import { rankedForSession } from '../ranked-for-session.js';
+import { body, bool, id, nullableDate, nullableId, nullableStr, oneOf, params, query, str, timestamp } from '../schemas.js';
 
 export function projectRecord(project: ProjectRow) {
   const { workspace_id: _workspace, created_by_actor_id: _creator, ...fields } = project;
@@ -31,12 +32,14 @@ const SEVERITY: HealthStatus[] = ['overdue', 'behind', 'at_risk', 'on_track', 'c
 export default async function projectRoutes(app: FastifyInstance): Promise<void> {
   const { projects, goals, clock } = app.services;
 
-  app.get<{ Querystring: { archived?: 'true' | 'false' } }>(
+  app.get<{ Querystring: { archived?: 'true' | 'false'; ranked_for_session?: string } }>(
     '/projects',
-    { schema: { querystring: query({ archived: oneOf('true', 'false') }) } },
+    { schema: { querystring: query({ archived: oneOf('true', 'false'), ranked_for_session: id }) } },
     async (request) => {
       const archived = request.query.archived === undefined ? null : request.query.archived === 'true';
-      return { data: projects.list(membershipOf(request).workspace.workspace_id, archived).map(projectRecord) };
+      const listed = projects.list(membershipOf(request).workspace.workspace_id, archived);
+      const rows = rankedForSession(request, 'project', request.query.ranked_for_session, listed, (project) => project.project_id);
+      return { data: rows.map(projectRecord) };
     },
   );
 

@@ -6,13 +6,9 @@ import { badRequest, found, notFound } from '../../../infra/errors.js';
 import { body, bool, id, nullableId, nullableStr, params, str } from '../schemas.js';
 import { requireManager } from './roles.js';
 
-/** Teams with their work types and members, and the workspace's member list the pickers read. */
+/** Teams with their work types and members. */
 export default async function teamsRoutes(app: FastifyInstance): Promise<void> {
   const { teams, clock } = app.services;
-
-  app.get('/team/members', { schema: {} }, async (request) => ({
-    data: teams.workspaceMembers(membershipOf(request).workspace.workspace_id),
-  }));
 
   app.get('/teams', { schema: {} }, async (request) => {
     const { workspace } = membershipOf(request);
