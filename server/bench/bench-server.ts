@@ -4,12 +4,9 @@
  * fixed 1,000 requests/s while heavy listings run at the same time, and the server's resident memory
  * throughout. Runs the real server in a child process and prints each figure beside its goal.
  */
-import { type ChildProcess, spawn } from 'node:child_process';
 import fs from 'node:fs';
-import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import autocannon from 'autocannon';
 import { UsersRepository } from '../src/areas/accounts/users-repository.js';
 import { WorkspaceService } from '../src/areas/workspaces/workspace-service.js';
@@ -17,6 +14,7 @@ import { WorkspacesRepository } from '../src/areas/workspaces/workspaces-reposit
 import { openDatabase } from '../src/infra/database.js';
 import { addDays } from '../src/infra/local-time.js';
 import { newId } from '../src/infra/secrets.js';
+import { signIn, startBenchServer } from './bench-support.js';
 
 const TASKS = 10_000;
 const SESSIONS = 100_000;
@@ -24,7 +22,6 @@ const PLATE_ITEMS = 10_000;
 const TEAMMATES = 9;
 const DURATION_SECONDS = 10;
 const OWNER_EMAIL = 'bench-owner@example.com';
-const serverDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 
 const GOALS = { tasksP99Ms: 20, plateP99Ms: 10, meP99Ms: 10, rssMiB: 300 };
 
@@ -105,39 +102,8 @@ function populate(databaseFile: string): void {
   db.close();
 }
 
-async function freePort(): Promise<number> {
-  return new Promise((resolve, reject) => {
-    const probe = net.createServer();
-    probe.once('error', reject);
-    probe.listen(0, '127.0.0.1', () => {
-      const { port } = probe.address() as net.AddressInfo;
-      probe.close(() => resolve(port));
-    });
-  });
-}
 
-async function waitForHealth(origin: string, server: ChildProcess): Promise<void> {
-  const deadline = Date.now() + 60_000;
-  while (Date.now() < deadline) {
-    if (server.exitCode !== null) throw new Error(`the server exited with status ${server.exitCode}`);
-    try {
-      if ((await fetch(`${origin}/health`)).ok) return;
-    } catch {
-      // not listening yet
-    }
-    await new Promise((resolve) => setTimeout(resolve, 200));
-  }
-  throw new Error('the server did not start within 60 s');
-}
 
-async function signIn(origin: string, email: string): Promise<string> {
-  const post = (url: string, body: unknown) =>
-    fetch(`${origin}${url}`, { method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify(body) });
-  await post('/v1/auth/magic-link/request', { email });
-  const outbox = (await (await fetch(`${origin}/dev/outbox?email=${encodeURIComponent(email)}`)).json()) as { data: { code: string }[] };
-  const answer = (await (await post('/v1/auth/verify-code', { email, code: outbox.data[0]!.code })).json()) as { access_token: string };
-  return answer.access_token;
-}
 
 /** The server process's CPU time so far, in milliseconds (user and system). */
 function cpuMs(pid: number): number {
@@ -186,23 +152,8 @@ async function main(): Promise<void> {
       `in ${((Date.now() - populatedAt) / 1000).toFixed(1)} s`,
   );
 
-  const port = await freePort();
-  const origin = `http://127.0.0.1:${port}`;
-  const server = spawn(process.execPath, ['--import', 'tsx', 'src/server.ts'], {
-    cwd: serverDir,
-    stdio: ['ignore', 'ignore', 'inherit'],
-    env: {
-      ...process.env,
-      ZOBRIN_SERVER_HOST: '127.0.0.1',
-      ZOBRIN_SERVER_PORT: String(port),
-      ZOBRIN_SERVER_DATA_DIR: dir,
-      ZOBRIN_SERVER_LOG_LEVEL: 'warn',
-      ZOBRIN_SERVER_DEV_OUTBOX: 'true',
-      ZOBRIN_SERVER_CODE_REQUESTS_PER_WINDOW: '10000000',
-    },
-  });
+  const { origin, server } = await startBenchServer(dir);
   try {
-    await waitForHealth(origin, server);
     const memory = watchMemory(server.pid!);
     const authorization = `Bearer ${await signIn(origin, OWNER_EMAIL)}`;
     const headers = { authorization };

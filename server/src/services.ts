@@ -30,6 +30,9 @@ import { SessionsService } from './areas/sessions/sessions-service.js';
 import { GoalsRepository } from './areas/work-items/goals-repository.js';
 import { ProjectsRepository } from './areas/work-items/projects-repository.js';
 import { TasksRepository } from './areas/work-items/tasks-repository.js';
+import { TaskActivityRepository } from './areas/work-items/task-activity-repository.js';
+import { TaskRelationshipsRepository } from './areas/work-items/task-relationships-repository.js';
+import { TeamsRepository } from './areas/teams/teams-repository.js';
 import { WorkspaceService } from './areas/workspaces/workspace-service.js';
 import { WorkspacesRepository } from './areas/workspaces/workspaces-repository.js';
 import { FeedbackRepository } from './areas/feedback/feedback-repository.js';
@@ -114,6 +117,9 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   const goals = new GoalsRepository(db);
   const projects = new ProjectsRepository(db);
   const presence = new PresenceRepository(db);
+  const teams = new TeamsRepository(db);
+  const taskRelationships = new TaskRelationshipsRepository(db);
+  const taskActivity = new TaskActivityRepository(db);
   const search = new SearchRepository(db);
   const sessionSuggestions = new SuggestionsRepository(db);
   const team = new TeamRepository(db);
@@ -167,6 +173,7 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   return {
     config, clock, db, scheduler, jobs, mailer, quotas,
     outbox, users, workspaces, tokens, invites, sessions, plate, tasks, goals, projects, presence,
+    teams, taskRelationships, taskActivity,
     workspaceService, authService, invitesService, sessionsService, plateService, purgeExpired,
     platePlanningService, dayService, setupService, ...entityBlocks,
     search, searchService, sessionSuggestions, team, feedback,

@@ -33,6 +33,11 @@ beforeAll(async () => {
     '/v1/sessions?state=active&limit=1', '/v1/sessions?state=paused&limit=1', '/v1/sessions', `/v1/sessions/${session.session_id}`,
     '/v1/plate', `/v1/plate?actor_id=${tokens.actor_id}&local_date=2026-03-09`,
     '/v1/goals', '/v1/goals?status=active', '/v1/projects', '/v1/projects?archived=false',
+    '/v1/goals?tree=true', `/v1/goals?project_id=${project.project_id}`, `/v1/goals/${goal.goal_id}`, `/v1/goals/${goal.goal_id}/health`,
+    `/v1/goals/${goal.goal_id}/key-results`, `/v1/goals/${goal.goal_id}/projects`, `/v1/projects/${project.project_id}`,
+    `/v1/projects/${project.project_id}/health`, `/v1/tasks?goal_id=${goal.goal_id}`, `/v1/tasks?project_id=${project.project_id}&limit=500`,
+    `/v1/tasks/${task.task_id}`, `/v1/tasks/${task.task_id}/relationships`, '/v1/relationships/tasks',
+    `/v1/audit-log?entity_type=task&entity_id=${task.task_id}&limit=20`, '/v1/teams', '/v1/team/members', '/v1/clients',
   ];
   for (const url of reads) expect((await call('GET', url)).status, url).toBe(200);
   await call('POST', `/v1/sessions/${session.session_id}/close`, {});

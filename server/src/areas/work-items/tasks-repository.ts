@@ -4,17 +4,31 @@ import { newId } from '../../infra/secrets.js';
 export const TASK_STATUSES = ['pending', 'in_progress', 'done', 'cancelled'] as const;
 export type TaskStatus = (typeof TASK_STATUSES)[number];
 
+/** The readable key of a task, unique in its workspace. */
+export const humanId = (humanNumber: number) => `T-${humanNumber}`;
+
 export interface TaskRow {
   task_id: string;
   workspace_id: string;
+  human_number: number;
   title: string;
+  description: string | null;
+  description_content_type: string;
   status: TaskStatus;
   project_id: string | null;
   goal_id: string | null;
+  team_id: string | null;
+  work_type_id: string | null;
+  parent_task_id: string | null;
   assignee_id: string | null;
   due_date: string | null;
+  target_date: string | null;
   estimated_duration_min: number | null;
   time_logged_min: number;
+  origin_source: string | null;
+  origin_ref: string | null;
+  origin_url: string | null;
+  completed_at: string | null;
   created_by_actor_id: string;
   created_at: string;
   updated_at: string;
@@ -24,15 +38,40 @@ export interface NewTask {
   title: string;
   goalId: string | null;
   projectId: string | null;
+  teamId?: string | null;
+  workTypeId?: string | null;
+  parentTaskId?: string | null;
   assigneeId: string | null;
   estimatedDurationMin: number | null;
 }
 
+/** The members a PATCH may change, with the stored column of the same name. */
+export const TASK_EDITABLE = [
+  'title', 'description', 'description_content_type', 'status', 'project_id', 'goal_id', 'team_id', 'work_type_id',
+  'parent_task_id', 'assignee_id', 'due_date', 'target_date', 'estimated_duration_min',
+] as const;
+export type TaskChanges = Partial<Record<(typeof TASK_EDITABLE)[number], string | number | null>>;
+
 export interface TaskQuery {
   statuses: TaskStatus[];
+  /** A project id, or null for tasks without a project; absent for any. */
+  projectId?: string | null;
+  goalId?: string;
+  teamId?: string;
+  /** An actor id, or null for unassigned tasks; absent for anyone. */
+  assigneeId?: string | null;
+  parentTaskId?: string;
   sort: 'recent' | 'created_at' | 'title';
-  limit: number;
+  limit: number | null;
   offset: number;
+}
+
+export interface SubtaskRow {
+  task_id: string;
+  human_number: number;
+  title: string;
+  status: TaskStatus;
+  parent_task_id: string;
 }
 
 // time_logged_min, the closed sessions' minutes on the task, is a column that triggers on sessions keep up to date.
@@ -40,7 +79,7 @@ const SELECT_TASK = 'SELECT t.* FROM tasks t';
 
 const ORDER_BY: Record<TaskQuery['sort'], string> = {
   recent: 't.updated_at DESC, t.created_at DESC',
-  created_at: 't.created_at DESC',
+  created_at: 't.created_at DESC, t.human_number DESC',
   title: 't.title COLLATE NOCASE ASC',
 };
 
@@ -50,17 +89,38 @@ export class TasksRepository {
   constructor(private readonly db: Db) {
     this.stmt = {
       insert: db.prepare(
-        'INSERT INTO tasks (task_id, workspace_id, title, project_id, goal_id, assignee_id, estimated_duration_min, created_by_actor_id, created_at, updated_at) ' +
-          'VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)',
+        'INSERT INTO tasks (task_id, workspace_id, human_number, title, project_id, goal_id, team_id, work_type_id, parent_task_id, assignee_id, ' +
+          'estimated_duration_min, created_by_actor_id, created_at, updated_at) ' +
+          'VALUES (@taskId, @workspaceId, (SELECT COALESCE(MAX(human_number), 0) + 1 FROM tasks WHERE workspace_id = @workspaceId), ' +
+          '@title, @projectId, @goalId, @teamId, @workTypeId, @parentTaskId, @assigneeId, @estimatedDurationMin, @actorId, @now, @now)',
       ),
       find: db.prepare(`${SELECT_TASK} WHERE t.workspace_id = ? AND t.task_id = ?`),
+      findByHumanNumber: db.prepare('SELECT task_id FROM tasks WHERE workspace_id = ? AND human_number = ?').pluck(),
+      subtasksOf: db.prepare('SELECT task_id, human_number, title, status, parent_task_id FROM tasks WHERE workspace_id = ? AND parent_task_id = ? ORDER BY human_number'),
+      subtasksInWorkspace: db.prepare(
+        'SELECT task_id, human_number, title, status, parent_task_id FROM tasks WHERE workspace_id = ? AND parent_task_id IS NOT NULL ORDER BY human_number',
+      ),
       touch: db.prepare('UPDATE tasks SET updated_at = ? WHERE task_id = ?'),
+      remove: db.prepare('DELETE FROM tasks WHERE workspace_id = ? AND task_id = ?'),
+      detachSessions: db.prepare('UPDATE sessions SET task_id = NULL WHERE workspace_id = ? AND task_id = ?'),
+      detachSubtasks: db.prepare('UPDATE tasks SET parent_task_id = NULL WHERE workspace_id = ? AND parent_task_id = ?'),
+      detachGoal: db.prepare('UPDATE tasks SET goal_id = NULL WHERE workspace_id = ? AND goal_id = ?'),
     };
   }
 
   create(workspaceId: string, actorId: string, task: NewTask, now: string): TaskRow {
     const taskId = newId('tsk');
-    this.stmt.insert.run(taskId, workspaceId, task.title, task.projectId, task.goalId, task.assigneeId, task.estimatedDurationMin, actorId, now, now);
+    this.stmt.insert.run({
+      taskId, workspaceId, actorId, now,
+      title: task.title,
+      projectId: task.projectId,
+      goalId: task.goalId,
+      teamId: task.teamId ?? null,
+      workTypeId: task.workTypeId ?? null,
+      parentTaskId: task.parentTaskId ?? null,
+      assigneeId: task.assigneeId,
+      estimatedDurationMin: task.estimatedDurationMin,
+    });
     return this.find(workspaceId, taskId)!;
   }
 
@@ -68,16 +128,84 @@ export class TasksRepository {
     return (this.stmt.find.get(workspaceId, taskId) as TaskRow | undefined) ?? null;
   }
 
+  /** A task by its id or by its readable key ("T-12"). */
+  findByKey(workspaceId: string, key: string): TaskRow | null {
+    const human = /^T-(\d{1,9})$/i.exec(key);
+    if (!human) return this.find(workspaceId, key);
+    const taskId = this.stmt.findByHumanNumber.get(workspaceId, Number(human[1])) as string | undefined;
+    return taskId ? this.find(workspaceId, taskId) : null;
+  }
+
   list(workspaceId: string, query: TaskQuery): TaskRow[] {
-    const placeholders = query.statuses.map(() => '?').join(', ');
-    // The ORDER BY text comes from the fixed table above; statuses are bound parameters.
-    return this.db
-      .prepare(`${SELECT_TASK} WHERE t.workspace_id = ? AND t.status IN (${placeholders}) ORDER BY ${ORDER_BY[query.sort]} LIMIT ? OFFSET ?`)
-      .all(workspaceId, ...query.statuses, query.limit, query.offset) as TaskRow[];
+    const where = ['t.workspace_id = @workspaceId'];
+    const values: Record<string, unknown> = { workspaceId, limit: query.limit ?? -1, offset: query.offset };
+    if (query.statuses.length < TASK_STATUSES.length) {
+      query.statuses.forEach((status, index) => (values[`status${index}`] = status));
+      where.push(`t.status IN (${query.statuses.map((_, index) => `@status${index}`).join(', ')})`);
+    }
+    if (query.projectId === null) where.push('t.project_id IS NULL');
+    else if (query.projectId !== undefined) (where.push('t.project_id = @projectId'), (values.projectId = query.projectId));
+    if (query.goalId !== undefined) (where.push('t.goal_id = @goalId'), (values.goalId = query.goalId));
+    if (query.teamId !== undefined) (where.push('t.team_id = @teamId'), (values.teamId = query.teamId));
+    if (query.assigneeId === null) where.push('t.assignee_id IS NULL');
+    else if (query.assigneeId !== undefined) (where.push('t.assignee_id = @assigneeId'), (values.assigneeId = query.assigneeId));
+    if (query.parentTaskId !== undefined) (where.push('t.parent_task_id = @parentTaskId'), (values.parentTaskId = query.parentTaskId));
+    // Conditions and ORDER BY come from fixed texts above; every value is a bound parameter.
+    const sql = `${SELECT_TASK} WHERE ${where.join(' AND ')} ORDER BY ${ORDER_BY[query.sort]} LIMIT @limit OFFSET @offset`;
+    return this.db.prepare(sql).all(values) as TaskRow[];
+  }
+
+  subtasksOf(workspaceId: string, taskId: string): SubtaskRow[] {
+    return this.stmt.subtasksOf.all(workspaceId, taskId) as SubtaskRow[];
+  }
+
+  /** Every subtask of the workspace, grouped by parent, for list answers. */
+  subtasksByParent(workspaceId: string): Map<string, SubtaskRow[]> {
+    const byParent = new Map<string, SubtaskRow[]>();
+    for (const row of this.stmt.subtasksInWorkspace.all(workspaceId) as SubtaskRow[]) {
+      const list = byParent.get(row.parent_task_id);
+      if (list) list.push(row);
+      else byParent.set(row.parent_task_id, [row]);
+    }
+    return byParent;
+  }
+
+  update(workspaceId: string, taskId: string, changes: TaskChanges, now: string): TaskRow | null {
+    const names = TASK_EDITABLE.filter((name) => name in changes);
+    if (names.length > 0) {
+      const assignments = names.map((name) => `${name} = @${name}`);
+      const values: Record<string, unknown> = { ...pick(changes, names), workspaceId, taskId, now };
+      if ('status' in changes) {
+        assignments.push("completed_at = CASE WHEN @status = 'done' THEN COALESCE(completed_at, @now) ELSE NULL END");
+      }
+      // Column names come from the fixed list of editable members; values are bound.
+      this.db
+        .prepare(`UPDATE tasks SET ${assignments.join(', ')}, updated_at = @now WHERE workspace_id = @workspaceId AND task_id = @taskId`)
+        .run(values);
+    }
+    return this.find(workspaceId, taskId);
+  }
+
+  /** Deletes a task; its sessions and subtasks stay, without the reference. */
+  delete(workspaceId: string, taskId: string): boolean {
+    return this.db.transaction(() => {
+      this.stmt.detachSessions.run(workspaceId, taskId);
+      this.stmt.detachSubtasks.run(workspaceId, taskId);
+      return this.stmt.remove.run(workspaceId, taskId).changes > 0;
+    })();
+  }
+
+  /** Tasks of a deleted goal lose their goal reference. */
+  detachGoal(workspaceId: string, goalId: string): void {
+    this.stmt.detachGoal.run(workspaceId, goalId);
   }
 
   /** Work on a task (a session started on it) makes it recent. */
   touch(taskId: string, now: string): void {
     this.stmt.touch.run(now, taskId);
   }
+}
+
+function pick<T extends object>(source: T, names: readonly (keyof T)[]): Partial<T> {
+  return Object.fromEntries(names.map((name) => [name, source[name]])) as Partial<T>;
 }

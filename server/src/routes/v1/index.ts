@@ -1,5 +1,6 @@
 import type { FastifyInstance } from 'fastify';
 import { authenticateRoutes } from '../../http/authentication.js';
+import auditLogRoutes from './audit-log/index.js';
 import authRoutes from './auth/index.js';
 import connectorRoutes from './connectors/index.js';
 import goalRoutes from './goals/index.js';
@@ -23,6 +24,7 @@ import projectRoutes from './projects/index.js';
 import sessionRoutes from './sessions/index.js';
 import taskRoutes from './tasks/index.js';
 import teamRoutes from './team/index.js';
+import teamsRoutes from './teams/index.js';
 import workspaceRoutes from './workspaces/index.js';
 import feedbackRoutes from './feedback/index.js';
 import searchRoutes from './search/index.js';
@@ -63,6 +65,8 @@ export default async function v1Routes(app: FastifyInstance): Promise<void> {
   await app.register(reactionRoutes);
   await app.register(entityLinkRoutes);
   await app.register(attachmentRoutes);
+  await app.register(teamsRoutes);
+  await app.register(auditLogRoutes);
   await app.register(sessionSuggestionRoutes);
   await app.register(searchRoutes);
   await app.register(tagRoutes);

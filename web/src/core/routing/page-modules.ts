@@ -30,3 +30,9 @@ export const RemindersPage = onDemand(() => import('../pages/on-demand/reminders
 export const NotificationSettingsPage = onDemand(() => import('../pages/on-demand/notification-settings'), 'NotificationSettingsPage');
 export const HomePage = onDemand(() => import('../pages/on-demand/home'), 'HomePage');
 export const ScratchPadPage = onDemand(() => import('../pages/on-demand/scratch-pad'), 'ScratchPadPage');
+export const TasksPage = onDemand(() => import('../../features/tasks/tasks-page'), 'TasksPage');
+export const TaskPage = onDemand(() => import('../../features/tasks/task-page'), 'TaskPage');
+export const GoalsPage = onDemand(() => import('../../features/goals/goals-page'), 'GoalsPage');
+export const GoalPage = onDemand(() => import('../../features/goals/goal-page'), 'GoalPage');
+export const ProjectsPage = onDemand(() => import('../../features/projects/projects-page'), 'ProjectsPage');
+export const ProjectPage = onDemand(() => import('../../features/projects/project-page'), 'ProjectPage');

@@ -77,12 +77,12 @@ export function AppRoutes() {
               <Route index element={onDemand(<pages.HomePage />)} />
               <Route path="sessions" element={soon('Sessions')} />
               <Route path="sessions/:id" element={soon('Session')} />
-              <Route path="goals" element={soon('Goals')} />
-              <Route path="goals/:id" element={soon('Goal')} />
-              <Route path="tasks" element={soon('Tasks')} />
-              <Route path="tasks/:id" element={soon('Task')} />
-              <Route path="projects" element={soon('Projects')} />
-              <Route path="projects/:id" element={soon('Project')} />
+              <Route path="goals" element={onDemand(<pages.GoalsPage />)} />
+              <Route path="goals/:id" element={onDemand(<pages.GoalPage />)} />
+              <Route path="tasks" element={onDemand(<pages.TasksPage />)} />
+              <Route path="tasks/:id" element={onDemand(<pages.TaskPage />)} />
+              <Route path="projects" element={onDemand(<pages.ProjectsPage />)} />
+              <Route path="projects/:id" element={onDemand(<pages.ProjectPage />)} />
               <Route path="documents" element={onDemand(<pages.DocumentsLayout />)}>
                 <Route index element={onDemand(<pages.DocumentsPage />)} />
                 <Route path=":id" element={onDemand(<pages.DocumentDetailPage />)} />

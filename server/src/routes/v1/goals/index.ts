@@ -1,31 +1,62 @@
 import type { FastifyInstance } from 'fastify';
-import type { GoalRow, GoalStatus } from '../../../areas/work-items/goals-repository.js';
+import { goalHealth } from '../../../areas/work-items/goal-health.js';
+import { goalProgress, type GoalProgress } from '../../../areas/work-items/goal-progress.js';
+import type { GoalChanges, GoalRow, GoalStatus } from '../../../areas/work-items/goals-repository.js';
 import { membershipOf } from '../../../http/authentication.js';
 import { isoAt } from '../../../infra/clock.js';
-import { badRequest, notFound } from '../../../infra/errors.js';
+import { badRequest, found, notFound } from '../../../infra/errors.js';
+import type { Services } from '../../../services.js';
 import { rankedForSession } from '../ranked-for-session.js';
-import { body, id, oneOf, query, str } from '../schemas.js';
+import { body, id, nullableDate, nullableId, nullableInt, nullableStr, oneOf, params, query, str, timestamp } from '../schemas.js';
+import { keyResultRoutes } from './key-results.js';
+import { goalLinkRoutes } from './links.js';
+import { goalMergeRoutes } from './merge.js';
 
-export function goalRecord(goal: GoalRow) {
-  return {
-    goal_id: goal.goal_id,
-    title: goal.title,
-    description: null,
-    parent_goal_id: goal.parent_goal_id,
-    status: goal.status,
-    health: 'on_track',
-    mode: 'simple',
-    progress_pct: null,
-    created_at: goal.created_at,
-    updated_at: goal.updated_at,
-  };
+/** The deepest level a goal may sit at (top-level goals are at 0). */
+export const MAX_GOAL_DEPTH = 4;
+
+export function goalRecord(goal: GoalRow, progress: GoalProgress, depth: number) {
+  const { workspace_id: _workspace, created_by_actor_id: _creator, archived_at: _archived, ...fields } = goal;
+  return { ...fields, ...progress, depth };
 }
 
-type GoalNode = ReturnType<typeof goalRecord> & { children: GoalNode[]; depth: number };
+type GoalRecord = ReturnType<typeof goalRecord>;
+type GoalNode = GoalRecord & { children: GoalNode[] };
 
-/** Nests goals under their parents; a goal whose parent is filtered out becomes a root. */
-function tree(goals: GoalRow[]): GoalNode[] {
-  const nodes = new Map(goals.map((goal) => [goal.goal_id, { ...goalRecord(goal), children: [] as GoalNode[], depth: 0 }]));
+/** Progress and depth of every live goal of the workspace, computed bottom-up once per request. */
+export function workspaceGoals(services: Services, workspaceId: string) {
+  const all = services.goals.list(workspaceId, null);
+  const byId = new Map(all.map((goal) => [goal.goal_id, goal]));
+  const children = new Map<string, GoalRow[]>();
+  for (const goal of all) {
+    if (goal.parent_goal_id && byId.has(goal.parent_goal_id)) children.set(goal.parent_goal_id, [...(children.get(goal.parent_goal_id) ?? []), goal]);
+  }
+  const keyResults = services.goals.keyResultsByGoal(workspaceId);
+  const progress = new Map<string, GoalProgress>();
+  const progressOf = (goal: GoalRow, seen: Set<string>): GoalProgress => {
+    const known = progress.get(goal.goal_id);
+    if (known) return known;
+    seen.add(goal.goal_id);
+    const childProgress = (children.get(goal.goal_id) ?? []).filter((child) => !seen.has(child.goal_id)).map((child) => progressOf(child, seen).progress_pct);
+    const value = goalProgress(goal, keyResults.get(goal.goal_id) ?? [], childProgress);
+    progress.set(goal.goal_id, value);
+    return value;
+  };
+  const depthOf = (goal: GoalRow): number => {
+    let depth = 0;
+    for (let parent = goal.parent_goal_id; parent && byId.has(parent) && depth <= all.length; parent = byId.get(parent)!.parent_goal_id) depth += 1;
+    return depth;
+  };
+  const record = (goal: GoalRow) => goalRecord(goal, progressOf(goal, new Set()), depthOf(goal));
+  return { all, byId, children, record, depthOf };
+}
+
+/**
+ * Nests the listed goals under their parents. A listed goal whose parent is not listed (another status) is
+ * shown at the top level, so a match is never hidden by its parent's status.
+ */
+function tree(records: GoalRecord[]): GoalNode[] {
+  const nodes = new Map(records.map((record) => [record.goal_id, { ...record, children: [] as GoalNode[] }]));
   const roots: GoalNode[] = [];
   for (const node of nodes.values()) {
     const parent = node.parent_goal_id ? nodes.get(node.parent_goal_id) : undefined;
@@ -40,31 +71,123 @@ function tree(goals: GoalRow[]): GoalNode[] {
   return roots;
 }
 
-/** The workspace's goals: listing for pickers and the goal tree, and creation. */
+const patchBody = body({
+  title: str(300, 1),
+  description: nullableStr(50_000),
+  description_content_type: oneOf('plain', 'markdown'),
+  parent_goal_id: nullableId,
+  status: oneOf('active', 'completed', 'cancelled'),
+  health: oneOf('on_track', 'at_risk', 'off_track'),
+  target_date: nullableDate,
+  due_date: timestamp,
+  weekly_budget_hours: { type: ['number', 'null'], minimum: 0, maximum: 168 },
+  mode: oneOf('simple', 'okr'),
+  achievement_type: oneOf('percentage', 'boolean', 'metric', 'auto_children'),
+  progress_pct: nullableInt(0, 100),
+  metric_start: { type: ['number', 'null'] },
+  metric_target: { type: ['number', 'null'] },
+  metric_current: { type: ['number', 'null'] },
+  default_work_mode: oneOf('planned', 'reactive'),
+});
+
+/** The workspace's goals: tree and lists, one goal in full, edits, health and deletion. */
 export default async function goalRoutes(app: FastifyInstance): Promise<void> {
   const { goals, clock } = app.services;
+  const goalParams = params('id');
 
-  app.get<{ Querystring: { status?: GoalStatus; tree?: 'true' | 'false'; ranked_for_session?: string } }>(
+  app.get<{ Querystring: { status?: GoalStatus; tree?: 'true' | 'false'; project_id?: string; ranked_for_session?: string } }>(
     '/goals',
-    { schema: { querystring: query({ status: oneOf('active', 'completed', 'cancelled'), tree: oneOf('true', 'false'), ranked_for_session: id }) } },
+    { schema: { querystring: query({ status: oneOf('active', 'completed', 'cancelled'), tree: oneOf('true', 'false'), project_id: id, ranked_for_session: id }) } },
     async (request) => {
-      const listed = goals.list(membershipOf(request).workspace.workspace_id, request.query.status ?? null);
-      const rows = rankedForSession(request, 'goal', request.query.ranked_for_session, listed, (goal) => goal.goal_id);
-      return { data: request.query.tree === 'true' ? tree(rows) : rows.map(goalRecord) };
+      const { workspace } = membershipOf(request);
+      const { status, project_id } = request.query;
+      const context = workspaceGoals(app.services, workspace.workspace_id);
+      const listed = project_id
+        ? goals.listByProject(workspace.workspace_id, project_id).filter((goal) => !status || goal.status === status)
+        : context.all.filter((goal) => !status || goal.status === status);
+      const ranked = rankedForSession(request, 'goal', request.query.ranked_for_session, listed, (goal) => goal.goal_id);
+      const records = ranked.map(context.record);
+      return { data: request.query.tree === 'true' ? tree(records) : records };
     },
   );
 
-  app.post<{ Body: { title: string; parent_goal_id?: string } }>(
+  app.post<{ Body: { title: string; parent_goal_id?: string | null } }>(
     '/goals',
-    { schema: { body: body({ title: str(300, 1), parent_goal_id: id }, ['title']) } },
+    { schema: { body: body({ title: str(300, 1), parent_goal_id: nullableId }, ['title']) } },
     async (request, reply) => {
       const { member, workspace } = membershipOf(request);
       const title = request.body.title.trim();
       if (title === '') throw badRequest('Title must not be blank');
-      const parent = request.body.parent_goal_id;
-      if (parent && !goals.find(workspace.workspace_id, parent)) throw notFound('Goal');
+      const parent = request.body.parent_goal_id ?? null;
+      if (parent) checkParent(app.services, workspace.workspace_id, null, parent);
+      const goal = goals.create(workspace.workspace_id, member.actor_id, title, parent, isoAt(clock.now()));
       reply.status(201);
-      return { data: goalRecord(goals.create(workspace.workspace_id, member.actor_id, title, parent ?? null, isoAt(clock.now()))) };
+      return { data: workspaceGoals(app.services, workspace.workspace_id).record(goal) };
     },
   );
+
+  app.get<{ Params: { id: string } }>('/goals/:id', { schema: { params: goalParams } }, async (request) => {
+    const { workspace } = membershipOf(request);
+    const goal = found(goals.find(workspace.workspace_id, request.params.id), 'Goal');
+    return { data: fullGoal(app.services, workspace.workspace_id, goal) };
+  });
+
+  app.patch<{ Params: { id: string }; Body: GoalChanges }>('/goals/:id', { schema: { params: goalParams, body: patchBody } }, async (request) => {
+    const { workspace } = membershipOf(request);
+    const goal = found(goals.find(workspace.workspace_id, request.params.id), 'Goal');
+    const changes = { ...request.body };
+    if (typeof changes.title === 'string') {
+      changes.title = changes.title.trim();
+      if (changes.title === '') throw badRequest('Title must not be blank');
+    }
+    if (changes.parent_goal_id) checkParent(app.services, workspace.workspace_id, goal.goal_id, String(changes.parent_goal_id));
+    const updated = goals.update(workspace.workspace_id, goal.goal_id, changes, isoAt(clock.now()))!;
+    return { data: fullGoal(app.services, workspace.workspace_id, updated) };
+  });
+
+  app.delete<{ Params: { id: string } }>('/goals/:id', { schema: { params: goalParams } }, async (request, reply) => {
+    const { workspace } = membershipOf(request);
+    const goal = found(goals.find(workspace.workspace_id, request.params.id), 'Goal');
+    goals.delete(workspace.workspace_id, goal.goal_id, isoAt(clock.now()));
+    reply.status(204);
+  });
+
+  app.get<{ Params: { id: string } }>('/goals/:id/health', { schema: { params: goalParams } }, async (request) => {
+    const { workspace } = membershipOf(request);
+    const goal = found(goals.find(workspace.workspace_id, request.params.id), 'Goal');
+    const summary = goals.taskSummary(workspace.workspace_id, goal.goal_id);
+    return { data: goalHealth(goal, summary, goals.minutesLogged(workspace.workspace_id, goal.goal_id), clock.now()) };
+  });
+
+  await app.register(keyResultRoutes);
+  await app.register(goalLinkRoutes);
+  await app.register(goalMergeRoutes);
 }
+
+/** A parent must be a live goal of the workspace, not the goal itself or below it, and shallow enough to take a child. */
+function checkParent(services: Services, workspaceId: string, goalId: string | null, parentId: string): void {
+  const context = workspaceGoals(services, workspaceId);
+  const parent = context.byId.get(parentId);
+  if (!parent) throw notFound('Parent goal');
+  for (let cursor: GoalRow | undefined = parent, hops = 0; cursor && hops <= context.all.length; cursor = cursor.parent_goal_id ? context.byId.get(cursor.parent_goal_id) : undefined, hops += 1) {
+    if (cursor.goal_id === goalId) throw badRequest('A goal cannot sit under itself or one of its sub-goals');
+  }
+  if (context.depthOf(parent) >= MAX_GOAL_DEPTH) throw badRequest(`Goals can be nested at most ${MAX_GOAL_DEPTH + 1} levels deep`);
+}
+
+/** One goal with its ancestors, sub-goals, assignees and teams. */
+function fullGoal(services: Services, workspaceId: string, goal: GoalRow) {
+  const context = workspaceGoals(services, workspaceId);
+  const ancestors: { goal_id: string; title: string }[] = [];
+  for (let parent = goal.parent_goal_id ? context.byId.get(goal.parent_goal_id) : undefined; parent && ancestors.length < context.all.length; parent = parent.parent_goal_id ? context.byId.get(parent.parent_goal_id) : undefined) {
+    ancestors.unshift({ goal_id: parent.goal_id, title: parent.title });
+  }
+  return {
+    ...context.record(goal),
+    ancestors,
+    children: (context.children.get(goal.goal_id) ?? []).map((child) => ({ ...context.record(child), children: [] })),
+    assignees: services.goals.assigneesOf(goal.goal_id),
+    teams: services.goals.teamsOf(goal.goal_id),
+  };
+}
+

@@ -1,29 +1,36 @@
 import type { FastifyInstance } from 'fastify';
-import type { ProjectRow } from '../../../areas/work-items/projects-repository.js';
+import { goalHealth, type HealthStatus } from '../../../areas/work-items/goal-health.js';
+import type { ProjectChanges, ProjectRow } from '../../../areas/work-items/projects-repository.js';
 import { membershipOf } from '../../../http/authentication.js';
 import { isoAt } from '../../../infra/clock.js';
-import { badRequest } from '../../../infra/errors.js';
+import { badRequest, found, notFound } from '../../../infra/errors.js';
 import { rankedForSession } from '../ranked-for-session.js';
-import { body, id, oneOf, query, str } from '../schemas.js';
+import { body, bool, id, nullableDate, nullableId, nullableStr, oneOf, params, query, str, timestamp } from '../schemas.js';
 
 export function projectRecord(project: ProjectRow) {
-  return {
-    project_id: project.project_id,
-    name: project.name,
-    color: project.color,
-    client_name: null,
-    billable: false,
-    archived: project.archived === 1,
-    default_work_mode: project.default_work_mode,
-    due_date: null,
-    target_date: null,
-    created_at: project.created_at,
-  };
+  const { workspace_id: _workspace, created_by_actor_id: _creator, ...fields } = project;
+  return { ...fields, billable: project.billable === 1, archived: project.archived === 1 };
 }
 
-/** The workspace's projects: listing (archived or not) and creation. */
+const patchBody = body({
+  name: str(200, 1),
+  description: nullableStr(50_000),
+  description_content_type: oneOf('plain', 'markdown'),
+  color: { type: ['string', 'null'], pattern: '^#[0-9A-Fa-f]{6}$' },
+  client_id: nullableId,
+  billable: bool,
+  default_work_mode: oneOf('planned', 'reactive'),
+  archived: bool,
+  due_date: timestamp,
+  target_date: nullableDate,
+});
+
+// The project's overall status is the worst of its goals' statuses, in this order.
+const SEVERITY: HealthStatus[] = ['overdue', 'behind', 'at_risk', 'on_track', 'completed', 'no_target'];
+
+/** The workspace's projects: list, create, one project, edits, health; and the clients they are for. */
 export default async function projectRoutes(app: FastifyInstance): Promise<void> {
-  const { projects, clock } = app.services;
+  const { projects, goals, clock } = app.services;
 
   app.get<{ Querystring: { archived?: 'true' | 'false'; ranked_for_session?: string } }>(
     '/projects',
@@ -48,4 +55,60 @@ export default async function projectRoutes(app: FastifyInstance): Promise<void>
       return { data: projectRecord(project) };
     },
   );
+
+  app.get<{ Params: { id: string } }>('/projects/:id', { schema: { params: params('id') } }, async (request) => {
+    const project = found(projects.find(membershipOf(request).workspace.workspace_id, request.params.id), 'Project');
+    return { data: projectRecord(project) };
+  });
+
+  app.patch<{ Params: { id: string }; Body: ProjectChanges }>(
+    '/projects/:id',
+    { schema: { params: params('id'), body: patchBody } },
+    async (request) => {
+      const { workspace } = membershipOf(request);
+      const project = found(projects.find(workspace.workspace_id, request.params.id), 'Project');
+      const changes = { ...request.body };
+      if (typeof changes.name === 'string') {
+        changes.name = changes.name.trim();
+        if (changes.name === '') throw badRequest('Name must not be blank');
+      }
+      if (changes.client_id && !projects.findClient(workspace.workspace_id, String(changes.client_id))) throw notFound('Client');
+      return { data: projectRecord(projects.update(workspace.workspace_id, project.project_id, changes, isoAt(clock.now()))!) };
+    },
+  );
+
+  app.get<{ Params: { id: string } }>('/projects/:id/health', { schema: { params: params('id') } }, async (request) => {
+    const { workspace } = membershipOf(request);
+    const project = found(projects.find(workspace.workspace_id, request.params.id), 'Project');
+    const now = clock.now();
+    const healths = goals.listByProject(workspace.workspace_id, project.project_id).map((goal) => ({
+      goal,
+      health: goalHealth(goal, goals.taskSummary(workspace.workspace_id, goal.goal_id), 0, now),
+    }));
+    const count = (status: HealthStatus) => healths.filter(({ health }) => health.health_status === status).length;
+    const deadlines = healths
+      .filter(({ goal }) => goal.status === 'active')
+      .flatMap(({ goal }) => [goal.due_date, goal.target_date])
+      .concat([project.due_date, project.target_date])
+      .filter((date): date is string => date !== null && Date.parse(date) >= now - 86_400_000)
+      .sort((a, b) => Date.parse(a) - Date.parse(b));
+    return {
+      data: {
+        overall_status: SEVERITY.find((status) => count(status) > 0) ?? 'no_target',
+        goals_summary: { on_track: count('on_track'), at_risk: count('at_risk'), behind: count('behind'), overdue: count('overdue'), completed: count('completed') },
+        total_time_logged_min: projects.minutesLogged(workspace.workspace_id, project.project_id),
+        total_time_estimated_min: projects.minutesEstimated(workspace.workspace_id, project.project_id),
+        nearest_deadline: deadlines[0] ?? null,
+      },
+    };
+  });
+
+  app.get('/clients', { schema: {} }, async (request) => ({ data: projects.clients(membershipOf(request).workspace.workspace_id) }));
+
+  app.post<{ Body: { name: string } }>('/clients', { schema: { body: body({ name: str(200, 1) }, ['name']) } }, async (request, reply) => {
+    const name = request.body.name.trim();
+    if (name === '') throw badRequest('Name must not be blank');
+    reply.status(201);
+    return { data: projects.createClient(membershipOf(request).workspace.workspace_id, name, isoAt(clock.now())) };
+  });
 }

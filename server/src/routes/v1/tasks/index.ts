@@ -1,13 +1,19 @@
 import type { FastifyInstance } from 'fastify';
-import { TASK_STATUSES, type TaskRow, type TaskStatus } from '../../../areas/work-items/tasks-repository.js';
+import { humanId, TASK_STATUSES, type SubtaskRow, type TaskChanges, type TaskRow, type TaskStatus } from '../../../areas/work-items/tasks-repository.js';
 import { membershipOf } from '../../../http/authentication.js';
 import { isoAt } from '../../../infra/clock.js';
-import { badRequest, notFound } from '../../../infra/errors.js';
-import { body, id, int, limitFrom, oneOf, query, queryInt, str } from '../schemas.js';
+import { badRequest, found, notFound } from '../../../infra/errors.js';
+import type { Services } from '../../../services.js';
+import { body, id, int, limitFrom, nullableDate, nullableId, nullableInt, nullableStr, oneOf, params, query, queryInt, str, timestamp } from '../schemas.js';
+import { taskRelationshipRoutes } from './relationships.js';
 
-export function taskRecord(task: TaskRow) {
-  const { workspace_id: _workspace, created_by_actor_id: _creator, ...rest } = task;
-  return { ...rest, team_id: null };
+export function taskRecord(task: TaskRow, subtasks: SubtaskRow[] = []) {
+  const { workspace_id: _workspace, created_by_actor_id: _creator, human_number, ...rest } = task;
+  return {
+    ...rest,
+    human_id: humanId(human_number),
+    subtasks: subtasks.map((subtask) => ({ task_id: subtask.task_id, human_id: humanId(subtask.human_number), title: subtask.title, status: subtask.status })),
+  };
 }
 
 /** Comma-separated statuses; "all" or nothing means every status, "active" means open or in progress. */
@@ -24,43 +30,184 @@ function statusesFrom(value: string | undefined): TaskStatus[] {
   return statuses as TaskStatus[];
 }
 
-/** The workspace's tasks: listing (the quick page's candidates) and creation. */
-export default async function taskRoutes(app: FastifyInstance): Promise<void> {
-  const { tasks, goals, projects, clock } = app.services;
+const NONE = '__none__';
 
-  app.get<{ Querystring: { status?: string; sort?: 'recent' | 'created_at' | 'title'; limit?: string; offset?: string } }>(
+interface ListQuery {
+  status?: string;
+  sort?: 'recent' | 'created_at' | 'title';
+  limit?: string;
+  offset?: string;
+  project_id?: string;
+  goal_id?: string;
+  team_id?: string;
+  assignee_id?: string;
+  parent_task_id?: string;
+}
+
+const createBody = body(
+  {
+    title: str(500, 1),
+    goal_id: nullableId,
+    project_id: nullableId,
+    team_id: nullableId,
+    work_type_id: nullableId,
+    parent_task_id: nullableId,
+    assignee_id: nullableId,
+    estimated_duration_min: int(1, 100_000),
+  },
+  ['title'],
+);
+
+const patchBody = body({
+  title: str(500, 1),
+  description: nullableStr(50_000),
+  description_content_type: oneOf('plain', 'markdown'),
+  status: oneOf(...TASK_STATUSES),
+  project_id: nullableId,
+  goal_id: nullableId,
+  team_id: nullableId,
+  work_type_id: nullableId,
+  parent_task_id: nullableId,
+  assignee_id: nullableId,
+  due_date: timestamp,
+  target_date: nullableDate,
+  estimated_duration_min: nullableInt(1, 100_000),
+});
+
+type TaskReferences = Partial<Record<'goal_id' | 'project_id' | 'team_id' | 'work_type_id' | 'parent_task_id' | 'assignee_id', string | null>>;
+
+/** Every id a task points at must be a record of the caller's workspace; a work type must belong to the task's team. */
+export function checkTaskReferences(services: Services, workspaceId: string, refs: TaskReferences, teamOfTask: string | null, taskId?: string): void {
+  const { goals, projects, teams, tasks } = services;
+  if (refs.goal_id && !goals.find(workspaceId, refs.goal_id)) throw notFound('Goal');
+  if (refs.project_id && !projects.find(workspaceId, refs.project_id)) throw notFound('Project');
+  if (refs.team_id && !teams.find(workspaceId, refs.team_id)) throw notFound('Team');
+  if (refs.assignee_id && !teams.isWorkspaceMember(workspaceId, refs.assignee_id)) throw notFound('Member');
+  if (refs.work_type_id) {
+    const workType = teams.findWorkType(refs.work_type_id);
+    if (!workType || !teams.find(workspaceId, workType.team_id)) throw notFound('Work type');
+    if (workType.team_id !== teamOfTask) throw badRequest("The work type must belong to the task's team");
+  }
+  if (refs.parent_task_id) {
+    let parent = tasks.find(workspaceId, refs.parent_task_id);
+    if (!parent) throw notFound('Parent task');
+    // A task may not become a subtask of itself or of one of its own subtasks.
+    for (let hops = 0; parent && hops < 100; hops += 1) {
+      if (parent.task_id === taskId) throw badRequest('A task cannot be a subtask of itself or of its own subtasks');
+      parent = parent.parent_task_id ? tasks.find(workspaceId, parent.parent_task_id) : null;
+    }
+  }
+}
+
+function changesBetween(before: TaskRow, after: TaskRow, names: string[]) {
+  const changes: Record<string, { old: unknown; new: unknown }> = {};
+  for (const name of names) {
+    const key = name as keyof TaskRow;
+    if (before[key] !== after[key]) changes[name] = { old: before[key], new: after[key] };
+  }
+  return changes;
+}
+
+/** The workspace's tasks: list with filters, read, create, edit and delete; relationships in their own module. */
+export default async function taskRoutes(app: FastifyInstance): Promise<void> {
+  const { tasks, taskActivity, clock } = app.services;
+  const taskParams = params('id');
+
+  app.get<{ Querystring: ListQuery }>(
     '/tasks',
-    { schema: { querystring: query({ status: str(200, 1), sort: oneOf('recent', 'created_at', 'title'), limit: queryInt, offset: queryInt }) } },
+    {
+      schema: {
+        querystring: query({
+          status: str(200, 1), sort: oneOf('recent', 'created_at', 'title'), limit: queryInt, offset: queryInt,
+          project_id: id, goal_id: id, team_id: id, assignee_id: id, parent_task_id: id,
+        }),
+      },
+    },
     async (request) => {
       const { workspace } = membershipOf(request);
-      const { status, sort, limit, offset } = request.query;
+      const q = request.query;
       const rows = tasks.list(workspace.workspace_id, {
-        statuses: statusesFrom(status),
-        sort: sort ?? 'created_at',
-        limit: limitFrom(limit, 200, 500),
-        offset: Number(offset ?? 0),
+        statuses: statusesFrom(q.status),
+        projectId: q.project_id === NONE ? null : q.project_id,
+        goalId: q.goal_id,
+        teamId: q.team_id,
+        assigneeId: q.assignee_id === NONE ? null : q.assignee_id,
+        parentTaskId: q.parent_task_id,
+        sort: q.sort ?? 'created_at',
+        // Without a limit the answer holds every task, as the task list reads it.
+        limit: q.limit === undefined ? null : limitFrom(q.limit, 500, 10_000),
+        offset: Number(q.offset ?? 0),
       });
-      return { data: rows.map(taskRecord) };
+      const subtasks = tasks.subtasksByParent(workspace.workspace_id);
+      return { data: rows.map((row) => taskRecord(row, subtasks.get(row.task_id))) };
     },
   );
 
-  app.post<{ Body: { title: string; goal_id?: string; project_id?: string; estimated_duration_min?: number } }>(
-    '/tasks',
-    { schema: { body: body({ title: str(500, 1), goal_id: id, project_id: id, estimated_duration_min: int(1, 10_000) }, ['title']) } },
-    async (request, reply) => {
-      const { member, workspace } = membershipOf(request);
-      const { title, goal_id, project_id, estimated_duration_min } = request.body;
-      if (title.trim() === '') throw badRequest('Title must not be blank');
-      if (goal_id && !goals.find(workspace.workspace_id, goal_id)) throw notFound('Goal');
-      if (project_id && !projects.find(workspace.workspace_id, project_id)) throw notFound('Project');
-      const task = tasks.create(
-        workspace.workspace_id,
-        member.actor_id,
-        { title: title.trim(), goalId: goal_id ?? null, projectId: project_id ?? null, assigneeId: member.actor_id, estimatedDurationMin: estimated_duration_min ?? null },
-        isoAt(clock.now()),
-      );
-      reply.status(201);
-      return { data: taskRecord(task) };
-    },
-  );
+  app.get<{ Params: { id: string } }>('/tasks/:id', { schema: { params: taskParams } }, async (request) => {
+    const { workspace } = membershipOf(request);
+    const task = found(tasks.findByKey(workspace.workspace_id, request.params.id), 'Task');
+    return { data: taskRecord(task, tasks.subtasksOf(workspace.workspace_id, task.task_id)) };
+  });
+
+  app.post<{ Body: TaskReferences & { title: string; estimated_duration_min?: number } }>('/tasks', { schema: { body: createBody } }, async (request, reply) => {
+    const { member, workspace } = membershipOf(request);
+    const input = request.body;
+    const title = input.title.trim();
+    if (title === '') throw badRequest('Title must not be blank');
+    checkTaskReferences(app.services, workspace.workspace_id, input, input.team_id ?? null);
+    const now = isoAt(clock.now());
+    const task = tasks.create(
+      workspace.workspace_id,
+      member.actor_id,
+      {
+        title,
+        goalId: input.goal_id ?? null,
+        projectId: input.project_id ?? null,
+        teamId: input.team_id ?? null,
+        workTypeId: input.work_type_id ?? null,
+        parentTaskId: input.parent_task_id ?? null,
+        assigneeId: input.assignee_id === undefined ? member.actor_id : input.assignee_id,
+        estimatedDurationMin: input.estimated_duration_min ?? null,
+      },
+      now,
+    );
+    taskActivity.record(workspace.workspace_id, task.task_id, member.actor_id, 'created', now, { title });
+    reply.status(201);
+    return { data: taskRecord(task) };
+  });
+
+  app.patch<{ Params: { id: string }; Body: TaskChanges }>('/tasks/:id', { schema: { params: taskParams, body: patchBody } }, async (request) => {
+    const { member, workspace } = membershipOf(request);
+    const before = found(tasks.findByKey(workspace.workspace_id, request.params.id), 'Task');
+    const changes = { ...request.body };
+    if (typeof changes.title === 'string') {
+      changes.title = changes.title.trim();
+      if (changes.title === '') throw badRequest('Title must not be blank');
+    }
+    // Changing the team drops a work type of the former team unless a new one comes with it.
+    if ('team_id' in changes && changes.team_id !== before.team_id && !('work_type_id' in changes)) changes.work_type_id = null;
+    const team = 'team_id' in changes ? ((changes.team_id as string | null) ?? null) : before.team_id;
+    checkTaskReferences(app.services, workspace.workspace_id, changes as TaskReferences, team, before.task_id);
+    const now = isoAt(clock.now());
+    const after = tasks.update(workspace.workspace_id, before.task_id, changes, now)!;
+    const fieldChanges = changesBetween(before, after, Object.keys(changes));
+    if (fieldChanges.status) {
+      taskActivity.record(workspace.workspace_id, after.task_id, member.actor_id, 'status_changed', now, { status: after.status, old_status: before.status });
+      delete fieldChanges.status;
+    }
+    if (Object.keys(fieldChanges).length > 0) {
+      taskActivity.record(workspace.workspace_id, after.task_id, member.actor_id, 'updated', now, {}, fieldChanges);
+    }
+    return { data: taskRecord(after, tasks.subtasksOf(workspace.workspace_id, after.task_id)) };
+  });
+
+  app.delete<{ Params: { id: string } }>('/tasks/:id', { schema: { params: taskParams } }, async (request, reply) => {
+    const { member, workspace } = membershipOf(request);
+    const task = found(tasks.findByKey(workspace.workspace_id, request.params.id), 'Task');
+    tasks.delete(workspace.workspace_id, task.task_id);
+    taskActivity.record(workspace.workspace_id, task.task_id, member.actor_id, 'deleted', isoAt(clock.now()), { title: task.title });
+    reply.status(204);
+  });
+
+  await app.register(taskRelationshipRoutes);
 }

@@ -1,0 +1,71 @@
+// What the server benchmarks share: a free port, the real server in a child process, and a signed-in token.
+import { type ChildProcess, spawn } from 'node:child_process';
+import net from 'node:net';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import type autocannon from 'autocannon';
+
+const serverDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
+
+export async function freePort(): Promise<number> {
+  return new Promise((resolve, reject) => {
+    const probe = net.createServer();
+    probe.once('error', reject);
+    probe.listen(0, '127.0.0.1', () => {
+      const { port } = probe.address() as net.AddressInfo;
+      probe.close(() => resolve(port));
+    });
+  });
+}
+
+export async function waitForHealth(origin: string, server: ChildProcess): Promise<void> {
+  const deadline = Date.now() + 60_000;
+  while (Date.now() < deadline) {
+    if (server.exitCode !== null) throw new Error(`the server exited with status ${server.exitCode}`);
+    try {
+      if ((await fetch(`${origin}/health`)).ok) return;
+    } catch {
+      // not listening yet
+    }
+    await new Promise((resolve) => setTimeout(resolve, 200));
+  }
+  throw new Error('the server did not start within 60 s');
+}
+
+/** Starts the real server on a data directory with the development outbox on; resolves once it answers. */
+export async function startBenchServer(dataDir: string): Promise<{ origin: string; server: ChildProcess }> {
+  const port = await freePort();
+  const origin = `http://127.0.0.1:${port}`;
+  const server = spawn(process.execPath, ['--import', 'tsx', 'src/server.ts'], {
+    cwd: serverDir,
+    stdio: ['ignore', 'ignore', 'inherit'],
+    env: {
+      ...process.env,
+      ZOBRIN_SERVER_HOST: '127.0.0.1',
+      ZOBRIN_SERVER_PORT: String(port),
+      ZOBRIN_SERVER_DATA_DIR: dataDir,
+      ZOBRIN_SERVER_LOG_LEVEL: 'warn',
+      ZOBRIN_SERVER_DEV_OUTBOX: 'true',
+      ZOBRIN_SERVER_CODE_REQUESTS_PER_WINDOW: '10000000',
+    },
+  });
+  await waitForHealth(origin, server);
+  return { origin, server };
+}
+
+export async function signIn(origin: string, email: string): Promise<string> {
+  const post = (url: string, body: unknown) =>
+    fetch(`${origin}${url}`, { method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify(body) });
+  await post('/v1/auth/magic-link/request', { email });
+  const outbox = (await (await fetch(`${origin}/dev/outbox?email=${encodeURIComponent(email)}`)).json()) as { data: { code: string }[] };
+  const answer = (await (await post('/v1/auth/verify-code', { email, code: outbox.data[0]!.code })).json()) as { access_token: string };
+  return answer.access_token;
+}
+
+export function report(name: string, result: autocannon.Result): void {
+  const failed = result.errors + result.non2xx;
+  console.log(
+    `${name.padEnd(36)} ${result.requests.average.toFixed(0).padStart(7)} req/s   p99 ${String(result.latency.p99).padStart(4)} ms` +
+      (failed ? `   (${failed} failed of ${result.requests.total})` : ''),
+  );
+}

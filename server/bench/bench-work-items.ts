@@ -1,0 +1,69 @@
+/**
+ * GET /v1/tasks on a workspace of 10,000 tasks and 100,000 closed sessions on them: the task list reads every
+ * task with its minutes logged. One connection, as one person opening the page; p99 latency is the figure.
+ */
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import autocannon from 'autocannon';
+import { UsersRepository } from '../src/areas/accounts/users-repository.js';
+import { WorkspaceService } from '../src/areas/workspaces/workspace-service.js';
+import { WorkspacesRepository } from '../src/areas/workspaces/workspaces-repository.js';
+import { openDatabase } from '../src/infra/database.js';
+import { report, signIn, startBenchServer } from './bench-support.js';
+
+const TASKS = 10_000;
+const SESSIONS = 100_000;
+const DURATION_SECONDS = 10;
+const EMAIL = 'bench-tasks@example.com';
+
+function populate(databaseFile: string): void {
+  const db = openDatabase(databaseFile);
+  const user = new UsersRepository(db).create(EMAIL, 'Bench Tasks', new Date().toISOString());
+  const { workspace, member } = new WorkspaceService(new WorkspacesRepository(db)).createOwnWorkspace(user, new Date().toISOString());
+  const insertTask = db.prepare(
+    'INSERT INTO tasks (task_id, workspace_id, human_number, title, status, assignee_id, estimated_duration_min, created_by_actor_id, created_at, updated_at) ' +
+      'VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)',
+  );
+  const insertSession = db.prepare(
+    'INSERT INTO sessions (session_id, workspace_id, actor_id, intent_text, state, started_at, closed_at, task_id, actual_duration_min, created_at, updated_at) ' +
+      "VALUES (?, ?, ?, ?, 'closed', ?, ?, ?, ?, ?, ?)",
+  );
+  const statuses = ['pending', 'in_progress', 'done', 'cancelled'];
+  const start = Date.parse('2025-01-01T09:00:00Z');
+  db.transaction(() => {
+    for (let n = 1; n <= TASKS; n += 1) {
+      const at = new Date(start + n * 60_000).toISOString();
+      insertTask.run(`tsk_bench_${n}`, workspace.workspace_id, n, `Bench task ${n}`, statuses[n % 4], member.actor_id, 30, member.actor_id, at, at);
+    }
+    for (let n = 1; n <= SESSIONS; n += 1) {
+      const at = new Date(start + n * 30_000).toISOString();
+      insertSession.run(`ses_bench_${n}`, workspace.workspace_id, member.actor_id, 'Bench', at, at, `tsk_bench_${(n % TASKS) + 1}`, 25, at, at);
+    }
+  })();
+  db.close();
+}
+
+async function main(): Promise<void> {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zobrin-bench-tasks-'));
+  const populatedAt = Date.now();
+  populate(path.join(dir, 'zobrin.sqlite'));
+  console.log(`populated ${TASKS} tasks and ${SESSIONS} sessions in ${((Date.now() - populatedAt) / 1000).toFixed(1)} s`);
+  const { origin, server } = await startBenchServer(dir);
+  try {
+    const accessToken = await signIn(origin, EMAIL);
+    const headers = { authorization: `Bearer ${accessToken}` };
+    const sample = (await (await fetch(`${origin}/v1/tasks`, { headers })).json()) as { data: unknown[] };
+    console.log(`GET /v1/tasks answers ${sample.data.length} tasks; 1 connection for ${DURATION_SECONDS} s, loopback`);
+    report('GET /v1/tasks (every task)', await autocannon({ url: `${origin}/v1/tasks`, connections: 1, duration: DURATION_SECONDS, headers }));
+    report('GET /v1/tasks?limit=500', await autocannon({ url: `${origin}/v1/tasks?limit=500`, connections: 1, duration: DURATION_SECONDS, headers }));
+  } finally {
+    server.kill('SIGTERM');
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});

@@ -1,0 +1,109 @@
+import type { Db } from '../../infra/database.js';
+import { newId } from '../../infra/secrets.js';
+
+export interface TeamRow {
+  team_id: string;
+  workspace_id: string;
+  name: string;
+  prefix: string | null;
+  parent_team_id: string | null;
+  created_at: string;
+}
+
+export interface WorkTypeRow {
+  work_type_id: string;
+  team_id: string;
+  name: string;
+  is_default: number;
+  position: number;
+}
+
+/** Teams of a workspace, their members and their work types. */
+export class TeamsRepository {
+  private readonly stmt;
+
+  constructor(private readonly db: Db) {
+    this.stmt = {
+      insert: db.prepare('INSERT INTO teams (team_id, workspace_id, name, prefix, parent_team_id, created_at) VALUES (?, ?, ?, ?, ?, ?)'),
+      find: db.prepare('SELECT * FROM teams WHERE workspace_id = ? AND team_id = ?'),
+      list: db.prepare('SELECT * FROM teams WHERE workspace_id = ? ORDER BY name COLLATE NOCASE'),
+      addMember: db.prepare('INSERT OR IGNORE INTO team_members (team_id, actor_id) VALUES (?, ?)'),
+      removeMember: db.prepare('DELETE FROM team_members WHERE team_id = ? AND actor_id = ?'),
+      membersOf: db.prepare('SELECT actor_id FROM team_members WHERE team_id = ? ORDER BY actor_id').pluck(),
+      insertWorkType: db.prepare(
+        'INSERT INTO work_types (work_type_id, team_id, name, is_default, position, created_at) ' +
+          'VALUES (?, ?, ?, ?, (SELECT COALESCE(MAX(position), -1) + 1 FROM work_types WHERE team_id = ?), ?)',
+      ),
+      clearDefault: db.prepare('UPDATE work_types SET is_default = 0 WHERE team_id = ?'),
+      workTypes: db.prepare('SELECT work_type_id, team_id, name, is_default, position FROM work_types WHERE team_id = ? ORDER BY position'),
+      findWorkType: db.prepare('SELECT work_type_id, team_id, name, is_default, position FROM work_types WHERE work_type_id = ?'),
+      isMember: db.prepare('SELECT 1 FROM members WHERE workspace_id = ? AND actor_id = ? AND is_active = 1').pluck(),
+    };
+  }
+
+  create(workspaceId: string, name: string, prefix: string | null, parentTeamId: string | null, now: string): TeamRow {
+    const teamId = newId('tem');
+    this.stmt.insert.run(teamId, workspaceId, name, prefix, parentTeamId, now);
+    return this.find(workspaceId, teamId)!;
+  }
+
+  find(workspaceId: string, teamId: string): TeamRow | null {
+    return (this.stmt.find.get(workspaceId, teamId) as TeamRow | undefined) ?? null;
+  }
+
+  list(workspaceId: string): TeamRow[] {
+    return this.stmt.list.all(workspaceId) as TeamRow[];
+  }
+
+  addMember(teamId: string, actorId: string): void {
+    this.stmt.addMember.run(teamId, actorId);
+  }
+
+  removeMember(teamId: string, actorId: string): void {
+    this.stmt.removeMember.run(teamId, actorId);
+  }
+
+  membersOf(teamId: string): string[] {
+    return this.stmt.membersOf.all(teamId) as string[];
+  }
+
+  addWorkType(teamId: string, name: string, isDefault: boolean, now: string): WorkTypeRow {
+    const id = newId('wkt');
+    this.db.transaction(() => {
+      if (isDefault) this.stmt.clearDefault.run(teamId);
+      this.stmt.insertWorkType.run(id, teamId, name, isDefault ? 1 : 0, teamId, now);
+    })();
+    return this.stmt.findWorkType.get(id) as WorkTypeRow;
+  }
+
+  workTypes(teamId: string): WorkTypeRow[] {
+    return this.stmt.workTypes.all(teamId) as WorkTypeRow[];
+  }
+
+  findWorkType(workTypeId: string): WorkTypeRow | null {
+    return (this.stmt.findWorkType.get(workTypeId) as WorkTypeRow | undefined) ?? null;
+  }
+
+  isWorkspaceMember(workspaceId: string, actorId: string): boolean {
+    return this.stmt.isMember.get(workspaceId, actorId) !== undefined;
+  }
+}
+
+/** Teams ordered as a tree (each parent followed by its children) with their depth. */
+export function teamTree(teams: TeamRow[]): (TeamRow & { depth: number })[] {
+  const ids = new Set(teams.map((team) => team.team_id));
+  const children = new Map<string | null, TeamRow[]>();
+  for (const team of teams) {
+    const parent = team.parent_team_id && ids.has(team.parent_team_id) ? team.parent_team_id : null;
+    children.set(parent, [...(children.get(parent) ?? []), team]);
+  }
+  const ordered: (TeamRow & { depth: number })[] = [];
+  const visit = (parent: string | null, depth: number) => {
+    for (const team of children.get(parent) ?? []) {
+      ordered.push({ ...team, depth });
+      visit(team.team_id, depth + 1);
+    }
+  };
+  visit(null, 0);
+  return ordered;
+}

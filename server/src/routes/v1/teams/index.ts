@@ -1,0 +1,82 @@
+import type { FastifyInstance } from 'fastify';
+import { teamTree } from '../../../areas/teams/teams-repository.js';
+import { membershipOf } from '../../../http/authentication.js';
+import { isoAt } from '../../../infra/clock.js';
+import { badRequest, found, notFound } from '../../../infra/errors.js';
+import { body, bool, id, nullableId, nullableStr, params, str } from '../schemas.js';
+import { requireManager } from './roles.js';
+
+/** Teams with their work types and members. */
+export default async function teamsRoutes(app: FastifyInstance): Promise<void> {
+  const { teams, clock } = app.services;
+
+  app.get('/teams', { schema: {} }, async (request) => {
+    const { workspace } = membershipOf(request);
+    return {
+      data: teamTree(teams.list(workspace.workspace_id)).map(({ workspace_id: _workspace, ...team }) => ({ ...team, member_ids: teams.membersOf(team.team_id) })),
+    };
+  });
+
+  app.post<{ Body: { name: string; prefix?: string | null; parent_team_id?: string | null } }>(
+    '/teams',
+    { schema: { body: body({ name: str(100, 1), prefix: nullableStr(10), parent_team_id: nullableId }, ['name']) } },
+    async (request, reply) => {
+      const { member, workspace } = membershipOf(request);
+      requireManager(member, 'create teams');
+      const name = request.body.name.trim();
+      if (name === '') throw badRequest('Name must not be blank');
+      const parent = request.body.parent_team_id ?? null;
+      if (parent && !teams.find(workspace.workspace_id, parent)) throw notFound('Parent team');
+      const team = teams.create(workspace.workspace_id, name, request.body.prefix?.trim() || null, parent, isoAt(clock.now()));
+      reply.status(201);
+      const { workspace_id: _workspace, ...record } = team;
+      return { data: record };
+    },
+  );
+
+  app.post<{ Params: { id: string }; Body: { actor_id: string } }>(
+    '/teams/:id/members',
+    { schema: { params: params('id'), body: body({ actor_id: id }, ['actor_id']) } },
+    async (request) => {
+      const { member, workspace } = membershipOf(request);
+      requireManager(member, 'change team membership');
+      const team = found(teams.find(workspace.workspace_id, request.params.id), 'Team');
+      if (!teams.isWorkspaceMember(workspace.workspace_id, request.body.actor_id)) throw notFound('Member');
+      teams.addMember(team.team_id, request.body.actor_id);
+      return { data: { team_id: team.team_id, member_ids: teams.membersOf(team.team_id) } };
+    },
+  );
+
+  app.delete<{ Params: { id: string; actor_id: string } }>(
+    '/teams/:id/members/:actor_id',
+    { schema: { params: params('id', 'actor_id') } },
+    async (request, reply) => {
+      const { member, workspace } = membershipOf(request);
+      if (member.actor_id !== request.params.actor_id) requireManager(member, 'change team membership');
+      const team = found(teams.find(workspace.workspace_id, request.params.id), 'Team');
+      teams.removeMember(team.team_id, request.params.actor_id);
+      reply.status(204);
+    },
+  );
+
+  app.get<{ Params: { id: string } }>('/teams/:id/work-types', { schema: { params: params('id') } }, async (request) => {
+    const { workspace } = membershipOf(request);
+    const team = found(teams.find(workspace.workspace_id, request.params.id), 'Team');
+    return { data: teams.workTypes(team.team_id).map((type) => ({ ...type, is_default: type.is_default === 1 })) };
+  });
+
+  app.post<{ Params: { id: string }; Body: { name: string; is_default?: boolean } }>(
+    '/teams/:id/work-types',
+    { schema: { params: params('id'), body: body({ name: str(100, 1), is_default: bool }, ['name']) } },
+    async (request, reply) => {
+      const { member, workspace } = membershipOf(request);
+      requireManager(member, 'change work types');
+      const team = found(teams.find(workspace.workspace_id, request.params.id), 'Team');
+      if (request.body.name.trim() === '') throw badRequest('Name must not be blank');
+      const type = teams.addWorkType(team.team_id, request.body.name.trim(), request.body.is_default ?? false, isoAt(clock.now()));
+      reply.status(201);
+      return { data: { ...type, is_default: type.is_default === 1 } };
+    },
+  );
+
+}

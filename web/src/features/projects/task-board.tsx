@@ -1,0 +1,167 @@
+// The status board: cards in four status columns (optionally in sections), moved by dragging with the pointer
+// (after 8 px) or the keyboard (Space to lift, arrows to change column, Space to drop, Escape to cancel).
+// A move shows at once; when the server refuses it the card goes back and a toast says why.
+import {
+  DndContext, DragOverlay, KeyboardSensor, PointerSensor, useDraggable, useDroppable, useSensor, useSensors,
+  type DragEndEvent, type DragStartEvent, type KeyboardCoordinateGetter,
+} from '@dnd-kit/core';
+import { useState } from 'react';
+import { toast } from 'sonner';
+import { ApiError } from '../../core/api/api-client';
+import { Button } from '../../core/ui/button';
+import { patchTask } from '../work-items/work-items-api';
+import type { Task, TaskStatus } from '../work-items/task-types';
+import { BOARD_COLUMNS, cardDropId, columnDropId, DRAG_DISTANCE_PX, dropStatus } from './board-rules';
+import './task-board.css';
+
+export interface BoardSection {
+  key: string;
+  label: string;
+  projectId?: string;
+  tasks: Task[];
+}
+
+export interface TaskBoardProps {
+  sections: BoardSection[];
+  onOpenTask(taskId: string): void;
+  onOpenProject?(projectId: string): void;
+  /** A task's status changed here (or went back after a refusal). */
+  onTaskChanged(task: Task): void;
+}
+
+/** Arrow keys jump the lifted card to the next column left or right (and to the section above or below). */
+const columnJumps: KeyboardCoordinateGetter = (event, { context, currentCoordinates }) => {
+  const columns = [...context.droppableRects.entries()].filter(([id]) => String(id).startsWith('column:')).map(([, rect]) => rect);
+  const { x, y } = currentCoordinates;
+  const pick = (candidates: typeof columns, by: (rect: (typeof columns)[number]) => number) => candidates.sort((a, b) => by(a) - by(b))[0];
+  let target;
+  switch (event.code) {
+    case 'ArrowRight':
+      target = pick(columns.filter((rect) => rect.left > x + 4 && rect.top <= y + 4 && rect.bottom > y), (rect) => rect.left);
+      break;
+    case 'ArrowLeft':
+      target = pick(columns.filter((rect) => rect.left < x - 4 && rect.top <= y + 4 && rect.bottom > y), (rect) => -rect.left);
+      break;
+    case 'ArrowDown':
+      target = pick(columns.filter((rect) => rect.top > y + 4 && Math.abs(rect.left - x) < rect.width), (rect) => rect.top);
+      break;
+    case 'ArrowUp':
+      target = pick(columns.filter((rect) => rect.bottom < y - 4 && Math.abs(rect.left - x) < rect.width), (rect) => -rect.top);
+      break;
+    default:
+      return undefined;
+  }
+  event.preventDefault();
+  return target ? { x: target.left + 8, y: target.top + 40 } : currentCoordinates;
+};
+
+function Card({ task, onOpen, overlay = false }: { task: Task; onOpen?: () => void; overlay?: boolean }) {
+  const { attributes, listeners, setNodeRef, isDragging } = useDraggable({ id: task.task_id, disabled: overlay });
+  const { setNodeRef: setDropRef } = useDroppable({ id: cardDropId(task.task_id), disabled: overlay });
+  return (
+    <div ref={setDropRef} className="board-card__slot">
+      <div
+        ref={overlay ? undefined : setNodeRef}
+        className={`board-card${isDragging ? ' board-card--lifted' : ''}${overlay ? ' board-card--overlay' : ''}`}
+        {...(overlay ? {} : attributes)}
+        {...(overlay ? {} : listeners)}
+        aria-roledescription="Task card"
+        aria-label={`${task.human_id} ${task.title}`}
+      >
+        <span className="board-card__key">{task.human_id}</span>
+        <span className={`board-card__title${task.status === 'done' ? ' board-card__title--done' : ''}`}>{task.title}</span>
+      </div>
+      {!overlay && (
+        <Button size="sm" tone="ghost" onClick={onOpen} aria-label={`Open ${task.human_id}`}>
+          Open
+        </Button>
+      )}
+    </div>
+  );
+}
+
+function Column({ scope, status, label, dot, tasks, onOpenTask }: { scope: string; status: TaskStatus; label: string; dot: string; tasks: Task[]; onOpenTask(id: string): void }) {
+  const { setNodeRef, isOver } = useDroppable({ id: columnDropId(scope, status) });
+  return (
+    <section ref={setNodeRef} className={`board-column${isOver ? ' board-column--over' : ''}`} aria-label={`${label} column`}>
+      <header className="board-column__head">
+        <span className="board-column__dot" style={{ background: dot }} aria-hidden="true" />
+        {label}
+        <span className="board-column__count">{tasks.length}</span>
+      </header>
+      <div className="board-column__cards">
+        {tasks.map((task) => (
+          <Card key={task.task_id} task={task} onOpen={() => onOpenTask(task.task_id)} />
+        ))}
+      </div>
+    </section>
+  );
+}
+
+export function TaskBoard({ sections, onOpenTask, onOpenProject, onTaskChanged }: TaskBoardProps) {
+  const sensors = useSensors(
+    useSensor(PointerSensor, { activationConstraint: { distance: DRAG_DISTANCE_PX } }),
+    useSensor(KeyboardSensor, { coordinateGetter: columnJumps }),
+  );
+  const [lifted, setLifted] = useState<Task | null>(null);
+  const byId = new Map(sections.flatMap((section) => section.tasks).map((task) => [task.task_id, task]));
+
+  const onDragStart = (event: DragStartEvent) => setLifted(byId.get(String(event.active.id)) ?? null);
+  const onDragEnd = async (event: DragEndEvent) => {
+    setLifted(null);
+    const task = byId.get(String(event.active.id));
+    if (!task || !event.over) return;
+    const status = dropStatus(String(event.over.id), task.status, (id) => byId.get(id)?.status);
+    if (!status) return;
+    onTaskChanged({ ...task, status });
+    try {
+      onTaskChanged(await patchTask(task.task_id, { status }, true));
+    } catch (error) {
+      onTaskChanged(task);
+      const reason = error instanceof ApiError && error.message ? error.message : 'the server did not answer';
+      toast.error(`Couldn't move “${task.title}” — ${reason}. It is back in ${BOARD_COLUMNS.find((column) => column.status === task.status)!.label}.`);
+    }
+  };
+
+  return (
+    <DndContext
+      sensors={sensors}
+      onDragStart={onDragStart}
+      onDragEnd={(event) => void onDragEnd(event)}
+      onDragCancel={() => setLifted(null)}
+      accessibility={{
+        screenReaderInstructions: { draggable: 'To move this card, press Space, use the arrow keys to choose a column, then press Space again. Escape cancels.' },
+      }}
+    >
+      <div className="board">
+        {sections.map((section) => (
+          <div key={section.key} className="board-section">
+            {sections.length > 1 || section.label ? (
+              <h3 className="board-section__title">
+                {section.projectId && onOpenProject ? (
+                  <button type="button" className="board-section__link" onClick={() => onOpenProject(section.projectId!)}>{section.label}</button>
+                ) : (
+                  section.label
+                )}
+              </h3>
+            ) : null}
+            <div className="board-section__columns">
+              {BOARD_COLUMNS.map((column) => (
+                <Column
+                  key={column.status}
+                  scope={section.key}
+                  status={column.status}
+                  label={column.label}
+                  dot={column.dot}
+                  tasks={section.tasks.filter((task) => task.status === column.status)}
+                  onOpenTask={onOpenTask}
+                />
+              ))}
+            </div>
+          </div>
+        ))}
+      </div>
+      <DragOverlay>{lifted ? <Card task={lifted} overlay /> : null}</DragOverlay>
+    </DndContext>
+  );
+}

@@ -1,0 +1,46 @@
+// Putting tasks on today's plate from the task pages, with the plate's capacity answer.
+import { apiClient, ApiError } from '../../core/api/api-client';
+import { addPlateItem, PLATE_CAPACITY_EXCEEDED } from '../plate/plate-api';
+
+export interface TodayPlate {
+  taskIds: Set<string>;
+  count: number;
+  capacity: number;
+}
+
+interface PlateReply {
+  data: { today?: { entity_type?: string; entity_id?: string | null }[]; capacity?: { plate_capacity?: number } };
+}
+
+/** Today's items (done ones count towards the capacity too) and the user's capacity. */
+export async function fetchTodayPlate(): Promise<TodayPlate> {
+  const reply = await apiClient.get<PlateReply>('/plate');
+  const today = reply.data.today ?? [];
+  return {
+    taskIds: new Set(today.filter((item) => item.entity_type === 'task' && item.entity_id).map((item) => item.entity_id!)),
+    count: today.length,
+    capacity: reply.data.capacity?.plate_capacity ?? 25,
+  };
+}
+
+export type AddOutcome = 'added' | 'over-capacity' | 'failed';
+
+/** Adds one task; a full plate is reported, not thrown, so the caller can offer its ways on. */
+export async function addTaskToPlate(task: { task_id: string; title: string }, overrideLimit = false): Promise<AddOutcome> {
+  try {
+    await addPlateItem({ entity_type: 'task', entity_id: task.task_id, title: task.title, ...(overrideLimit ? { override_limit: true } : {}) });
+    return 'added';
+  } catch (error) {
+    return error instanceof ApiError && error.code === PLATE_CAPACITY_EXCEEDED ? 'over-capacity' : 'failed';
+  }
+}
+
+/** Raises the plate limit by ten; answers the new limit, or null when that failed. */
+export async function raisePlateLimit(capacity: number): Promise<number | null> {
+  try {
+    await apiClient.patch('/me', { plate_capacity: capacity + 10 }, { silent: true });
+    return capacity + 10;
+  } catch {
+    return null;
+  }
+}
