@@ -32,6 +32,11 @@ export interface SessionRow {
   closing_note: string | null;
   description: string | null;
   actual_duration_min: number | null;
+  reviewed_at?: string | null;
+  review_note?: string | null;
+  time_edited_at?: string | null;
+  text_edited_at?: string | null;
+  archived_at?: string | null;
   created_at: string;
   updated_at: string;
 }

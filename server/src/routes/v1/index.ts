@@ -8,6 +8,9 @@ import onboardingRoutes from './onboarding/index.js';
 import plateRoutes from './plate/index.js';
 import projectRoutes from './projects/index.js';
 import sessionRoutes from './sessions/index.js';
+import sessionListingRoutes from './sessions/listing.js';
+import reportRoutes from './reports/index.js';
+import timelineRoutes from './timeline/index.js';
 import taskRoutes from './tasks/index.js';
 import teamRoutes from './team/index.js';
 import workspaceRoutes from './workspaces/index.js';
@@ -26,4 +29,7 @@ export default async function v1Routes(app: FastifyInstance): Promise<void> {
   await app.register(taskRoutes);
   await app.register(goalRoutes);
   await app.register(projectRoutes);
+  await app.register(sessionListingRoutes);
+  await app.register(reportRoutes);
+  await app.register(timelineRoutes);
 }
