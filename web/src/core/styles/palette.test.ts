@@ -3,7 +3,7 @@ import { describe, expect, it } from 'vitest';
 import { palette } from './palette';
 
 // Tests run from the web workspace's folder.
-const stylesheet = readFileSync('src/core/styles/index.css', 'utf8');
+const stylesheet = readFileSync('src/core/ui/tokens.css', 'utf8');
 
 function rootVariable(name: string): string | undefined {
   return new RegExp(`--${name}:\\s*([^;]+);`).exec(stylesheet)?.[1].trim();

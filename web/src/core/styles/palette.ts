@@ -1,4 +1,4 @@
-// The one light theme, for inline styles; the stylesheet's root variables carry the same colours.
+// The light scheme's palette, for inline styles; ui/tokens.css carries the same colours as root variables.
 export const palette = {
   bg: '#FCFCFA',
   surface: '#FFFFFF',
