@@ -6,7 +6,6 @@ function onDemand<K extends string>(load: () => Promise<Record<K, ComponentType>
 }
 
 export const ReportsPage = onDemand(() => import('../../features/reports/reports-page'), 'ReportsPage');
-export const SessionsPage = onDemand(() => import('../../features/sessions-page/sessions-page'), 'SessionsPage');
 export const SessionPage = onDemand(() => import('../../features/session-page/session-page'), 'SessionPage');
 export const TimelinePage = onDemand(() => import('../../features/timeline/timeline-page'), 'TimelinePage');
 export const InsightsPage = onDemand(() => import('../../features/insights/insights-page'), 'InsightsPage');

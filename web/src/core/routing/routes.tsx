@@ -9,6 +9,7 @@ import { InvitePendingPage } from '../auth/pages/invite-pending-page';
 import { LoginPage } from '../auth/pages/login-page';
 import { OnboardingPage } from '../../features/onboarding/onboarding-page';
 import { QuickPage } from '../../features/quick/quick-page';
+import { SessionsPage } from '../../features/sessions-page/sessions-page';
 import { AppLayout } from '../layout/app-layout';
 import { PageSuspense } from '../layout/page-suspense';
 import { SettingsLayout } from '../layout/settings/settings-layout';
@@ -75,7 +76,7 @@ export function AppRoutes() {
           <Route element={<RequireOnboarded />}>
             <Route element={<AppLayout />}>
               <Route index element={soon('Today')} />
-              <Route path="sessions" element={onDemand(<pages.SessionsPage />)} />
+              <Route path="sessions" element={<SessionsPage />} />
               <Route path="sessions/:id" element={onDemand(<pages.SessionPage />)} />
               <Route path="goals" element={soon('Goals')} />
               <Route path="goals/:id" element={soon('Goal')} />

@@ -28,6 +28,7 @@ export {
   Inbox,
   Info,
   LayoutList,
+  Lock,
   Lightbulb,
   ListChecks,
   LoaderCircle,
