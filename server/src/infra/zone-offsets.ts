@@ -1,4 +1,4 @@
-/** Instants and local calendar days in an IANA time zone, fast enough to run once per row of a report. */
+/** Instants and local calendar days in an IANA time zone, cheap enough for a report's every row. */
 
 const formatters = new Map<string, Intl.DateTimeFormat>();
 
@@ -39,40 +39,58 @@ export function isKnownZone(timeZone: string): boolean {
   }
 }
 
-/**
- * Converts instants to local wall-clock values with the offset cached per UTC hour (zones change offset
- * on whole UTC hours), so grouping 100,000 sessions by local day costs a map lookup each.
- */
+/** Minutes since local midnight at the instant, with the offset cached per UTC hour (zones change offset on whole UTC hours). */
 export class ZoneClock {
   private readonly offsets = new Map<number, number>();
 
   constructor(readonly timeZone: string) {}
 
-  private wallMs(ms: number): number {
+  minuteOfDay(ms: number): number {
     const hour = Math.floor(ms / 3_600_000);
     let offset = this.offsets.get(hour);
     if (offset === undefined) {
       offset = zoneOffsetMs(hour * 3_600_000, this.timeZone);
       this.offsets.set(hour, offset);
     }
-    return ms + offset;
-  }
-
-  /** YYYY-MM-DD of the instant in the zone. */
-  day(ms: number): string {
-    return new Date(this.wallMs(ms)).toISOString().slice(0, 10);
-  }
-
-  /** The Monday (YYYY-MM-DD) of the local week holding the instant. */
-  weekStart(ms: number): string {
-    const wall = new Date(this.wallMs(ms));
-    const sinceMonday = (wall.getUTCDay() + 6) % 7;
-    return new Date(Date.UTC(wall.getUTCFullYear(), wall.getUTCMonth(), wall.getUTCDate() - sinceMonday)).toISOString().slice(0, 10);
-  }
-
-  /** Minutes since local midnight at the instant. */
-  minuteOfDay(ms: number): number {
-    const wall = this.wallMs(ms);
+    const wall = ms + offset;
     return Math.floor((((wall % 86_400_000) + 86_400_000) % 86_400_000) / 60_000);
   }
+}
+
+export interface OffsetSegment {
+  /** The segment ends before this instant (ISO); null for the last one. */
+  until: string | null;
+  /** SQLite date modifier shifting UTC to the zone's wall clock, e.g. "+60 minutes". */
+  modifier: string;
+}
+
+const modifierOf = (offsetMs: number) => `${offsetMs >= 0 ? '+' : '-'}${Math.abs(offsetMs / 60_000)} minutes`;
+
+/**
+ * The zone's UTC offsets over [startMs, endMs) as consecutive segments, so SQL can turn instants into local
+ * days with plain date arithmetic. Offsets are probed daily and each change is pinned to its UTC hour.
+ */
+export function offsetSegments(startMs: number, endMs: number, timeZone: string): OffsetSegment[] {
+  const hour = 3_600_000;
+  const segments: OffsetSegment[] = [];
+  let at = Math.floor(startMs / hour) * hour;
+  let offset = zoneOffsetMs(at, timeZone);
+  while (at < endMs) {
+    const next = Math.min(at + 24 * hour, Math.ceil(endMs / hour) * hour);
+    const nextOffset = zoneOffsetMs(next, timeZone);
+    if (nextOffset !== offset) {
+      let low = at;
+      let high = next;
+      while (high - low > hour) {
+        const mid = low + Math.floor((high - low) / hour / 2) * hour;
+        if (zoneOffsetMs(mid, timeZone) === offset) low = mid;
+        else high = mid;
+      }
+      segments.push({ until: new Date(high).toISOString(), modifier: modifierOf(offset) });
+      offset = nextOffset;
+    }
+    at = next;
+  }
+  segments.push({ until: null, modifier: modifierOf(offset) });
+  return segments;
 }

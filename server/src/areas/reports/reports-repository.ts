@@ -1,5 +1,5 @@
 import type { Db } from '../../infra/database.js';
-import { registerZoneFunctions } from './zone-functions.js';
+import { offsetSegments } from '../../infra/zone-offsets.js';
 
 export type GroupBy = 'goal' | 'project' | 'client' | 'tag' | 'member' | 'team' | 'day' | 'week';
 
@@ -50,32 +50,43 @@ const SUMS_SQL = `SUM(minutes) AS total_minutes,
   SUM(CASE WHEN intentional AND NOT inferred THEN minutes ELSE 0 END) AS explicit_intentional_minutes,
   SUM(CASE WHEN intentional AND inferred THEN minutes ELSE 0 END) AS inferred_intentional_minutes`;
 
-const GROUP_SQL: Record<GroupBy, string> = {
-  goal: `SELECT c.goal_id AS key, g.title AS label, ${SUMS_SQL} FROM counted c LEFT JOIN goals g ON g.goal_id = c.goal_id GROUP BY c.goal_id`,
-  project: `SELECT c.project_id AS key, p.name AS label, ${SUMS_SQL} FROM counted c LEFT JOIN projects p ON p.project_id = c.project_id GROUP BY c.project_id`,
-  client: `SELECT NULL AS key, NULL AS label, ${SUMS_SQL} FROM counted HAVING COUNT(*) > 0`,
-  team: `SELECT NULL AS key, NULL AS label, ${SUMS_SQL} FROM counted HAVING COUNT(*) > 0`,
-  member: `SELECT c.actor_id AS key, u.display_name AS label, ${SUMS_SQL} FROM counted c
-    JOIN members m ON m.actor_id = c.actor_id JOIN users u ON u.user_id = m.user_id GROUP BY c.actor_id`,
-  tag: `SELECT t.value AS key, t.value AS label, ${SUMS_SQL} FROM counted c, json_each(c.user_tags_json) t GROUP BY t.value
-    UNION ALL SELECT NULL, NULL, ${SUMS_SQL} FROM counted WHERE json_array_length(user_tags_json) = 0 HAVING COUNT(*) > 0`,
-  day: `SELECT local_day(started_at, @zone) AS key, local_day(started_at, @zone) AS label, ${SUMS_SQL} FROM counted GROUP BY 1`,
-  week: `SELECT local_week(started_at, @zone) AS key, local_week(started_at, @zone) AS label, ${SUMS_SQL} FROM counted GROUP BY 1`,
+/** Per grouping: the key and label of a counted session ("c"), joined where the label lives elsewhere. */
+const GROUP_KEYS: Record<Exclude<GroupBy, 'tag'>, { key: string; label: string; join?: string }> = {
+  goal: { key: 'c.goal_id', label: 'g.title', join: 'LEFT JOIN goals g ON g.goal_id = c.goal_id' },
+  project: { key: 'c.project_id', label: 'p.name', join: 'LEFT JOIN projects p ON p.project_id = c.project_id' },
+  // Clients and departments are not recorded on this server: one row without a key.
+  client: { key: 'NULL', label: 'NULL' },
+  team: { key: 'NULL', label: 'NULL' },
+  member: { key: 'c.actor_id', label: 'u.display_name', join: 'JOIN members m ON m.actor_id = c.actor_id JOIN users u ON u.user_id = m.user_id' },
+  day: { key: 'c.day', label: 'c.day' },
+  week: { key: "date(c.day, '-6 days', 'weekday 1')", label: "date(c.day, '-6 days', 'weekday 1')" },
 };
+
+export interface SummaryRows {
+  groups: GroupRow[];
+  days: DayRow[];
+  totals: { total_minutes: number; intentional_minutes: number; reactive_minutes: number; session_count: number };
+}
+
+type SumRow = Omit<GroupRow, 'key' | 'label'>;
+const SUM_KEYS = ['total_minutes', 'intentional_minutes', 'reactive_minutes', 'session_count', 'explicit_intentional_minutes', 'inferred_intentional_minutes'] as const;
+const zeroSums = (): SumRow => ({ total_minutes: 0, intentional_minutes: 0, reactive_minutes: 0, session_count: 0, explicit_intentional_minutes: 0, inferred_intentional_minutes: 0 });
+function addSums(into: SumRow, row: SumRow): void {
+  for (const key of SUM_KEYS) into[key] += row[key] ?? 0;
+}
 
 /** Grouped sums of closed sessions for the reports; all arithmetic happens in these queries. */
 export class ReportsRepository {
-  constructor(private readonly db: Db) {
-    registerZoneFunctions(db);
-  }
+  constructor(private readonly db: Db) {}
 
   /** The CTE of counted sessions and its parameters. */
-  private counted(filter: ReportFilter): { sql: string; params: Record<string, unknown> } {
+  private counted(filter: ReportFilter, withDay = false): { sql: string; params: Record<string, unknown> } {
+    // With named actors the actor index leads ("+" keeps SQLite off the workspace index).
     const clauses = [
-      's.workspace_id = @workspaceId', 's.started_at >= @start', 's.started_at < @end',
+      filter.actorIds ? '+s.workspace_id = @workspaceId' : 's.workspace_id = @workspaceId', 's.started_at >= @start', 's.started_at < @end',
       "s.state IN ('closed', 'enriched')", 's.archived_at IS NULL',
     ];
-    const params: Record<string, unknown> = { workspaceId: filter.workspaceId, start: filter.start, end: filter.end, zone: filter.zone };
+    const params: Record<string, unknown> = { workspaceId: filter.workspaceId, start: filter.start, end: filter.end };
     if (filter.actorIds) {
       clauses.push(`s.actor_id IN (${filter.actorIds.map((_, i) => `@actor${i}`).join(', ') || 'NULL'})`);
       filter.actorIds.forEach((actorId, i) => (params[`actor${i}`] = actorId));
@@ -90,35 +101,58 @@ export class ReportsRepository {
     if (filter.goalSelection === 'unset') clauses.push('s.goal_id IS NULL AND s.goal_selection IS NULL');
     if (filter.projectSelection === 'none') clauses.push("s.project_selection = 'none'");
     if (filter.projectSelection === 'unset') clauses.push('s.project_id IS NULL AND s.project_selection IS NULL');
+    let day = '';
+    if (withDay) {
+      // The local day by plain date arithmetic: one UTC offset per stretch between the zone's changes.
+      const segments = offsetSegments(Date.parse(filter.start), Date.parse(filter.end), filter.zone);
+      const cases = segments.map((segment, i) => {
+        params[`modifier${i}`] = segment.modifier;
+        if (segment.until === null) return `ELSE @modifier${i}`;
+        params[`until${i}`] = segment.until;
+        return `WHEN s.started_at < @until${i} THEN @modifier${i}`;
+      });
+      day = `, date(s.started_at, ${cases.length === 1 ? '@modifier0' : `CASE ${cases.join(' ')} END`}) AS day`;
+    }
     const sql = `WITH counted AS (SELECT s.session_id, s.actor_id, s.goal_id, s.project_id, s.started_at, s.user_tags_json,
       s.estimated_duration_min, s.plate_item_id, ${MINUTES_SQL} AS minutes, ${INTENTIONAL_SQL} AS intentional,
-      (s.goal_inferred_at IS NOT NULL) AS inferred
+      (s.goal_inferred_at IS NOT NULL) AS inferred${day}
       FROM sessions s WHERE ${clauses.join(' AND ')})`;
     return { sql, params };
   }
 
-  groups(filter: ReportFilter, groupBy: GroupBy): GroupRow[] {
-    const { sql, params } = this.counted(filter);
-    return this.db.prepare(`${sql} ${GROUP_SQL[groupBy]}`).all(params) as GroupRow[];
-  }
-
-  totals(filter: ReportFilter): { total_minutes: number; intentional_minutes: number; reactive_minutes: number; session_count: number } {
-    const { sql, params } = this.counted(filter);
-    const row = this.db.prepare(`${sql} SELECT ${SUMS_SQL} FROM counted`).get(params) as Record<string, number | null>;
+  /** Groups, days and totals of a summary in one pass (two for tags, where a session counts once per tag). */
+  summary(filter: ReportFilter, groupBy: GroupBy): SummaryRows {
+    const { sql, params } = this.counted(filter, true);
+    const days = new Map<string, SumRow>();
+    const totals = zeroSums();
+    const groups = new Map<string | null, GroupRow>();
+    const byDayAndKey = groupBy === 'tag'
+      ? (this.db.prepare(`${sql} SELECT NULL AS key, NULL AS label, day, ${SUMS_SQL} FROM counted GROUP BY day`).all(params) as (GroupRow & { day: string })[])
+      : (() => {
+          const { key, label, join = '' } = GROUP_KEYS[groupBy];
+          return this.db
+            .prepare(`${sql} SELECT ${key} AS key, ${label} AS label, c.day AS day, ${SUMS_SQL} FROM counted c ${join} GROUP BY ${key}, c.day`)
+            .all(params) as (GroupRow & { day: string })[];
+        })();
+    for (const row of byDayAndKey) {
+      addSums(totals, row);
+      const day = days.get(row.day) ?? zeroSums();
+      addSums(day, row);
+      days.set(row.day, day);
+      if (groupBy === 'tag') continue;
+      const group = groups.get(row.key) ?? { key: row.key, label: row.label, ...zeroSums() };
+      addSums(group, row);
+      groups.set(row.key, group);
+    }
+    const grouped = groupBy === 'tag'
+      ? (this.db.prepare(`${sql} SELECT t.value AS key, t.value AS label, ${SUMS_SQL} FROM counted c, json_each(c.user_tags_json) t GROUP BY t.value
+          UNION ALL SELECT NULL, NULL, ${SUMS_SQL} FROM counted WHERE json_array_length(user_tags_json) = 0 HAVING COUNT(*) > 0`).all(params) as GroupRow[])
+      : [...groups.values()];
     return {
-      total_minutes: row.total_minutes ?? 0,
-      intentional_minutes: row.intentional_minutes ?? 0,
-      reactive_minutes: row.reactive_minutes ?? 0,
-      session_count: row.session_count ?? 0,
+      groups: grouped,
+      days: [...days.entries()].sort(([a], [b]) => a.localeCompare(b)).map(([day, sums]) => ({ day, total_minutes: sums.total_minutes, intentional_minutes: sums.intentional_minutes })),
+      totals: { total_minutes: totals.total_minutes, intentional_minutes: totals.intentional_minutes, reactive_minutes: totals.reactive_minutes, session_count: totals.session_count },
     };
-  }
-
-  byDay(filter: ReportFilter): DayRow[] {
-    const { sql, params } = this.counted(filter);
-    return this.db
-      .prepare(`${sql} SELECT local_day(started_at, @zone) AS day, SUM(minutes) AS total_minutes,
-        SUM(CASE WHEN intentional THEN minutes ELSE 0 END) AS intentional_minutes FROM counted GROUP BY 1 ORDER BY 1`)
-      .all(params) as DayRow[];
   }
 
   /** Per member: time split and how their estimated sessions compared with what they took. */

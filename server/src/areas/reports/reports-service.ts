@@ -93,9 +93,8 @@ export class ReportsService {
   summary(member: MemberRow, workspace: WorkspaceRow, query: ReportQuery) {
     const groupBy = query.group_by ?? 'goal';
     const filter = this.filter(member, workspace, query, this.actorsInScope(member, query));
-    const { reports } = this.deps;
-    const totals = reports.totals(filter);
-    const groups = reports.groups(filter, groupBy).map((row) => groupRecord(row, groupBy));
+    const { groups: rows, days, totals } = this.deps.reports.summary(filter, groupBy);
+    const groups = rows.map((row) => groupRecord(row, groupBy));
     groups.sort((a, b) => (groupBy === 'day' || groupBy === 'week' ? String(a.key).localeCompare(String(b.key)) : b.total_minutes - a.total_minutes));
     return {
       group_by: groupBy,
@@ -107,7 +106,7 @@ export class ReportsService {
       },
       groups,
       hierarchy: { additive: true },
-      ratio_over_time: reports.byDay(filter).map((day) => ({
+      ratio_over_time: days.map((day) => ({
         date: day.day,
         total_minutes: day.total_minutes,
         intentional_minutes: day.intentional_minutes,

@@ -1,5 +1,5 @@
 import type { Db } from '../../infra/database.js';
-import { registerZoneFunctions } from '../reports/zone-functions.js';
+import { registerZoneFunctions } from './zone-functions.js';
 import type { SessionRow, SessionState } from './sessions-repository.js';
 
 /** What the sessions page may narrow a listing by; every value reaches SQL as a bound parameter. */

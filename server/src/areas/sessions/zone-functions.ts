@@ -12,13 +12,8 @@ function clockFor(timeZone: string): ZoneClock {
   return clock;
 }
 
-/**
- * SQL functions over ISO instants in a named zone: local_day(at, zone), local_week(at, zone) (the Monday)
- * and local_minute(at, zone) (minutes since local midnight). Zone names reach them as bound values.
- */
+/** The SQL function local_minute(at, zone): minutes since local midnight of an ISO instant; the zone is a bound value. */
 export function registerZoneFunctions(db: Db): void {
   const options = { deterministic: true };
-  db.function('local_day', options, (at: unknown, zone: unknown) => (typeof at === 'string' ? clockFor(String(zone)).day(Date.parse(at)) : null));
-  db.function('local_week', options, (at: unknown, zone: unknown) => (typeof at === 'string' ? clockFor(String(zone)).weekStart(Date.parse(at)) : null));
   db.function('local_minute', options, (at: unknown, zone: unknown) => (typeof at === 'string' ? clockFor(String(zone)).minuteOfDay(Date.parse(at)) : null));
 }
