@@ -5,8 +5,9 @@ import type { Db } from './infra/database.js';
 import { RateLimiter } from './infra/rate-limiter.js';
 import { Scheduler } from './infra/scheduler.js';
 import { UsersRepository } from './areas/accounts/users-repository.js';
-import { AuthService } from './areas/auth/auth-service.js';
+import { AuthService, type SignInLimits } from './areas/auth/auth-service.js';
 import { ChallengesRepository } from './areas/auth/challenges-repository.js';
+import { SignInFailuresRepository } from './areas/auth/sign-in-failures-repository.js';
 import { TokensRepository } from './areas/auth/tokens-repository.js';
 import { InvitesRepository } from './areas/invites/invites-repository.js';
 import { InvitesService } from './areas/invites/invites-service.js';
@@ -31,6 +32,17 @@ import { TasksRepository } from './areas/work-items/tasks-repository.js';
 import { WorkspaceService } from './areas/workspaces/workspace-service.js';
 import { WorkspacesRepository } from './areas/workspaces/workspaces-repository.js';
 
+const HOUR_MS = 60 * 60 * 1000;
+const DAY_MS = 24 * HOUR_MS;
+
+/** Limits on what one member, user or workspace may cause; past one, the call answers RATE_LIMITED. */
+export interface Quotas {
+  invitesByMember: RateLimiter;
+  invitesByWorkspace: RateLimiter;
+  inviteResendRequestsByUser: RateLimiter;
+  ownWorkspacesByUser: RateLimiter;
+}
+
 /** Locally delivered mail is kept a day: long enough to read, short for codes stored in the clear. */
 const OUTBOX_RETENTION_MS = 24 * 60 * 60 * 1000;
 
@@ -48,9 +60,23 @@ export interface ServiceInputs {
 export function buildServices({ config, clock, db, log, print }: ServiceInputs) {
   const scheduler = new Scheduler(log);
   const windowMs = config.rateLimitWindowSeconds * 1000;
-  const emailLimiter = new RateLimiter(clock, config.codeRequestsPerWindow, windowMs);
-  // One address may ask for codes for several people (a shared office), but not without bound.
-  const addressLimiter = new RateLimiter(clock, config.codeRequestsPerWindow * 10, windowMs);
+  const perWindow = config.codeRequestsPerWindow;
+  const signInLimits: SignInLimits = {
+    // One requester may ask for several people (a shared office), but not without bound.
+    codeRequestsByRequester: new RateLimiter(db, clock, 'code-requests-by-requester', perWindow * 10, windowMs),
+    codeRequestsByAddressAndRequester: new RateLimiter(db, clock, 'code-requests-by-address-and-requester', perWindow, windowMs),
+    // Several requesters together may not flood one mailbox.
+    codeRequestsByAddress: new RateLimiter(db, clock, 'code-requests-by-address', perWindow * 4, windowMs),
+    codeChecksByRequester: new RateLimiter(db, clock, 'code-checks-by-requester', perWindow * 10, windowMs),
+  };
+
+  // What one user or workspace may cause per window: mail to others and new workspaces.
+  const quotas: Quotas = {
+    invitesByMember: new RateLimiter(db, clock, 'invites-by-member', 20, HOUR_MS),
+    invitesByWorkspace: new RateLimiter(db, clock, 'invites-by-workspace', 100, DAY_MS),
+    inviteResendRequestsByUser: new RateLimiter(db, clock, 'invite-resend-requests-by-user', 3, DAY_MS),
+    ownWorkspacesByUser: new RateLimiter(db, clock, 'own-workspaces-by-user', 3, DAY_MS),
+  };
 
   const outbox = new OutboxRepository(db);
   const mailer: Mailer = config.smtp ? new SmtpMailer(config.smtp) : new OutboxMailer(outbox, clock, print);
@@ -59,6 +85,7 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   const workspaces = new WorkspacesRepository(db);
   const challenges = new ChallengesRepository(db);
   const tokens = new TokensRepository(db);
+  const failures = new SignInFailuresRepository(db);
   const invites = new InvitesRepository(db);
   const sessions = new SessionsRepository(db);
   const plate = new PlateRepository(db);
@@ -69,9 +96,9 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
 
   const workspaceService = new WorkspaceService(workspaces);
   const authService = new AuthService({
-    db, config, clock, users, workspaces, workspaceService, invites, challenges, tokens, mailer, emailLimiter, addressLimiter,
+    db, config, clock, users, workspaces, workspaceService, invites, challenges, tokens, failures, mailer, limits: signInLimits,
   });
-  const invitesService = new InvitesService({ db, config, clock, invites, workspaces, mailer });
+  const invitesService = new InvitesService({ db, config, clock, invites, workspaces, mailer, quotas });
   const inferenceService = new InferenceService(sessions, clock);
   const sessionsService = new SessionsService({
     db, clock, sessions, plate, tasks, goals, projects, scheduler, inference: inferenceService, inferenceDelayMs: config.inferenceDelayMs,
@@ -86,14 +113,13 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
     authService.purgeExpired();
     outbox.purgeBefore(isoAt(clock.now() - OUTBOX_RETENTION_MS));
   };
-  scheduler.every('purge-expired-records', 60 * 60 * 1000, purgeExpired);
+  scheduler.every('purge-expired-records', HOUR_MS, purgeExpired);
   scheduler.every('prune-rate-limits', windowMs, () => {
-    emailLimiter.prune();
-    addressLimiter.prune();
+    for (const limiter of [...Object.values(signInLimits), ...Object.values(quotas)]) limiter.prune();
   });
 
   return {
-    config, clock, db, scheduler, mailer,
+    config, clock, db, scheduler, mailer, quotas,
     outbox, users, workspaces, tokens, invites, sessions, plate, tasks, goals, projects, presence,
     workspaceService, authService, invitesService, sessionsService, plateService, purgeExpired,
     sessionsListingService, sessionCorrectionsService, reportsService, dayTimelineService,

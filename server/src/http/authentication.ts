@@ -57,19 +57,36 @@ export function authenticateRoutes(scope: FastifyInstance, services: Services): 
       throw forbidden('This token can only report sessions and usage');
     }
     request.grant = grant;
-    if (level === 'member') request.membership = loadMembership(services, grant);
+    if (level === 'member') {
+      const membership = loadMembership(services, grant);
+      request.membership = membership;
+      request.grant = { ...grant, workspace_id: membership.workspace.workspace_id, actor_id: membership.member.actor_id };
+    }
   });
 }
 
-function loadMembership(services: Services, grant: AccessGrant) {
-  if (!grant.workspace_id || !grant.actor_id) {
-    const user = services.users.find(grant.user_id);
-    if (user && services.invites.findPendingFor(user.email)) {
-      throw new ApiError(403, 'INVITE_PENDING', 'Your account is waiting on an invite');
-    }
-    throw new ApiError(404, 'WORKSPACE_NOT_FOUND', 'You are not a member of any workspace');
+/**
+ * A sign-in made before its account had a workspace is held on the invitation page only while the
+ * account has none; once it belongs to one (an invitation accepted in another window), the sign-in is
+ * given that workspace rather than sent back to some other workspace's invitation.
+ */
+function workspaceOfUnboundGrant(services: Services, grant: AccessGrant): { workspace_id: string; actor_id: string } {
+  const user = services.users.find(grant.user_id);
+  const memberships = services.workspaces.membershipsOf(grant.user_id);
+  const joined = memberships.find((membership) => membership.workspace_id === user?.last_workspace_id) ?? memberships[0];
+  if (joined) {
+    services.tokens.bindFamilyToWorkspace(grant.family_id, joined.workspace_id, joined.actor_id);
+    return joined;
   }
-  const member = services.workspaces.findMemberByActor(grant.actor_id);
+  if (user && services.invites.findPendingFor(user.email)) {
+    throw new ApiError(403, 'INVITE_PENDING', 'Your account is waiting on an invite');
+  }
+  throw new ApiError(404, 'WORKSPACE_NOT_FOUND', 'You are not a member of any workspace');
+}
+
+function loadMembership(services: Services, grant: AccessGrant) {
+  const actorId = grant.workspace_id && grant.actor_id ? grant.actor_id : workspaceOfUnboundGrant(services, grant).actor_id;
+  const member = services.workspaces.findMemberByActor(actorId);
   const workspace = member ? services.workspaces.find(member.workspace_id) : null;
   if (!member || !workspace) throw unauthorized('This sign-in no longer has access to the workspace');
   return { member, workspace };

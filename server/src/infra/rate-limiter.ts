@@ -1,33 +1,37 @@
 import type { Clock } from './clock.js';
+import type { Db } from './database.js';
 
-/** Counts events per key within a sliding window held in memory; enough for one server process. */
+/**
+ * Counts events per key within a sliding window, kept in SQLite so limits survive a restart. Each
+ * limiter has its own bucket name; keys are free text (an address, a requester, a user id).
+ */
 export class RateLimiter {
-  private readonly hits = new Map<string, number[]>();
+  private readonly stmt;
 
   constructor(
+    db: Db,
     private readonly clock: Clock,
+    private readonly bucket: string,
     private readonly limit: number,
     private readonly windowMs: number,
-  ) {}
+  ) {
+    this.stmt = {
+      count: db.prepare('SELECT COUNT(*) FROM rate_limit_hits WHERE bucket = ? AND key = ? AND at_ms > ?').pluck(),
+      insert: db.prepare('INSERT INTO rate_limit_hits (bucket, key, at_ms) VALUES (?, ?, ?)'),
+      prune: db.prepare('DELETE FROM rate_limit_hits WHERE bucket = ? AND at_ms <= ?'),
+    };
+  }
 
-  /** Records one event for the key and says whether it is still within the limit. */
+  /** Records one event for the key and says whether it is still within the limit; refused events are not recorded. */
   tryAcquire(key: string): boolean {
     const now = this.clock.now();
-    const recent = (this.hits.get(key) ?? []).filter((at) => now - at < this.windowMs);
-    if (recent.length >= this.limit) {
-      this.hits.set(key, recent);
-      return false;
-    }
-    recent.push(now);
-    this.hits.set(key, recent);
+    if ((this.stmt.count.get(this.bucket, key, now - this.windowMs) as number) >= this.limit) return false;
+    this.stmt.insert.run(this.bucket, key, now);
     return true;
   }
 
-  /** Drops keys whose events all left the window. */
+  /** Drops events that left the window. */
   prune(): void {
-    const now = this.clock.now();
-    for (const [key, times] of this.hits) {
-      if (times.every((at) => now - at >= this.windowMs)) this.hits.delete(key);
-    }
+    this.stmt.prune.run(this.bucket, this.clock.now() - this.windowMs);
   }
 }

@@ -19,11 +19,19 @@ export interface TestApp {
   clock: TestClock;
   dir: string;
   printed: string[];
-  call(method: InjectOptions['method'], url: string, options?: { token?: string; body?: unknown; headers?: Record<string, string> }): Promise<{ status: number; json: any; headers: Record<string, unknown> }>;
+  call(method: InjectOptions['method'], url: string, options?: CallOptions): Promise<{ status: number; json: any; headers: Record<string, unknown> }>;
   latestCode(email: string): string;
   latestMagicToken(email: string): string;
   signIn(email: string): Promise<Tokens>;
   close(): Promise<void>;
+}
+
+export interface CallOptions {
+  token?: string;
+  body?: unknown;
+  headers?: Record<string, string>;
+  /** The caller's address; 127.0.0.1 when absent. */
+  from?: string;
 }
 
 export interface Tokens {
@@ -55,6 +63,7 @@ export async function startTestApp(env: Record<string, string> = {}, logStream?:
       method,
       url,
       headers,
+      ...(options.from ? { remoteAddress: options.from } : {}),
       ...(options.body !== undefined ? { payload: options.body as InjectOptions['payload'] } : {}),
     });
     let json: unknown = null;

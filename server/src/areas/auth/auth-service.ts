@@ -11,6 +11,7 @@ import type { Mailer } from '../mail/mailer.js';
 import type { WorkspaceService } from '../workspaces/workspace-service.js';
 import type { MemberRow, WorkspacesRepository } from '../workspaces/workspaces-repository.js';
 import type { ChallengesRepository } from './challenges-repository.js';
+import type { SignInFailuresRepository } from './sign-in-failures-repository.js';
 import type { AccessGrant, OneTimeKind, TokensRepository } from './tokens-repository.js';
 
 export interface Device {
@@ -34,6 +35,12 @@ export interface SelectionAnswer {
 
 export type SignInAnswer = TokenAnswer | SelectionAnswer;
 
+/** How long a just-rotated refresh token still answers a concurrent refresh of the same sign-in. */
+export const REFRESH_REUSE_GRACE_MS = 30_000;
+
+/** The longest wait between code checks for a requester that keeps guessing an address. */
+const MAX_CODE_BACKOFF_MS = 15 * 60 * 1000;
+
 const INVALID_CODE = 'Invalid or expired code. Please request a new one.';
 const INVALID_LINK = 'This sign-in link is invalid or has expired. Please request a new one.';
 const INVALID_HANDOFF = 'This hand-off code is invalid or has expired.';
@@ -48,9 +55,17 @@ export interface AuthServiceDeps {
   invites: InvitesRepository;
   challenges: ChallengesRepository;
   tokens: TokensRepository;
+  failures: SignInFailuresRepository;
   mailer: Mailer;
-  emailLimiter: RateLimiter;
-  addressLimiter: RateLimiter;
+  limits: SignInLimits;
+}
+
+/** The persisted limits of sign-in: code requests and code checks. */
+export interface SignInLimits {
+  codeRequestsByRequester: RateLimiter;
+  codeRequestsByAddressAndRequester: RateLimiter;
+  codeRequestsByAddress: RateLimiter;
+  codeChecksByRequester: RateLimiter;
 }
 
 /** Sign-in by e-mailed code or magic link, hand-offs, token issue, rotation and revocation. */
@@ -65,10 +80,19 @@ export class AuthService {
     return isoAt(this.now() + offsetSeconds * 1000);
   }
 
-  async requestSignIn(rawEmail: string, clientAddress: string): Promise<void> {
+  /**
+   * Mails a code and a magic link. Limits apply by requester first, then per address and requester, and
+   * only then per address (a higher cap that guards the mailbox), so a stranger cannot use up the
+   * owner's requests.
+   */
+  async requestSignIn(rawEmail: string, requester: string): Promise<void> {
     const email = normaliseEmail(rawEmail);
-    const { emailLimiter, addressLimiter, config } = this.deps;
-    if (!emailLimiter.tryAcquire(email) || !addressLimiter.tryAcquire(clientAddress)) throw rateLimited();
+    const { limits, config } = this.deps;
+    const allowed =
+      limits.codeRequestsByRequester.tryAcquire(requester) &&
+      limits.codeRequestsByAddressAndRequester.tryAcquire(`${email} ${requester}`) &&
+      limits.codeRequestsByAddress.tryAcquire(email);
+    if (!allowed) throw rateLimited();
     const code = newSixDigitCode();
     const magicToken = newToken('zml');
     this.deps.challenges.create({
@@ -91,19 +115,40 @@ export class AuthService {
     });
   }
 
-  verifyCode(rawEmail: string, code: string, device: Device): SignInAnswer {
+  /**
+   * Checks a typed code against every live code of the address. A wrong code counts against each of
+   * them for this requester only (five and that requester may no longer try them), and against the
+   * address: past the same number, a requester that has guessed wrong before waits an exponentially
+   * growing time between tries, while a requester with a clean record is never held back.
+   */
+  verifyCode(rawEmail: string, code: string, device: Device, requester: string): SignInAnswer {
     const email = normaliseEmail(rawEmail);
-    const challenge = this.deps.challenges.latestFor(email);
-    if (!challenge || challenge.used_at) throw badRequest(INVALID_CODE);
-    if (challenge.code_expires_at <= this.at()) throw badRequest('This code has expired. Please request a new one.');
-    if (challenge.failed_attempts >= this.deps.config.signInCodeMaxAttempts) {
-      throw badRequest('Too many wrong attempts. Please request a new code.');
+    const { challenges, failures, limits, config } = this.deps;
+    if (!limits.codeChecksByRequester.tryAcquire(requester)) throw rateLimited();
+    const now = this.now();
+    const windowStart = now - config.rateLimitWindowSeconds * 1000;
+    const address = failures.ofAddressSince(email, windowStart);
+    if (address.count >= config.signInCodeMaxAttempts && address.lastMs !== null && failures.hasFailedSince(email, requester, windowStart)) {
+      const waitMs = Math.min(MAX_CODE_BACKOFF_MS, 1000 * 2 ** (address.count - config.signInCodeMaxAttempts)) - (now - address.lastMs);
+      if (waitMs > 0) {
+        throw new ApiError(429, 'RATE_LIMITED', `Too many wrong codes for this address. Try again in ${Math.ceil(waitMs / 1000)} seconds.`);
+      }
     }
-    if (!sameHash(challenge.code_hash, hashSecret(code))) {
-      this.deps.challenges.countFailure(challenge.challenge_id);
+    const live = challenges.liveFor(email, this.at());
+    if (live.length === 0) {
+      const latest = challenges.latestFor(email);
+      throw badRequest(latest && !latest.used_at ? 'This code has expired. Please request a new one.' : INVALID_CODE);
+    }
+    const open = live.filter((challenge) => failures.countOnChallengeBy(challenge.challenge_id, requester) < config.signInCodeMaxAttempts);
+    if (open.length === 0) throw badRequest('Too many wrong attempts. Please request a new code.');
+    const typed = hashSecret(code);
+    const match = open.find((challenge) => sameHash(challenge.code_hash, typed));
+    if (!match) {
+      for (const challenge of open) failures.record(email, requester, challenge.challenge_id, now);
       throw badRequest(INVALID_CODE);
     }
-    if (!this.deps.challenges.markUsed(challenge.challenge_id, this.at())) throw badRequest(INVALID_CODE);
+    if (!challenges.markUsed(match.challenge_id, this.at())) throw badRequest(INVALID_CODE);
+    challenges.useAllFor(email, this.at());
     return this.signInByEmail(email, device);
   }
 
@@ -176,7 +221,11 @@ export class AuthService {
     };
   }
 
-  /** Rotates a refresh token. A token presented a second time revokes its whole family. */
+  /**
+   * Rotates a refresh token. Windows that share a sign-in may refresh the same token at once: within a
+   * short grace window after its rotation the token answers a fresh pair of the same sign-in. Presented
+   * again later, it is taken for a stolen copy and revokes its whole family.
+   */
   refresh(refreshToken: string): TokenAnswer {
     const { tokens, db, workspaces } = this.deps;
     const hash = hashSecret(refreshToken);
@@ -185,7 +234,8 @@ export class AuthService {
       const row = tokens.findRefreshToken(hash);
       const family = row ? tokens.findFamily(row.family_id) : null;
       if (!row || !family || family.revoked_at) return unauthorized('Refresh token is not valid');
-      if (!tokens.markRotated(hash, this.at())) {
+      const concurrent = row.rotated_at !== null && this.now() - Date.parse(row.rotated_at) <= REFRESH_REUSE_GRACE_MS;
+      if (!concurrent && !tokens.markRotated(hash, this.at())) {
         tokens.revokeFamily(family.family_id, this.at());
         return new ApiError(401, 'TOKEN_REUSED', 'Refresh token was already used; this sign-in has been ended');
       }
@@ -260,6 +310,7 @@ export class AuthService {
 
   purgeExpired(): void {
     this.deps.challenges.purgeExpired(this.at());
+    this.deps.failures.purgeBefore(this.now() - this.deps.config.rateLimitWindowSeconds * 1000);
     this.deps.tokens.purgeExpired(this.at());
   }
 }

@@ -8,7 +8,6 @@ export interface ChallengeRow {
   magic_token_hash: string;
   code_expires_at: string;
   magic_expires_at: string;
-  failed_attempts: number;
   used_at: string | null;
   created_at: string;
 }
@@ -21,6 +20,9 @@ export interface NewChallenge {
   magicExpiresAt: string;
   now: string;
 }
+
+/** The most codes of one address that are tried against a typed code. */
+const LIVE_CODES_LIMIT = 10;
 
 /** Sign-in e-mails: each holds one code and one magic-link token, usable once between them. */
 export class ChallengesRepository {
@@ -35,9 +37,13 @@ export class ChallengesRepository {
       latestForEmail: db.prepare(
         'SELECT * FROM sign_in_challenges WHERE email = ? ORDER BY created_at DESC, rowid DESC LIMIT 1',
       ),
+      liveForEmail: db.prepare(
+        'SELECT * FROM sign_in_challenges WHERE email = ? AND used_at IS NULL AND code_expires_at > ? ' +
+          `ORDER BY created_at DESC, rowid DESC LIMIT ${LIVE_CODES_LIMIT}`,
+      ),
       byMagicHash: db.prepare('SELECT * FROM sign_in_challenges WHERE magic_token_hash = ?'),
-      countFailure: db.prepare('UPDATE sign_in_challenges SET failed_attempts = failed_attempts + 1 WHERE challenge_id = ?'),
       markUsed: db.prepare('UPDATE sign_in_challenges SET used_at = ? WHERE challenge_id = ? AND used_at IS NULL'),
+      useAllForEmail: db.prepare('UPDATE sign_in_challenges SET used_at = ? WHERE email = ? AND used_at IS NULL'),
       purge: db.prepare('DELETE FROM sign_in_challenges WHERE magic_expires_at < ? AND code_expires_at < ?'),
     };
   }
@@ -46,22 +52,27 @@ export class ChallengesRepository {
     this.stmt.insert.run(newId('chl'), input.email, input.codeHash, input.magicTokenHash, input.codeExpiresAt, input.magicExpiresAt, input.now);
   }
 
-  /** Only the newest e-mail's code counts; asking again replaces the earlier code. */
   latestFor(email: string): ChallengeRow | null {
     return (this.stmt.latestForEmail.get(email) as ChallengeRow | undefined) ?? null;
+  }
+
+  /** The address's unused codes that have not expired, newest first: asking again keeps earlier codes valid. */
+  liveFor(email: string, now: string): ChallengeRow[] {
+    return this.stmt.liveForEmail.all(email, now) as ChallengeRow[];
   }
 
   findByMagicHash(hash: string): ChallengeRow | null {
     return (this.stmt.byMagicHash.get(hash) as ChallengeRow | undefined) ?? null;
   }
 
-  countFailure(challengeId: string): void {
-    this.stmt.countFailure.run(challengeId);
-  }
-
   /** True when this call used it; false when someone else did first. */
   markUsed(challengeId: string, now: string): boolean {
     return this.stmt.markUsed.run(now, challengeId).changes === 1;
+  }
+
+  /** A sign-in spends every other outstanding code of the address too. */
+  useAllFor(email: string, now: string): void {
+    this.stmt.useAllForEmail.run(now, email);
   }
 
   purgeExpired(now: string): void {

@@ -2,10 +2,11 @@ import type { ServerConfig } from '../../infra/config.js';
 import type { Clock } from '../../infra/clock.js';
 import { isoAt } from '../../infra/clock.js';
 import type { Db } from '../../infra/database.js';
-import { ApiError, badRequest, conflict, forbidden, notFound } from '../../infra/errors.js';
+import { ApiError, badRequest, conflict, forbidden, notFound, rateLimited } from '../../infra/errors.js';
 import { hashSecret, newToken } from '../../infra/secrets.js';
 import type { UserRow } from '../accounts/users-repository.js';
 import { normaliseEmail } from '../auth/auth-service.js';
+import type { Quotas } from '../../services.js';
 import type { Mailer } from '../mail/mailer.js';
 import { requireManager } from '../workspaces/workspace-service.js';
 import type { MemberRow, Role, WorkspaceRow, WorkspacesRepository } from '../workspaces/workspaces-repository.js';
@@ -30,6 +31,7 @@ export interface InvitesServiceDeps {
   invites: InvitesRepository;
   workspaces: WorkspacesRepository;
   mailer: Mailer;
+  quotas: Pick<Quotas, 'invitesByMember' | 'invitesByWorkspace' | 'inviteResendRequestsByUser'>;
 }
 
 export class InvitesService {
@@ -46,6 +48,8 @@ export class InvitesService {
     }
     const email = normaliseEmail(input.email);
     if (this.deps.workspaces.hasMemberWithEmail(workspace.workspace_id, email)) throw conflict('ALREADY_MEMBER', 'This person is already a member of the workspace');
+    const { quotas } = this.deps;
+    if (!quotas.invitesByMember.tryAcquire(inviter.actor_id) || !quotas.invitesByWorkspace.tryAcquire(workspace.workspace_id)) throw rateLimited();
     const token = newToken('zinv');
     const invite = this.deps.invites.create({
       workspaceId: workspace.workspace_id,
@@ -92,6 +96,7 @@ export class InvitesService {
 
   async requestResend(user: UserRow): Promise<void> {
     const invite = this.pendingOf(user);
+    if (!this.deps.quotas.inviteResendRequestsByUser.tryAcquire(user.user_id)) throw rateLimited();
     const workspace = this.deps.workspaces.find(invite.workspace_id)!;
     this.deps.invites.markResendRequested(invite.invite_id, this.now());
     for (const adminEmail of this.deps.workspaces.adminEmails(workspace.workspace_id)) {

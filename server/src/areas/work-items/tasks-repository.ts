@@ -35,9 +35,8 @@ export interface TaskQuery {
   offset: number;
 }
 
-// Minutes logged are the closed sessions' durations on the task.
-const SELECT_TASK =
-  'SELECT t.*, COALESCE((SELECT SUM(s.actual_duration_min) FROM sessions s WHERE s.task_id = t.task_id), 0) AS time_logged_min FROM tasks t';
+// time_logged_min, the closed sessions' minutes on the task, is a column that triggers on sessions keep up to date.
+const SELECT_TASK = 'SELECT t.* FROM tasks t';
 
 const ORDER_BY: Record<TaskQuery['sort'], string> = {
   recent: 't.updated_at DESC, t.created_at DESC',

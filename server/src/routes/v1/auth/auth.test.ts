@@ -1,3 +1,6 @@
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { startTestApp, type TestApp } from '../../../test-support/harness.js';
 
@@ -65,29 +68,14 @@ describe('POST /auth/magic-link/request and /auth/verify-code', () => {
     expect(again.status).toBe(400);
   });
 
-  it('locks a code after five wrong attempts, even for the right code', async () => {
-    const email = 'attempts@example.com';
-    await t.call('POST', '/v1/auth/magic-link/request', { body: { email } });
-    const right = t.latestCode(email);
-    const wrong = right === '123456' ? '654321' : '123456';
-    for (let attempt = 0; attempt < 5; attempt += 1) {
-      expect((await t.call('POST', '/v1/auth/verify-code', { body: { email, code: wrong } })).status).toBe(400);
-    }
-    const locked = await t.call('POST', '/v1/auth/verify-code', { body: { email, code: right } });
-    expect(locked.status).toBe(400);
-    expect(locked.json.error.message).toMatch(/Too many wrong attempts/);
-  });
-
-  it('only honours the newest code for an address', async () => {
-    const email = 'newest@example.com';
+  it('keeps earlier unexpired codes valid after a new request, and a sign-in spends them all', async () => {
+    const email = 'earlier@example.com';
     await t.call('POST', '/v1/auth/magic-link/request', { body: { email } });
     const older = t.latestCode(email);
     await t.call('POST', '/v1/auth/magic-link/request', { body: { email } });
     const newer = t.latestCode(email);
-    if (older !== newer) {
-      expect((await t.call('POST', '/v1/auth/verify-code', { body: { email, code: older } })).status).toBe(400);
-    }
-    expect((await t.call('POST', '/v1/auth/verify-code', { body: { email, code: newer } })).status).toBe(200);
+    expect((await t.call('POST', '/v1/auth/verify-code', { body: { email, code: older } })).status).toBe(200);
+    expect((await t.call('POST', '/v1/auth/verify-code', { body: { email, code: newer } })).status).toBe(400);
   });
 
   it.each([
@@ -107,21 +95,87 @@ describe('POST /auth/magic-link/request and /auth/verify-code', () => {
   });
 });
 
-describe('rate limiting of code requests', () => {
-  it('answers RATE_LIMITED after the configured number of requests for one address', async () => {
+describe('limits on sign-in', () => {
+  const OWNER = '10.0.0.1';
+  const STRANGER = '10.0.0.66';
+  const request = (app: TestApp, email: string, from: string) => app.call('POST', '/v1/auth/magic-link/request', { body: { email }, from });
+  const verify = (app: TestApp, email: string, code: string, from: string) => app.call('POST', '/v1/auth/verify-code', { body: { email, code }, from });
+  const wrongFor = (code: string) => (code === '123456' ? '654321' : '123456');
+
+  it('answers RATE_LIMITED after the configured number of requests for one address from one requester', async () => {
     const limited = await startTestApp({ ZOBRIN_SERVER_CODE_REQUESTS_PER_WINDOW: '2' });
     try {
-      const ask = () => limited.call('POST', '/v1/auth/magic-link/request', { body: { email: 'busy@example.com' } });
-      expect((await ask()).status).toBe(200);
-      expect((await ask()).status).toBe(200);
-      const refused = await ask();
+      expect((await request(limited, 'busy@example.com', OWNER)).status).toBe(200);
+      expect((await request(limited, 'busy@example.com', OWNER)).status).toBe(200);
+      const refused = await request(limited, 'busy@example.com', OWNER);
       expect(refused.status).toBe(429);
       expect(refused.json.error.code).toBe('RATE_LIMITED');
       expect(limited.app.services.outbox.listFor('busy@example.com', 10)).toHaveLength(2);
       limited.clock.advance(11 * MINUTE);
-      expect((await ask()).status).toBe(200);
+      expect((await request(limited, 'busy@example.com', OWNER)).status).toBe(200);
     } finally {
       await limited.close();
+    }
+  });
+
+  it("does not let a stranger's requests use up the owner's", async () => {
+    const limited = await startTestApp({ ZOBRIN_SERVER_CODE_REQUESTS_PER_WINDOW: '2' });
+    try {
+      for (let n = 0; n < 4; n += 1) await request(limited, 'victim@example.com', STRANGER);
+      expect((await request(limited, 'victim@example.com', STRANGER)).status).toBe(429);
+      expect((await request(limited, 'victim@example.com', OWNER)).status).toBe(200);
+    } finally {
+      await limited.close();
+    }
+  });
+
+  it("does not let a stranger's wrong codes lock the owner out", async () => {
+    const email = 'locked-out@example.com';
+    await request(t, email, OWNER);
+    const code = t.latestCode(email);
+    for (let n = 0; n < 6; n += 1) expect((await verify(t, email, wrongFor(code), STRANGER)).status).toBeGreaterThanOrEqual(400);
+    expect((await verify(t, email, code, OWNER)).status).toBe(200);
+  });
+
+  it('closes the codes to a requester after five wrong tries, even for the right code', async () => {
+    const email = 'attempts@example.com';
+    await request(t, email, STRANGER);
+    const code = t.latestCode(email);
+    for (let n = 0; n < 5; n += 1) expect((await verify(t, email, wrongFor(code), STRANGER)).status).toBe(400);
+    t.clock.advance(1_000);
+    const closed = await verify(t, email, code, STRANGER);
+    expect(closed.status).toBe(400);
+    expect(closed.json.error.message).toMatch(/Too many wrong attempts/);
+  });
+
+  it('makes requesters that keep guessing an address wait longer and longer, but not a clean one', async () => {
+    const email = 'guessed@example.com';
+    await request(t, email, OWNER);
+    const code = t.latestCode(email);
+    for (let n = 0; n < 5; n += 1) await verify(t, email, wrongFor(code), '10.0.1.1');
+    expect((await verify(t, email, wrongFor(code), '10.0.1.2')).status).toBe(400);
+    const held = await verify(t, email, code, '10.0.1.2');
+    expect(held.status).toBe(429);
+    expect(held.json.error).toEqual({ code: 'RATE_LIMITED', message: 'Too many wrong codes for this address. Try again in 2 seconds.' });
+    t.clock.advance(2_000);
+    expect((await verify(t, email, wrongFor(code), '10.0.1.2')).status).toBe(400);
+    expect((await verify(t, email, wrongFor(code), '10.0.1.2')).json.error.message).toMatch(/Try again in 4 seconds/);
+    expect((await verify(t, email, code, OWNER)).status).toBe(200);
+  });
+
+  it('keeps its counts across a restart', async () => {
+    const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'zobrin-limits-'));
+    const settings = { ZOBRIN_SERVER_DATA_DIR: dataDir, ZOBRIN_SERVER_CODE_REQUESTS_PER_WINDOW: '2' };
+    try {
+      const before = await startTestApp(settings);
+      await request(before, 'restart@example.com', OWNER);
+      await request(before, 'restart@example.com', OWNER);
+      await before.close();
+      const after = await startTestApp(settings);
+      expect((await request(after, 'restart@example.com', OWNER)).status).toBe(429);
+      await after.close();
+    } finally {
+      fs.rmSync(dataDir, { recursive: true, force: true });
     }
   });
 });
@@ -170,11 +224,28 @@ describe('POST /auth/refresh', () => {
     expect((await t.call('GET', '/v1/me', { token: rotated.json.access_token })).status).toBe(200);
   });
 
-  it('treats a reused refresh token as theft and ends the whole sign-in', async () => {
+  it('answers two refreshes of the same token at once with working pairs of the same sign-in', async () => {
+    const tokens = await t.signIn('concurrent@example.com');
+    const refresh = () => t.call('POST', '/v1/auth/refresh', { body: { refresh_token: tokens.refresh_token, device_type: 'web' } });
+    const [first, second] = await Promise.all([refresh(), refresh()]);
+    expect([first.status, second.status]).toEqual([200, 200]);
+    t.clock.advance(29_000);
+    const late = await refresh();
+    expect(late.status).toBe(200);
+    for (const pair of [first.json, second.json, late.json]) {
+      expect(pair).toMatchObject({ actor_id: tokens.actor_id, workspace_id: tokens.workspace_id });
+      expect((await t.call('GET', '/v1/me', { token: pair.access_token })).status).toBe(200);
+      expect((await t.call('POST', '/v1/auth/refresh', { body: { refresh_token: pair.refresh_token } })).status).toBe(200);
+    }
+  });
+
+  it('treats a refresh token reused after the grace window as theft and ends the whole sign-in', async () => {
     const tokens = await t.signIn('reuse@example.com');
     const rotated = await t.call('POST', '/v1/auth/refresh', { body: { refresh_token: tokens.refresh_token } });
+    t.clock.advance(31_000);
     const reused = await t.call('POST', '/v1/auth/refresh', { body: { refresh_token: tokens.refresh_token } });
     expect(reused.status).toBe(401);
+    expect(reused.json.error.code).toBe('TOKEN_REUSED');
     expect((await t.call('GET', '/v1/me', { token: rotated.json.access_token })).status).toBe(401);
     expect((await t.call('POST', '/v1/auth/refresh', { body: { refresh_token: rotated.json.refresh_token } })).status).toBe(401);
   });

@@ -29,7 +29,7 @@ export default async function authRoutes(app: FastifyInstance): Promise<void> {
   app.post<{ Body: { email: string; code: string } & Device }>(
     '/verify-code',
     { config: open, schema: { body: body({ email, code: { type: 'string', pattern: '^[0-9]{6}$' }, ...deviceFields }, ['email', 'code']) } },
-    async (request) => authService.verifyCode(request.body.email, request.body.code, deviceOf(request.body, 'web')),
+    async (request) => authService.verifyCode(request.body.email, request.body.code, deviceOf(request.body, 'web'), request.ip),
   );
 
   app.post<{ Body: { token: string } & Device }>(

@@ -176,6 +176,19 @@ describe('POST /sessions/{id}/close', () => {
     const again = await t.call('POST', `/v1/sessions/${session.session_id}/close`, { token: tokens.access_token, body: {} });
     expect(again.status).toBe(400);
   });
+
+  it("adds the minutes of closed sessions to their task's time logged", async () => {
+    const tokens = await newUser();
+    const task = (await t.call('POST', '/v1/tasks', { token: tokens.access_token, body: { title: 'Logged task' } })).json.data;
+    for (const minutes of [25, 40]) {
+      const session = await start(tokens, { intent_text: 'On the task', task_id: task.task_id });
+      t.clock.advance(minutes * MINUTE);
+      await t.call('POST', `/v1/sessions/${session.session_id}/close`, { token: tokens.access_token, body: {} });
+    }
+    await start(tokens, { intent_text: 'Still running', task_id: task.task_id });
+    const listed = (await t.call('GET', '/v1/tasks?sort=recent', { token: tokens.access_token })).json.data;
+    expect(listed.find((row: { task_id: string }) => row.task_id === task.task_id).time_logged_min).toBe(65);
+  });
 });
 
 describe('PATCH /sessions/{id}', () => {

@@ -29,7 +29,13 @@ export default async function teamRoutes(app: FastifyInstance): Promise<void> {
   app.post<{ Body: { token: string } }>(
     '/team/invites/accept',
     { config: { auth: 'user' }, schema: { body: body({ token: inviteToken }, ['token']) } },
-    async (request) => ({ data: invitesService.accept(request.body.token, userOf(grantOf(request).user_id)) }),
+    async (request) => {
+      const grant = grantOf(request);
+      const joined = invitesService.accept(request.body.token, userOf(grant.user_id));
+      // A sign-in made while waiting on invitations now belongs to the workspace it joined.
+      tokens.bindFamilyToWorkspace(grant.family_id, joined.workspace_id, joined.actor_id);
+      return { data: joined };
+    },
   );
 
   app.get('/team/invites/mine', { config: { auth: 'user' }, schema: {} }, async (request) => ({

@@ -117,3 +117,53 @@ describe('an account created while an invite waits', () => {
     expect(me.json.data.role).toBe('owner');
   });
 });
+
+describe('an invitation from another workspace', () => {
+  it('does not hold a sign-in that has joined a workspace through its own invitation', async () => {
+    const company = await t.signIn('company-owner@example.com');
+    const stranger = await t.signIn('stranger-owner@example.com');
+    const companyInvite = await invite(company.access_token, 'new-hire@example.com');
+    await invite(stranger.access_token, 'new-hire@example.com');
+    const hire = await t.signIn('new-hire@example.com');
+    expect((await t.call('POST', '/v1/team/invites/accept', { token: hire.access_token, body: { token: companyInvite } })).status).toBe(200);
+
+    const me = await t.call('GET', '/v1/me', { token: hire.access_token });
+    expect(me.status).toBe(200);
+    expect(me.json.data).toMatchObject({ workspace_id: company.workspace_id, role: 'member' });
+    const refreshed = (await t.call('POST', '/v1/auth/refresh', { body: { refresh_token: hire.refresh_token } })).json;
+    expect(refreshed.workspace_id).toBe(company.workspace_id);
+  });
+});
+
+describe('quotas on what a user can cause', () => {
+  it('answers RATE_LIMITED past 20 invitations an hour from one member, and mails none of those', async () => {
+    let owner = await t.signIn('many-invites@example.com');
+    const send = (n: number) => t.call('POST', '/v1/team/invites', { token: owner.access_token, body: { email: `invitee-${n}@example.com`, role: 'member' } });
+    for (let n = 0; n < 20; n += 1) expect((await send(n)).status).toBe(201);
+    const refused = await send(20);
+    expect(refused.status).toBe(429);
+    expect(refused.json.error.code).toBe('RATE_LIMITED');
+    expect(t.app.services.outbox.listFor('invitee-20@example.com', 1)).toEqual([]);
+    t.clock.advance(61 * 60_000);
+    owner = await t.signIn('many-invites@example.com');
+    expect((await send(21)).status).toBe(201);
+  });
+
+  it('answers RATE_LIMITED past three resend requests a day', async () => {
+    const owner = await t.signIn('resend-owner@example.com');
+    await invite(owner.access_token, 'resender@example.com');
+    const resender = await t.signIn('resender@example.com');
+    const ask = () => t.call('POST', '/v1/team/invites/request-resend', { token: resender.access_token, body: {} });
+    for (let n = 0; n < 3; n += 1) expect((await ask()).status).toBe(200);
+    expect((await ask()).json.error.code).toBe('RATE_LIMITED');
+    expect(t.app.services.outbox.listFor('resend-owner@example.com', 10).filter((mail) => mail.subject.includes('asks for a new invite'))).toHaveLength(3);
+  });
+
+  it('answers RATE_LIMITED past three own workspaces a day', async () => {
+    const tokens = await t.signIn('many-workspaces@example.com');
+    const start = () => t.call('POST', '/v1/workspaces/start-own', { token: tokens.access_token, body: {} });
+    for (let n = 0; n < 3; n += 1) expect((await start()).status).toBe(200);
+    expect((await start()).json.error.code).toBe('RATE_LIMITED');
+    expect(t.app.services.workspaces.membershipsOf(t.app.services.users.findByEmail('many-workspaces@example.com')!.user_id)).toHaveLength(4);
+  });
+});

@@ -2,13 +2,13 @@ import type { FastifyInstance } from 'fastify';
 import type { WorkspaceSettingsInput } from '../../../areas/workspaces/workspace-service.js';
 import { grantOf, membershipOf } from '../../../http/authentication.js';
 import { isoAt } from '../../../infra/clock.js';
-import { ApiError, badRequest, found } from '../../../infra/errors.js';
+import { ApiError, badRequest, found, rateLimited } from '../../../infra/errors.js';
 import { isTimeZone } from '../me/index.js';
 import { body, emptyBody, nullableStr, oneOf, str } from '../schemas.js';
 
 /** The caller's workspace, its settings, slug resolution and starting an own workspace. */
 export default async function workspaceRoutes(app: FastifyInstance): Promise<void> {
-  const { workspaces, workspaceService, users, authService, db, clock } = app.services;
+  const { workspaces, workspaceService, users, authService, db, clock, quotas } = app.services;
 
   app.get('/workspaces/me', { schema: {} }, async (request) => {
     const { workspace, member } = membershipOf(request);
@@ -59,6 +59,7 @@ export default async function workspaceRoutes(app: FastifyInstance): Promise<voi
 
   app.post('/workspaces/start-own', { config: { auth: 'user' }, schema: { body: emptyBody } }, async (request) => {
     const user = found(users.find(grantOf(request).user_id), 'User');
+    if (!quotas.ownWorkspacesByUser.tryAcquire(user.user_id)) throw rateLimited();
     const { member } = db.transaction(() => workspaceService.createOwnWorkspace(user, isoAt(clock.now())))();
     return authService.issueTokens(user, member, { type: 'web', name: null }, 'workspace');
   });
