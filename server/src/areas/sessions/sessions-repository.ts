@@ -104,13 +104,6 @@ export class SessionsRepository {
     return (this.stmt.current.get(actorId) as SessionRow | undefined) ?? null;
   }
 
-  listForActor(actorId: string, states: SessionState[], limit: number, offset: number): SessionRow[] {
-    const placeholders = states.map(() => '?').join(', ');
-    return this.db
-      .prepare(`SELECT * FROM sessions WHERE actor_id = ? AND state IN (${placeholders}) ORDER BY started_at DESC, rowid DESC LIMIT ? OFFSET ?`)
-      .all(actorId, ...states, limit, offset) as SessionRow[];
-  }
-
   /** The actor's other sessions that carry a goal or project, newest first. */
   recentWithContext(actorId: string, exceptSessionId: string): SessionRow[] {
     return this.stmt.withContext.all(actorId, exceptSessionId) as SessionRow[];

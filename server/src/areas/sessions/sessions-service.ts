@@ -10,7 +10,7 @@ import type { TasksRepository } from '../work-items/tasks-repository.js';
 import type { MemberRow } from '../workspaces/workspaces-repository.js';
 import type { InferenceService } from './inference-service.js';
 import { elapsedSeconds, timeEntries } from './session-time.js';
-import type { SessionChanges, SessionRow, SessionState, SessionsRepository } from './sessions-repository.js';
+import type { SessionChanges, SessionRow, SessionsRepository } from './sessions-repository.js';
 
 export interface StartRequest {
   intent_text: string;
@@ -144,10 +144,6 @@ export class SessionsService {
   /** A session of the caller's workspace; other workspaces' sessions do not exist for the caller. */
   get(member: MemberRow, sessionId: string): SessionRow {
     return found(this.deps.sessions.find(member.workspace_id, sessionId), 'Session');
-  }
-
-  list(member: MemberRow, states: SessionState[], limit: number, offset: number): SessionRow[] {
-    return this.deps.sessions.listForActor(member.actor_id, states, limit, offset);
   }
 
   start(member: MemberRow, request: StartRequest): { session: SessionRow; closedPrevious: ClosedPrevious | null } {
