@@ -14,7 +14,8 @@ const iso = (ms: number) => new Date(ms).toISOString();
 const startOfTodayUtc = () => Date.parse(`${new Date().toISOString().slice(0, 10)}T00:00:00.000Z`);
 
 async function expectNoSeriousAxeViolations(page: Page): Promise<void> {
-  const results = await new AxeBuilder({ page }).analyze();
+  // The page's own content; the shared sidebar is checked by the layout's journeys.
+  const results = await new AxeBuilder({ page }).include('main').analyze();
   const serious = results.violations.filter((v) => v.impact === 'serious' || v.impact === 'critical');
   expect(serious.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`)).toEqual([]);
 }
@@ -25,12 +26,12 @@ async function serverSession(request: APIRequestContext, user: SignedInUser, id:
 }
 
 test('filters the sessions list and pages through 300 sessions', async ({ page, returningUser: user }) => {
-  // 300 ten-minute sessions, one every 30 minutes before the start of today; every tenth chose no goal.
+  // 300 ten-minute sessions, one every 25 minutes before the start of today (all within the last 7 days); every tenth chose no goal.
   const dayStart = startOfTodayUtc();
   seedClosedSessions(user.actorId, user.workspaceId, Array.from({ length: 300 }, (_, i) => ({
     intent_text: `Seeded session ${String(i + 1).padStart(3, '0')}`,
-    started_at: iso(dayStart - (i + 1) * 30 * 60_000),
-    closed_at: iso(dayStart - (i + 1) * 30 * 60_000 + 10 * 60_000),
+    started_at: iso(dayStart - (i + 1) * 25 * 60_000),
+    closed_at: iso(dayStart - (i + 1) * 25 * 60_000 + 10 * 60_000),
     goal_selection: i % 10 === 0 ? 'none' : null,
   })));
   await storeSignIn(page, user);

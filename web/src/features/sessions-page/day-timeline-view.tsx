@@ -16,6 +16,8 @@ interface Drag {
   index: number;
   edge: Edge;
   ms: number;
+  /** The edge's time minus the pointer's time at the grab, so the edge moves by what the pointer moves. */
+  grabOffsetMs: number;
 }
 
 interface PendingAdjust {
@@ -107,14 +109,15 @@ export function DayTimelineView({ sessions, zone, today, onSaved }: DayTimelineV
     event.stopPropagation();
     (event.target as HTMLElement).setPointerCapture?.(event.pointerId);
     const block = blocks[index]!;
-    setDrag({ index, edge, ms: edge === 'start' ? block.startMs : block.endMs });
+    const edgeMs = edge === 'start' ? block.startMs : block.endMs;
+    setDrag({ index, edge, ms: edgeMs, grabOffsetMs: edgeMs - msAtPx(pointerPx(event), dayStart) });
   };
 
   const moveDrag = (event: ReactPointerEvent) => {
     const px = pointerPx(event);
     setHoverMs(snappedMs(px, dayStart));
     if (!drag) return;
-    setDrag({ ...drag, ms: draggedEdge(blocks[drag.index]!, drag.edge, msAtPx(px, dayStart), dayStart, dayEnd) });
+    setDrag({ ...drag, ms: draggedEdge(blocks[drag.index]!, drag.edge, msAtPx(px, dayStart) + drag.grabOffsetMs, dayStart, dayEnd) });
   };
 
   const heading = day === today ? 'Today' : new Intl.DateTimeFormat(undefined, { dateStyle: 'full', timeZone: 'UTC' }).format(Date.parse(`${day}T12:00:00Z`));
