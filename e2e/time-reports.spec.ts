@@ -40,6 +40,7 @@ test('filters the sessions list and pages through 300 sessions', async ({ page, 
   const rows = page.getByTestId('session-row');
   await expect(rows).toHaveCount(50);
   await expect(page.getByText('300 sessions')).toBeVisible();
+  await page.screenshot({ path: screenshotPath('sessions-first-page'), fullPage: true });
   for (let shown = 100; shown <= 300; shown += 50) {
     await page.getByRole('button', { name: 'Load more' }).click();
     await expect(rows).toHaveCount(shown);

@@ -135,7 +135,7 @@ export function DayTimelineView({ sessions, zone, today, onSaved }: DayTimelineV
       {blocks.length === 0 ? (
         <p className="day-timeline__empty">No closed sessions on this day.</p>
       ) : (
-        <div className="day-timeline__scroll">
+        <div className="day-timeline__scroll" tabIndex={0} role="region" aria-label="Day timeline">
           <div
             ref={track}
             className="day-timeline__track"
@@ -166,13 +166,13 @@ export function DayTimelineView({ sessions, zone, today, onSaved }: DayTimelineV
                   {block.clippedStart ? (
                     <span className="day-timeline__clip" title="Session continues from a previous day — edit on that day or via the row's pencil" />
                   ) : (
-                    <span className="day-timeline__edge day-timeline__edge--start" aria-label={`Drag start of ${block.session.intent_text}`} onPointerDown={startDrag(index, 'start')} />
+                    <span role="separator" aria-orientation="vertical" className="day-timeline__edge day-timeline__edge--start" aria-label={`Drag start of ${block.session.intent_text}`} onPointerDown={startDrag(index, 'start')} />
                   )}
                   <span className="day-timeline__label">{block.session.intent_text}</span>
                   {block.clippedEnd ? (
                     <span className="day-timeline__clip day-timeline__clip--end" title="Session continues into the next day — edit on that day or via the row's pencil" />
                   ) : (
-                    <span className="day-timeline__edge day-timeline__edge--end" aria-label={`Drag end of ${block.session.intent_text}`} onPointerDown={startDrag(index, 'end')} />
+                    <span role="separator" aria-orientation="vertical" className="day-timeline__edge day-timeline__edge--end" aria-label={`Drag end of ${block.session.intent_text}`} onPointerDown={startDrag(index, 'end')} />
                   )}
                 </div>
               );
