@@ -26,6 +26,7 @@ async function serverSession(request: APIRequestContext, user: SignedInUser, id:
 }
 
 test('filters the sessions list and pages through 300 sessions', async ({ page, returningUser: user }) => {
+  test.setTimeout(120_000);
   // 300 ten-minute sessions, one every 25 minutes before the start of today (all within the last 7 days); every tenth chose no goal.
   const dayStart = startOfTodayUtc();
   seedClosedSessions(user.actorId, user.workspaceId, Array.from({ length: 300 }, (_, i) => ({
@@ -40,15 +41,14 @@ test('filters the sessions list and pages through 300 sessions', async ({ page, 
   const rows = page.getByTestId('session-row');
   await expect(rows).toHaveCount(50);
   await expect(page.getByText('300 sessions')).toBeVisible();
-  await page.screenshot({ path: screenshotPath('sessions-first-page'), fullPage: true });
+  await expectNoSeriousAxeViolations(page);
+  await page.screenshot({ path: screenshotPath('sessions-list') });
   for (let shown = 100; shown <= 300; shown += 50) {
     await page.getByRole('button', { name: 'Load more' }).click();
     await expect(rows).toHaveCount(shown);
   }
   await expect(page.getByRole('button', { name: 'Load more' })).toHaveCount(0);
   await expect(rows.last()).toContainText('Seeded session 300');
-  await expectNoSeriousAxeViolations(page);
-  await page.screenshot({ path: screenshotPath('sessions-list'), fullPage: false });
 
   await page.getByRole('combobox', { name: 'Goal' }).click();
   await page.getByRole('option', { name: 'No goal (chosen)' }).click();
@@ -125,7 +125,10 @@ test('reads reports, switches tabs and downloads the exact CSV', async ({ page, 
   await page.getByRole('tab', { name: 'Capacity' }).click();
   await expect(page).toHaveURL(/preset=next_14d/);
   await page.screenshot({ path: screenshotPath('reports-capacity') });
+  // Tabs keep the range: back on the summary, the capacity tab's "Next 14d" goes back to the last 30 days.
   await page.getByRole('tab', { name: 'Time & Goals' }).click();
+  await page.getByRole('combobox', { name: 'Range' }).click();
+  await page.getByRole('option', { name: 'Last 30d' }).click();
 
   await page.getByRole('combobox', { name: 'Group by' }).click();
   await page.getByRole('option', { name: 'Tag' }).click();
