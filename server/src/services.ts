@@ -27,6 +27,13 @@ import { PresenceRepository } from './areas/presence/presence-repository.js';
 import { INFER_CONTEXT_JOB, type InferContextPayload, InferenceService } from './areas/sessions/inference-service.js';
 import { SessionsRepository } from './areas/sessions/sessions-repository.js';
 import { SessionsService } from './areas/sessions/sessions-service.js';
+import { SessionCorrectionsRepository } from './areas/sessions/session-corrections-repository.js';
+import { SessionCorrectionsService } from './areas/sessions/session-corrections-service.js';
+import { SessionsListingRepository } from './areas/sessions/sessions-listing-repository.js';
+import { SessionsListingService } from './areas/sessions/sessions-listing-service.js';
+import { DayTimelineService } from './areas/reports/day-timeline-service.js';
+import { ReportsRepository } from './areas/reports/reports-repository.js';
+import { ReportsService } from './areas/reports/reports-service.js';
 import { GoalsRepository } from './areas/work-items/goals-repository.js';
 import { ProjectsRepository } from './areas/work-items/projects-repository.js';
 import { TasksRepository } from './areas/work-items/tasks-repository.js';
@@ -155,6 +162,10 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   const focusService = new FocusService({ db, clock, focus, dnd, sessions, plate });
   const sessionTimesService = new SessionTimesService({ db, clock, sessions, times: new SessionTimesRepository(db) });
   const insightsService = new InsightsService({ clock, insights });
+  const sessionsListingService = new SessionsListingService({ clock, listing: new SessionsListingRepository(db), users, workspaces });
+  const reportsService = new ReportsService({ reports: new ReportsRepository(db), users, workspaces });
+  const dayTimelineService = new DayTimelineService({ db, clock, sessions, users, workspaces });
+  const sessionCorrectionsService = new SessionCorrectionsService({ db, clock, sessions, corrections: new SessionCorrectionsRepository(db) });
 
   const purgeExpired = () => {
     authService.purgeExpired();
@@ -179,5 +190,6 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
     search, searchService, sessionSuggestions, team, feedback,
     notifications, notificationPreferences, notificationHub, streamTickets, notificationsService,
     reminders, remindersService, focusService, sessionTimesService, insightsService,
+    sessionsListingService, sessionCorrectionsService, reportsService, dayTimelineService,
   };
 }

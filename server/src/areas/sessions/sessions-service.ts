@@ -11,7 +11,7 @@ import type { MemberRow } from '../workspaces/workspaces-repository.js';
 import { INFER_CONTEXT_JOB, type InferContextPayload } from './inference-service.js';
 import { emptiedExcept } from '../../infra/masking.js';
 import { elapsedSeconds, timeEntries } from './session-time.js';
-import type { SessionChanges, SessionRow, SessionState, SessionsRepository } from './sessions-repository.js';
+import type { SessionChanges, SessionRow, SessionsRepository } from './sessions-repository.js';
 
 export interface StartRequest {
   intent_text: string;
@@ -127,6 +127,10 @@ export class SessionsService {
       last_edit_reason: session.last_edit_reason ?? null,
       resume_target: null,
       actual_duration_min: session.actual_duration_min,
+      time_edited_at: session.time_edited_at ?? null,
+      text_edited_at: session.text_edited_at ?? null,
+      reviewed_at: session.reviewed_at ?? null,
+      review_note: session.review_note ?? null,
       is_own_session: own,
       masked,
       cost_usd: 0,
@@ -139,10 +143,6 @@ export class SessionsService {
   /** A session of the caller's workspace; other workspaces' sessions do not exist for the caller. */
   get(member: MemberRow, sessionId: string): SessionRow {
     return found(this.deps.sessions.find(member.workspace_id, sessionId), 'Session');
-  }
-
-  list(member: MemberRow, states: SessionState[], limit: number, offset: number): SessionRow[] {
-    return this.deps.sessions.listForActor(member.actor_id, states, limit, offset);
   }
 
   start(member: MemberRow, request: StartRequest): { session: SessionRow; closedPrevious: ClosedPrevious | null } {

@@ -1,13 +1,5 @@
 import type { Db } from '../../infra/database.js';
 
-export interface TimelineRow {
-  session_id: string;
-  intent_text: string;
-  started_at: string;
-  ended_at: string | null;
-  visibility: 'normal' | 'busy';
-}
-
 export interface StreamRow {
   kind: 'session_closed' | 'plate_completed';
   entity_type: 'session' | 'plate_item';
@@ -36,16 +28,12 @@ export interface SuggestionRow {
   project_id: string | null;
 }
 
-/** Read models of one person's day: timeline, dashboard figures, the activity stream, threads, suggestions. */
+/** Read models of one person's day: dashboard figures, the activity stream, threads, suggestions. */
 export class DayRepository {
   private readonly stmt;
 
   constructor(db: Db) {
     this.stmt = {
-      timeline: db.prepare(
-        `SELECT session_id, intent_text, started_at, closed_at AS ended_at, visibility FROM sessions
-         WHERE actor_id = ? AND started_at < ? AND (closed_at IS NULL OR closed_at > ?) ORDER BY started_at`,
-      ),
       intentional: db.prepare(
         `SELECT COALESCE(SUM(actual_duration_min), 0) AS total,
                 COALESCE(SUM(CASE WHEN goal_id IS NOT NULL THEN actual_duration_min ELSE 0 END), 0) AS with_goal
@@ -81,10 +69,6 @@ export class DayRepository {
          ORDER BY t.status = 'in_progress' DESC, t.due_date IS NULL, t.due_date, t.updated_at DESC LIMIT @limit`,
       ),
     };
-  }
-
-  timeline(actorId: string, from: string, to: string): TimelineRow[] {
-    return this.stmt.timeline.all(actorId, to, from) as TimelineRow[];
   }
 
   intentionalMinutesSince(actorId: string, since: string): { total: number; with_goal: number } {

@@ -4,7 +4,6 @@ import { found } from '../../infra/errors.js';
 import { addDays, localDate } from '../../infra/local-time.js';
 import type { UsersRepository } from '../accounts/users-repository.js';
 import type { MemberRow } from '../workspaces/workspaces-repository.js';
-import { localDayRange } from './day-bounds.js';
 import type { DayRepository, StreamRow } from './day-repository.js';
 
 const DAY_MS = 86_400_000;
@@ -19,23 +18,6 @@ export class DayService {
 
   private timezoneOf(member: MemberRow): string {
     return found(this.deps.users.find(member.user_id), 'User').timezone ?? 'UTC';
-  }
-
-  /** Tracked entries of a local day of the viewed person; a teammate's private sessions read "Busy". */
-  timeline(member: MemberRow, date: string | undefined, viewed: MemberRow = member) {
-    const timezone = this.timezoneOf(viewed);
-    const day = date ?? localDate(this.deps.clock.now(), timezone);
-    const { from, to } = localDayRange(day, timezone);
-    return this.deps.day.timeline(viewed.actor_id, from, to).map((row) => {
-      const masked = viewed.actor_id !== member.actor_id && row.visibility === 'busy';
-      return {
-        session_id: masked ? undefined : row.session_id,
-        intent_text: masked ? 'Busy' : row.intent_text,
-        started_at: row.started_at,
-        ended_at: row.ended_at ?? undefined,
-        masked,
-      };
-    });
   }
 
   /** Share of the last 7 days' closed-session minutes that had a goal (null without any), and active goals. */

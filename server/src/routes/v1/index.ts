@@ -22,6 +22,8 @@ import entityLinkRoutes from './entities/index.js';
 import attachmentRoutes from './attachments/index.js';
 import projectRoutes from './projects/index.js';
 import sessionRoutes from './sessions/index.js';
+import sessionListingRoutes from './sessions/listing.js';
+import reportRoutes from './reports/index.js';
 import taskRoutes from './tasks/index.js';
 import teamRoutes from './team/index.js';
 import teamsRoutes from './teams/index.js';
@@ -80,4 +82,6 @@ export default async function v1Routes(app: FastifyInstance): Promise<void> {
   await app.register(focusRoutes);
   await app.register(sessionTimesRoutes);
   await app.register(insightRoutes);
+  await app.register(sessionListingRoutes);
+  await app.register(reportRoutes);
 }

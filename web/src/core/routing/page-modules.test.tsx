@@ -3,7 +3,7 @@ import { describe, expect, it, vi } from 'vitest';
 import { installFakeFetch } from '../../test/fake-fetch';
 import { renderAppAt, serveSignedIn } from '../../test/render-app';
 
-vi.mock('../pages/on-demand/reports', () => {
+vi.mock('../../features/reports/reports-page', () => {
   throw new Error('Failed to fetch dynamically imported module: /assets/reports-x.js');
 });
 

@@ -5,7 +5,11 @@ function onDemand<K extends string>(load: () => Promise<Record<K, ComponentType>
   return lazy(() => load().then((module) => ({ default: module[name] })));
 }
 
-export const ReportsPage = onDemand(() => import('../pages/on-demand/reports'), 'ReportsPage');
+export const ReportsPage = onDemand(() => import('../../features/reports/reports-page'), 'ReportsPage');
+export const SessionsPage = onDemand(() => import('../../features/sessions-page/sessions-page'), 'SessionsPage');
+export const SessionPage = onDemand(() => import('../../features/session-page/session-page'), 'SessionPage');
+export const TimelinePage = onDemand(() => import('../../features/timeline/timeline-page'), 'TimelinePage');
+export const InsightsPage = onDemand(() => import('../../features/insights/insights-page'), 'InsightsPage');
 export const InferencePage = onDemand(() => import('../pages/on-demand/inference'), 'InferencePage');
 export const DocumentsLayout = onDemand(() => import('../pages/on-demand/documents-layout'), 'DocumentsLayout');
 export const DocumentsPage = onDemand(() => import('../pages/on-demand/documents'), 'DocumentsPage');

@@ -75,8 +75,8 @@ export function AppRoutes() {
           <Route element={<RequireOnboarded />}>
             <Route element={<AppLayout />}>
               <Route index element={onDemand(<pages.HomePage />)} />
-              <Route path="sessions" element={soon('Sessions')} />
-              <Route path="sessions/:id" element={soon('Session')} />
+              <Route path="sessions" element={onDemand(<pages.SessionsPage />)} />
+              <Route path="sessions/:id" element={onDemand(<pages.SessionPage />)} />
               <Route path="goals" element={onDemand(<pages.GoalsPage />)} />
               <Route path="goals/:id" element={onDemand(<pages.GoalPage />)} />
               <Route path="tasks" element={onDemand(<pages.TasksPage />)} />
@@ -92,14 +92,14 @@ export function AppRoutes() {
               <Route path="members" element={<Navigate to="../settings/members" replace />} />
               <Route path="teams" element={soon('Teams')} />
               <Route path="teams/:id" element={soon('Team')} />
-              <Route path="insights" element={soon('Insights')} />
+              <Route path="insights" element={onDemand(<pages.InsightsPage />)} />
               <Route path="tags" element={soon('Tags')} />
               <Route path="connectors" element={<Navigate to="../settings/connectors" replace />} />
               <Route path="inference" element={onDemand(<pages.InferencePage />)} />
               <Route path="search" element={soon('Search')} />
               <Route path="clients" element={soon('Clients')} />
               <Route path="mentions" element={soon('Mentions')} />
-              <Route path="timeline" element={soon('Timeline')} />
+              <Route path="timeline" element={onDemand(<pages.TimelinePage />)} />
               <Route path="plan" element={<PlanRedirect />} />
               <Route path="my-plate" element={<Navigate to=".." replace />} />
               <Route path="reminders" element={onDemand(<pages.RemindersPage />)} />

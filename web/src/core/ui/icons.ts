@@ -32,6 +32,7 @@ export {
   Inbox,
   Info,
   LayoutList,
+  Lock,
   Lightbulb,
   ListChecks,
   LoaderCircle,

@@ -1,11 +1,8 @@
 import type { FastifyInstance } from 'fastify';
 import type { SessionPatch, StartRequest } from '../../../areas/sessions/sessions-service.js';
-import type { SessionState } from '../../../areas/sessions/sessions-repository.js';
 import { membershipOf } from '../../../http/authentication.js';
-import { badRequest } from '../../../infra/errors.js';
-import { body, bool, emptyBody, limitFrom, nullableDate, nullableId, nullableInt, nullableStr, oneOf, params, query, queryInt, str, tags, timestamp } from '../schemas.js';
+import { body, bool, emptyBody, nullableDate, nullableId, nullableInt, nullableStr, oneOf, params, str, tags, timestamp } from '../schemas.js';
 
-const STATES: SessionState[] = ['active', 'paused', 'closed', 'enriched'];
 const sessionParams = params('id');
 // The command-line tool's report-only tokens may log sessions.
 const reporting = { reportScope: true };
@@ -47,28 +44,9 @@ const patchBody = body({
   visibility: oneOf('normal', 'busy'),
 });
 
-function statesFrom(value: string | undefined): SessionState[] {
-  if (value === undefined) return STATES;
-  const states = value.split(',').map((state) => state.trim());
-  const unknown = states.find((state) => !(STATES as string[]).includes(state));
-  if (unknown !== undefined) throw badRequest(`Unknown session state "${unknown}"; use ${STATES.join(', ')}`);
-  return states as SessionState[];
-}
-
 /** Work sessions of the caller: list, read, start, pause, resume, close and edit. */
 export default async function sessionRoutes(app: FastifyInstance): Promise<void> {
   const { sessionsService } = app.services;
-
-  app.get<{ Querystring: { state?: string; limit?: string; offset?: string } }>(
-    '/sessions',
-    { schema: { querystring: query({ state: str(100, 1), limit: queryInt, offset: queryInt }) } },
-    async (request) => {
-      const { member } = membershipOf(request);
-      const { state, limit, offset } = request.query;
-      const rows = sessionsService.list(member, statesFrom(state), limitFrom(limit, 20, 100), Number(offset ?? 0));
-      return { data: rows.map((row) => sessionsService.record(row, member)) };
-    },
-  );
 
   app.get<{ Params: { id: string } }>('/sessions/:id', { schema: { params: sessionParams } }, async (request) => {
     const { member } = membershipOf(request);

@@ -1,0 +1,220 @@
+import type { Db } from '../../infra/database.js';
+import { offsetSegments } from '../../infra/zone-offsets.js';
+
+export type GroupBy = 'goal' | 'project' | 'client' | 'tag' | 'member' | 'team' | 'day' | 'week';
+
+/** Which sessions a report counts; every value is bound, never spliced into SQL. */
+export interface ReportFilter {
+  workspaceId: string;
+  /** null: every member of the workspace. */
+  actorIds: string[] | null;
+  start: string;
+  end: string;
+  zone: string;
+  projectId?: string;
+  goalId?: string;
+  /** Clients are not recorded on this server: a client filter matches nothing. */
+  clientId?: string;
+  tag?: string;
+  workType?: 'intentional' | 'reactive';
+  projectSelection?: 'unset' | 'none';
+  goalSelection?: 'unset' | 'none';
+}
+
+export interface GroupRow {
+  key: string | null;
+  label: string | null;
+  total_minutes: number;
+  intentional_minutes: number;
+  reactive_minutes: number;
+  session_count: number;
+  explicit_intentional_minutes: number;
+  inferred_intentional_minutes: number;
+}
+
+export interface DayRow {
+  day: string;
+  total_minutes: number;
+  intentional_minutes: number;
+}
+
+const MINUTES_SQL = `COALESCE(s.actual_duration_min, ROUND((julianday(s.closed_at) - julianday(s.started_at)) * 1440))`;
+/** Planned work: pinned as planned, else following the goal link (never NULL, so NOT works). */
+const INTENTIONAL_SQL = `(COALESCE(s.work_mode_override, CASE WHEN s.goal_id IS NOT NULL THEN 'planned' ELSE 'reactive' END) = 'planned')`;
+
+/** Per-group sums over the counted sessions (the CTE "counted" has minutes, intentional and inferred per session). */
+const SUMS_SQL = `SUM(minutes) AS total_minutes,
+  SUM(CASE WHEN intentional THEN minutes ELSE 0 END) AS intentional_minutes,
+  SUM(CASE WHEN intentional THEN 0 ELSE minutes END) AS reactive_minutes,
+  COUNT(*) AS session_count,
+  SUM(CASE WHEN intentional AND NOT inferred THEN minutes ELSE 0 END) AS explicit_intentional_minutes,
+  SUM(CASE WHEN intentional AND inferred THEN minutes ELSE 0 END) AS inferred_intentional_minutes`;
+
+/** Per grouping: the key and label of a counted session ("c"), joined where the label lives elsewhere. */
+const GROUP_KEYS: Record<Exclude<GroupBy, 'tag'>, { key: string; label: string; join?: string }> = {
+  goal: { key: 'c.goal_id', label: 'g.title', join: 'LEFT JOIN goals g ON g.goal_id = c.goal_id' },
+  project: { key: 'c.project_id', label: 'p.name', join: 'LEFT JOIN projects p ON p.project_id = c.project_id' },
+  // Clients and departments are not recorded on this server: one row without a key.
+  client: { key: 'NULL', label: 'NULL' },
+  team: { key: 'NULL', label: 'NULL' },
+  member: { key: 'c.actor_id', label: 'u.display_name', join: 'JOIN members m ON m.actor_id = c.actor_id JOIN users u ON u.user_id = m.user_id' },
+  day: { key: 'c.day', label: 'c.day' },
+  week: { key: "date(c.day, '-6 days', 'weekday 1')", label: "date(c.day, '-6 days', 'weekday 1')" },
+};
+
+export interface SummaryRows {
+  groups: GroupRow[];
+  days: DayRow[];
+  totals: { total_minutes: number; intentional_minutes: number; reactive_minutes: number; session_count: number };
+}
+
+type SumRow = Omit<GroupRow, 'key' | 'label'>;
+const SUM_KEYS = ['total_minutes', 'intentional_minutes', 'reactive_minutes', 'session_count', 'explicit_intentional_minutes', 'inferred_intentional_minutes'] as const;
+const zeroSums = (): SumRow => ({ total_minutes: 0, intentional_minutes: 0, reactive_minutes: 0, session_count: 0, explicit_intentional_minutes: 0, inferred_intentional_minutes: 0 });
+function addSums(into: SumRow, row: SumRow): void {
+  for (const key of SUM_KEYS) into[key] += row[key] ?? 0;
+}
+
+/** Grouped sums of closed sessions for the reports; all arithmetic happens in these queries. */
+export class ReportsRepository {
+  constructor(private readonly db: Db) {}
+
+  /** The CTE of counted sessions and its parameters. */
+  private counted(filter: ReportFilter, withDay = false): { sql: string; params: Record<string, unknown> } {
+    // With named actors the actor index leads ("+" keeps SQLite off the workspace index).
+    const clauses = [
+      filter.actorIds ? '+s.workspace_id = @workspaceId' : 's.workspace_id = @workspaceId', 's.started_at >= @start', 's.started_at < @end',
+      "s.state IN ('closed', 'enriched')", 's.archived_at IS NULL',
+    ];
+    const params: Record<string, unknown> = { workspaceId: filter.workspaceId, start: filter.start, end: filter.end };
+    if (filter.actorIds) {
+      clauses.push(`s.actor_id IN (${filter.actorIds.map((_, i) => `@actor${i}`).join(', ') || 'NULL'})`);
+      filter.actorIds.forEach((actorId, i) => (params[`actor${i}`] = actorId));
+    }
+    if (filter.projectId) (clauses.push('s.project_id = @projectId'), (params.projectId = filter.projectId));
+    if (filter.goalId) (clauses.push('s.goal_id = @goalId'), (params.goalId = filter.goalId));
+    if (filter.clientId) clauses.push('0');
+    if (filter.tag) (clauses.push('EXISTS (SELECT 1 FROM json_each(s.user_tags_json) WHERE json_each.value = @tag)'), (params.tag = filter.tag));
+    if (filter.workType === 'intentional') clauses.push(INTENTIONAL_SQL);
+    if (filter.workType === 'reactive') clauses.push(`NOT ${INTENTIONAL_SQL}`);
+    if (filter.goalSelection === 'none') clauses.push("s.goal_selection = 'none'");
+    if (filter.goalSelection === 'unset') clauses.push('s.goal_id IS NULL AND s.goal_selection IS NULL');
+    if (filter.projectSelection === 'none') clauses.push("s.project_selection = 'none'");
+    if (filter.projectSelection === 'unset') clauses.push('s.project_id IS NULL AND s.project_selection IS NULL');
+    let day = '';
+    if (withDay) {
+      // The local day by plain date arithmetic: one UTC offset per stretch between the zone's changes.
+      const segments = offsetSegments(Date.parse(filter.start), Date.parse(filter.end), filter.zone);
+      const cases = segments.map((segment, i) => {
+        params[`modifier${i}`] = segment.modifier;
+        if (segment.until === null) return `ELSE @modifier${i}`;
+        params[`until${i}`] = segment.until;
+        return `WHEN s.started_at < @until${i} THEN @modifier${i}`;
+      });
+      day = `, date(s.started_at, ${cases.length === 1 ? '@modifier0' : `CASE ${cases.join(' ')} END`}) AS day`;
+    }
+    const sql = `WITH counted AS (SELECT s.session_id, s.actor_id, s.goal_id, s.project_id, s.started_at, s.user_tags_json,
+      s.estimated_duration_min, s.plate_item_id, ${MINUTES_SQL} AS minutes, ${INTENTIONAL_SQL} AS intentional,
+      (s.goal_inferred_at IS NOT NULL) AS inferred${day}
+      FROM sessions s WHERE ${clauses.join(' AND ')})`;
+    return { sql, params };
+  }
+
+  /** Groups, days and totals of a summary in one pass (two for tags, where a session counts once per tag). */
+  summary(filter: ReportFilter, groupBy: GroupBy): SummaryRows {
+    const { sql, params } = this.counted(filter, true);
+    const days = new Map<string, SumRow>();
+    const totals = zeroSums();
+    const groups = new Map<string | null, GroupRow>();
+    const byDayAndKey = groupBy === 'tag'
+      ? (this.db.prepare(`${sql} SELECT NULL AS key, NULL AS label, day, ${SUMS_SQL} FROM counted GROUP BY day`).all(params) as (GroupRow & { day: string })[])
+      : (() => {
+          const { key, label, join = '' } = GROUP_KEYS[groupBy];
+          return this.db
+            .prepare(`${sql} SELECT ${key} AS key, ${label} AS label, c.day AS day, ${SUMS_SQL} FROM counted c ${join} GROUP BY ${key}, c.day`)
+            .all(params) as (GroupRow & { day: string })[];
+        })();
+    for (const row of byDayAndKey) {
+      addSums(totals, row);
+      const day = days.get(row.day) ?? zeroSums();
+      addSums(day, row);
+      days.set(row.day, day);
+      if (groupBy === 'tag') continue;
+      const group = groups.get(row.key) ?? { key: row.key, label: row.label, ...zeroSums() };
+      addSums(group, row);
+      groups.set(row.key, group);
+    }
+    const grouped = groupBy === 'tag'
+      ? (this.db.prepare(`${sql} SELECT t.value AS key, t.value AS label, ${SUMS_SQL} FROM counted c, json_each(c.user_tags_json) t GROUP BY t.value
+          UNION ALL SELECT NULL, NULL, ${SUMS_SQL} FROM counted WHERE json_array_length(user_tags_json) = 0 HAVING COUNT(*) > 0`).all(params) as GroupRow[])
+      : [...groups.values()];
+    return {
+      groups: grouped,
+      days: [...days.entries()].sort(([a], [b]) => a.localeCompare(b)).map(([day, sums]) => ({ day, total_minutes: sums.total_minutes, intentional_minutes: sums.intentional_minutes })),
+      totals: { total_minutes: totals.total_minutes, intentional_minutes: totals.intentional_minutes, reactive_minutes: totals.reactive_minutes, session_count: totals.session_count },
+    };
+  }
+
+  /** Per member: time split and how their estimated sessions compared with what they took. */
+  byMember(filter: ReportFilter) {
+    const { sql, params } = this.counted(filter);
+    return this.db
+      .prepare(`${sql} SELECT c.actor_id, u.display_name, m.role, ${SUMS_SQL},
+          SUM(CASE WHEN estimated_duration_min IS NOT NULL THEN 1 ELSE 0 END) AS estimated_session_count,
+          SUM(CASE WHEN estimated_duration_min IS NOT NULL THEN estimated_duration_min ELSE 0 END) AS estimated_minutes,
+          SUM(CASE WHEN estimated_duration_min IS NOT NULL THEN minutes ELSE 0 END) AS estimated_actual_minutes
+        FROM counted c JOIN members m ON m.actor_id = c.actor_id JOIN users u ON u.user_id = m.user_id
+        GROUP BY c.actor_id ORDER BY total_minutes DESC`)
+      .all(params) as ({ actor_id: string; display_name: string; role: string; estimated_session_count: number; estimated_minutes: number; estimated_actual_minutes: number } & GroupRow)[];
+  }
+
+  /** Minutes per person and target (project or goal), for the contribution flow. */
+  flow(filter: ReportFilter, target: 'project' | 'goal') {
+    const { sql, params } = this.counted(filter);
+    const join = target === 'project' ? 'LEFT JOIN projects t ON t.project_id = c.project_id' : 'LEFT JOIN goals t ON t.goal_id = c.goal_id';
+    const label = target === 'project' ? 't.name' : 't.title';
+    return this.db
+      .prepare(`${sql} SELECT c.actor_id AS source_id, u.display_name AS source_label, c.${target}_id AS target_id, ${label} AS target_label,
+          SUM(minutes) AS minutes, SUM(CASE WHEN intentional THEN minutes ELSE 0 END) AS intentional_minutes,
+          SUM(CASE WHEN intentional THEN 0 ELSE minutes END) AS reactive_minutes
+        FROM counted c JOIN members m ON m.actor_id = c.actor_id JOIN users u ON u.user_id = m.user_id ${join}
+        GROUP BY c.actor_id, c.${target}_id ORDER BY minutes DESC`)
+      .all(params) as { source_id: string; source_label: string; target_id: string | null; target_label: string | null; minutes: number; intentional_minutes: number; reactive_minutes: number }[];
+  }
+
+  /** Estimated plate items planned in the range, with every session spent on them. */
+  estimationItems(workspaceId: string, actorIds: string[] | null, fromDate: string, toDate: string) {
+    const actors = actorIds ? `AND p.actor_id IN (${actorIds.map((_, i) => `@actor${i}`).join(', ') || 'NULL'})` : '';
+    const params: Record<string, unknown> = { workspaceId, fromDate, toDate };
+    actorIds?.forEach((actorId, i) => (params[`actor${i}`] = actorId));
+    return this.db
+      .prepare(`WITH items AS (
+          SELECT p.plate_item_id, p.title, p.weight_min, p.original_weight_min, p.pushed_count, p.status FROM plate_items p
+          WHERE p.workspace_id = @workspaceId AND p.plate_date BETWEEN @fromDate AND @toDate AND p.weight_min IS NOT NULL
+            AND COALESCE(p.weight_source, '') <> 'default' ${actors})
+        SELECT i.plate_item_id, i.title, i.weight_min AS estimated_min, i.pushed_count, i.status,
+          (i.original_weight_min IS NOT NULL AND i.original_weight_min <> i.weight_min) AS weight_revisions,
+          COUNT(s.session_id) AS session_count,
+          COALESCE(SUM(COALESCE(s.actual_duration_min, ROUND((julianday(COALESCE(s.closed_at, s.started_at)) - julianday(s.started_at)) * 1440))), 0) AS actual_min
+        FROM items i LEFT JOIN sessions s ON s.plate_item_id = i.plate_item_id AND s.archived_at IS NULL
+        GROUP BY i.plate_item_id ORDER BY i.title`)
+      .all(params) as { plate_item_id: string; title: string; estimated_min: number; pushed_count: number; status: string; weight_revisions: number; session_count: number; actual_min: number }[];
+  }
+
+  /** Planned plate minutes per person over the days of the range. */
+  committedMinutes(workspaceId: string, fromDate: string, toDate: string): Map<string, number> {
+    const rows = this.db
+      .prepare(`SELECT actor_id, SUM(weight_min) AS minutes FROM plate_items
+        WHERE workspace_id = ? AND plate_date BETWEEN ? AND ? AND weight_min IS NOT NULL GROUP BY actor_id`)
+      .all(workspaceId, fromDate, toDate) as { actor_id: string; minutes: number }[];
+    return new Map(rows.map((row) => [row.actor_id, row.minutes]));
+  }
+
+  /** The active people (not agents) of a workspace with their working hours. */
+  people(workspaceId: string) {
+    return this.db
+      .prepare(`SELECT m.actor_id, m.role, u.display_name, u.working_hours_start, u.working_hours_end FROM members m
+        JOIN users u ON u.user_id = m.user_id WHERE m.workspace_id = ? AND m.is_active = 1 AND m.role <> 'agent' ORDER BY u.display_name`)
+      .all(workspaceId) as { actor_id: string; role: string; display_name: string; working_hours_start: string; working_hours_end: string }[];
+  }
+}

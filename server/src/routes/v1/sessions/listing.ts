@@ -1,0 +1,85 @@
+import type { FastifyInstance } from 'fastify';
+import type { TimesRequest } from '../../../areas/sessions/session-corrections-service.js';
+import type { ListingQuery } from '../../../areas/sessions/sessions-listing-service.js';
+import { membershipOf } from '../../../http/authentication.js';
+import { badRequest } from '../../../infra/errors.js';
+import { body, bool, date, id, limitFrom, nullableStr, oneOf, params, query, queryInt, str } from '../schemas.js';
+
+const sessionParams = params('id');
+const flag = oneOf('true', 'false');
+const selection = oneOf('unset', 'none');
+const instant = { type: 'string', format: 'date-time' };
+
+const listingQuery = query({
+  state: str(100, 1),
+  from: date,
+  to: date,
+  goal_id: id,
+  goal_selection: selection,
+  no_goal: flag,
+  project_id: id,
+  project_selection: selection,
+  no_project: flag,
+  min_duration_min: queryInt,
+  max_duration_min: queryInt,
+  needs_review: flag,
+  tag: str(60, 1),
+  work_type: oneOf('intentional', 'reactive'),
+  source: str(60, 1),
+  task_id: id,
+  actor_id: id,
+  limit: queryInt,
+  offset: queryInt,
+  cursor: str(400, 1),
+});
+
+const timesBody = body({ started_at: instant, ended_at: instant, edit_reason: nullableStr(500), auto_trim_overlap: bool });
+
+/** The sessions page's calls: the filtered listing with keyset pages and totals, review marks, time fixes and deletion. */
+export default async function sessionListingRoutes(app: FastifyInstance): Promise<void> {
+  const { sessionsService, sessionsListingService, sessionCorrectionsService } = app.services;
+
+  app.get<{ Querystring: ListingQuery }>('/sessions', { schema: { querystring: listingQuery } }, async (request) => {
+    const { member, workspace } = membershipOf(request);
+    const { from, to, goal_id, goal_selection, project_id, project_selection, min_duration_min, max_duration_min } = request.query;
+    if (from && to && from > to) throw badRequest('"from" must not be after "to"');
+    if (goal_id && goal_selection) throw badRequest('Choose either a goal or a goal selection, not both');
+    if (project_id && project_selection) throw badRequest('Choose either a project or a project selection, not both');
+    if (min_duration_min && max_duration_min && Number(min_duration_min) >= Number(max_duration_min)) {
+      throw badRequest('The shortest duration must be below the longest');
+    }
+    const page = sessionsListingService.list(member, workspace, request.query, limitFrom(request.query.limit, 20, 100));
+    return {
+      data: page.rows.map((row) => sessionsService.record(row, member)),
+      meta: { ...(page.cursor ? { cursor: page.cursor } : {}), total: page.total, total_minutes: page.totalMinutes },
+    };
+  });
+
+  app.post<{ Params: { id: string }; Body: { note?: string | null } }>(
+    '/sessions/:id/review',
+    { schema: { params: sessionParams, body: body({ note: nullableStr(1000) }) } },
+    async (request) => {
+      const { member } = membershipOf(request);
+      return { data: sessionsService.record(sessionCorrectionsService.review(member, request.params.id, request.body?.note), member) };
+    },
+  );
+
+  app.patch<{ Params: { id: string }; Body: TimesRequest }>(
+    '/sessions/:id/times',
+    { schema: { params: sessionParams, body: timesBody } },
+    async (request) => {
+      const { member } = membershipOf(request);
+      if (request.body.started_at === undefined && request.body.ended_at === undefined && request.body.edit_reason === undefined) {
+        throw badRequest('Send started_at, ended_at or edit_reason');
+      }
+      const result = sessionCorrectionsService.setTimes(member, request.params.id, request.body);
+      return { data: { ...sessionsService.record(result.session, member), trimmed_count: result.trimmed, archived_count: result.archived } };
+    },
+  );
+
+  app.delete<{ Params: { id: string } }>('/sessions/:id', { schema: { params: sessionParams } }, async (request) => {
+    const { member } = membershipOf(request);
+    sessionCorrectionsService.remove(member, request.params.id);
+    return { data: { session_id: request.params.id, deleted: true } };
+  });
+}

@@ -1,0 +1,139 @@
+import { useState } from 'react';
+import { toast } from 'sonner';
+import { publish } from '../../core/tab-sync/tab-sync';
+import { WorkspaceLink } from '../../core/routing/workspace-link';
+import { Button, IconButton } from '../../core/ui/button';
+import { Checkbox } from '../../core/ui/checkbox';
+import { Dialog } from '../../core/ui/dialog';
+import { Field, TextArea } from '../../core/ui/field';
+import { ExternalLink, Flag, Play, Plus } from '../../core/ui/icons';
+import { Tooltip } from '../../core/ui/tooltip';
+import { useActiveSession } from '../sessions/active-session-context';
+import { addIntentToPlate, markReviewed } from './sessions-page-api';
+import { EDIT_MARK_TITLE, editMark, formatSessionDuration, type ListedSession } from './session-rules';
+
+export interface SessionRowProps {
+  session: ListedSession;
+  minutes: number;
+  /** Length of the longest listed session, for the bar. */
+  longestMinutes: number;
+  flag: string | null;
+  goalTitle: string | null;
+  project: { name: string; color?: string | null } | null;
+  selected: boolean;
+  onSelectedChange(selected: boolean): void;
+  onReviewed(session: ListedSession): void;
+  timeText: string;
+}
+
+function barColour(minutes: number): string {
+  if (minutes >= 480) return '#DC2626';
+  if (minutes >= 240) return 'var(--terracotta)';
+  return 'var(--lake)';
+}
+
+/** One listed session with its flag, bar and actions. */
+export function SessionRow({ session, minutes, longestMinutes, flag, goalTitle, project, selected, onSelectedChange, onReviewed, timeText }: SessionRowProps) {
+  const { activeSession, startSession } = useActiveSession();
+  const [reviewOpen, setReviewOpen] = useState(false);
+  const [note, setNote] = useState('');
+  const [saving, setSaving] = useState(false);
+  const mark = editMark(session);
+  const running = activeSession?.session_id === session.session_id || session.state === 'active' || session.state === 'paused';
+  const width = Math.max(2, longestMinutes > 0 ? (minutes / longestMinutes) * 100 : 0);
+
+  const continueSession = async () => {
+    try {
+      await startSession({
+        kind: 'session', session_id: session.session_id, intent_text: session.intent_text, user_tags: session.user_tags,
+        goal_id: session.goal_id, project_id: session.project_id, task_id: session.task_id,
+      });
+      toast.success('Session started');
+    } catch {
+      toast.error("Couldn't start that session");
+    }
+  };
+  const addToPlate = async () => {
+    try {
+      const reply = await addIntentToPlate(session.intent_text);
+      toast.success(reply.duplicate ? 'Already on your plate for today' : 'Added to plate');
+      publish({ kind: 'plate:changed' });
+    } catch {
+      toast.error("Couldn't add to plate");
+    }
+  };
+  const review = async () => {
+    setSaving(true);
+    try {
+      onReviewed(await markReviewed(session.session_id, note));
+      setReviewOpen(false);
+    } catch {
+      // the API client's toast has said why
+    } finally {
+      setSaving(false);
+    }
+  };
+
+  return (
+    <li className="sessions-row" data-testid="session-row">
+      <div className="sessions-row__select">
+        <Checkbox checked={selected} onCheckedChange={onSelectedChange} label={<span className="visually-hidden">Select {session.intent_text}</span>} />
+      </div>
+      <div className="sessions-row__main">
+        <div className="sessions-row__title">
+          <WorkspaceLink to={`/sessions/${session.session_id}`}>{session.intent_text}</WorkspaceLink>
+          {mark && <span className="sessions-row__mark" title={EDIT_MARK_TITLE}>{mark}</span>}
+        </div>
+        <div className="sessions-row__meta">
+          <span>{timeText}</span>
+          {project && (
+            <span className="sessions-row__project">
+              <span className="sessions-row__dot" style={{ background: project.color || 'var(--silver)' }} aria-hidden="true" />
+              {project.name}
+            </span>
+          )}
+          {goalTitle && <span>{goalTitle}</span>}
+        </div>
+        {flag && (
+          <div className="sessions-row__flag" role="note">
+            <Flag size={14} aria-hidden="true" />
+            <span>{flag}</span>
+            <Button size="sm" tone="secondary" onClick={() => setReviewOpen(true)}>Mark reviewed</Button>
+          </div>
+        )}
+        <div className="sessions-row__bar" aria-hidden="true">
+          <span style={{ width: `${Math.min(100, width)}%`, background: barColour(minutes) }} />
+        </div>
+      </div>
+      <div className="sessions-row__duration">{formatSessionDuration(minutes)}</div>
+      <div className="sessions-row__actions">
+        <Tooltip content="Start working on this again">
+          <IconButton label="Start working on this again" icon={Play} size="sm" tone="ghost" disabled={running} onClick={() => void continueSession()} />
+        </Tooltip>
+        <Tooltip content="Add to today's plate">
+          <IconButton label="Add to today's plate" icon={Plus} size="sm" tone="ghost" onClick={() => void addToPlate()} />
+        </Tooltip>
+        <WorkspaceLink to={`/sessions/${session.session_id}`} className="ui-icon-button ui-icon-button--sm" aria-label="Open session" title="Open session">
+          <ExternalLink size={15} aria-hidden="true" />
+        </WorkspaceLink>
+      </div>
+      <Dialog
+        open={reviewOpen}
+        onOpenChange={setReviewOpen}
+        title="Mark reviewed"
+        description={flag ?? undefined}
+        size="sm"
+        footer={
+          <>
+            <Button tone="secondary" onClick={() => setReviewOpen(false)}>Cancel</Button>
+            <Button onClick={() => void review()} loading={saving}>{saving ? 'Saving…' : 'Mark reviewed'}</Button>
+          </>
+        }
+      >
+        <Field label="Why is this ok? (optional)">
+          <TextArea value={note} onChange={(event) => setNote(event.target.value)} maxLength={1000} />
+        </Field>
+      </Dialog>
+    </li>
+  );
+}
