@@ -52,7 +52,7 @@ CREATE TRIGGER search_tasks_ai AFTER INSERT ON tasks BEGIN
   INSERT INTO search_entries (entity_type, entity_id, workspace_id, title, status, project_id, updated_at)
   VALUES ('task', new.task_id, new.workspace_id, new.title, new.status, new.project_id, new.updated_at);
 END;
-CREATE TRIGGER search_tasks_au AFTER UPDATE ON tasks BEGIN
+CREATE TRIGGER search_tasks_au AFTER UPDATE OF title, status, project_id ON tasks BEGIN
   UPDATE search_entries SET title = new.title, status = new.status, project_id = new.project_id, updated_at = new.updated_at
   WHERE entity_type = 'task' AND entity_id = new.task_id;
 END;
@@ -64,7 +64,7 @@ CREATE TRIGGER search_goals_ai AFTER INSERT ON goals BEGIN
   INSERT INTO search_entries (entity_type, entity_id, workspace_id, title, status, updated_at)
   VALUES ('goal', new.goal_id, new.workspace_id, new.title, new.status, new.updated_at);
 END;
-CREATE TRIGGER search_goals_au AFTER UPDATE ON goals BEGIN
+CREATE TRIGGER search_goals_au AFTER UPDATE OF title, status ON goals BEGIN
   UPDATE search_entries SET title = new.title, status = new.status, updated_at = new.updated_at
   WHERE entity_type = 'goal' AND entity_id = new.goal_id;
 END;
@@ -76,7 +76,7 @@ CREATE TRIGGER search_projects_ai AFTER INSERT ON projects BEGIN
   INSERT INTO search_entries (entity_type, entity_id, workspace_id, title, status, updated_at)
   VALUES ('project', new.project_id, new.workspace_id, new.name, CASE new.archived WHEN 1 THEN 'archived' ELSE 'active' END, new.updated_at);
 END;
-CREATE TRIGGER search_projects_au AFTER UPDATE ON projects BEGIN
+CREATE TRIGGER search_projects_au AFTER UPDATE OF name, archived ON projects BEGIN
   UPDATE search_entries SET title = new.name, status = CASE new.archived WHEN 1 THEN 'archived' ELSE 'active' END, updated_at = new.updated_at
   WHERE entity_type = 'project' AND entity_id = new.project_id;
 END;
@@ -89,7 +89,7 @@ CREATE TRIGGER search_plate_ai AFTER INSERT ON plate_items WHEN new.entity_type 
   INSERT INTO search_entries (entity_type, entity_id, workspace_id, actor_id, title, status, project_id, updated_at)
   VALUES ('plate_note', new.plate_item_id, new.workspace_id, new.actor_id, new.title, new.status, new.project_id, new.updated_at);
 END;
-CREATE TRIGGER search_plate_au AFTER UPDATE ON plate_items WHEN new.entity_type = 'note' BEGIN
+CREATE TRIGGER search_plate_au AFTER UPDATE OF title, status, project_id ON plate_items WHEN new.entity_type = 'note' BEGIN
   UPDATE search_entries SET title = new.title, status = new.status, project_id = new.project_id, updated_at = new.updated_at
   WHERE entity_type = 'plate_note' AND entity_id = new.plate_item_id;
 END;
