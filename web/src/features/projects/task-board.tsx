@@ -29,30 +29,29 @@ export interface TaskBoardProps {
   onTaskChanged(task: Task): void;
 }
 
-/** Arrow keys jump the lifted card to the next column left or right (and to the section above or below). */
-const columnJumps: KeyboardCoordinateGetter = (event, { context, currentCoordinates }) => {
+/**
+ * Arrow keys jump the lifted card to the nearest column left or right (or above or below, between sections).
+ * Columns are compared by their centres, so the jump holds however the page around the board is laid out.
+ */
+const columnJumps: KeyboardCoordinateGetter = (event, { context, currentCoordinates, active }) => {
   const columns = [...context.droppableRects.entries()].filter(([id]) => String(id).startsWith('column:')).map(([, rect]) => rect);
-  const { x, y } = currentCoordinates;
-  const pick = (candidates: typeof columns, by: (rect: (typeof columns)[number]) => number) => candidates.sort((a, b) => by(a) - by(b))[0];
-  let target;
-  switch (event.code) {
-    case 'ArrowRight':
-      target = pick(columns.filter((rect) => rect.left > x + 4 && rect.top <= y + 4 && rect.bottom > y), (rect) => rect.left);
-      break;
-    case 'ArrowLeft':
-      target = pick(columns.filter((rect) => rect.left < x - 4 && rect.top <= y + 4 && rect.bottom > y), (rect) => -rect.left);
-      break;
-    case 'ArrowDown':
-      target = pick(columns.filter((rect) => rect.top > y + 4 && Math.abs(rect.left - x) < rect.width), (rect) => rect.top);
-      break;
-    case 'ArrowUp':
-      target = pick(columns.filter((rect) => rect.bottom < y - 4 && Math.abs(rect.left - x) < rect.width), (rect) => -rect.top);
-      break;
-    default:
-      return undefined;
-  }
+  const size = active ? context.droppableRects.get(active) ?? context.activeNode?.getBoundingClientRect() : undefined;
+  const x = currentCoordinates.x + (size?.width ?? 0) / 2;
+  const y = currentCoordinates.y + (size?.height ?? 0) / 2;
+  const centre = (rect: (typeof columns)[number]) => ({ cx: rect.left + rect.width / 2, cy: rect.top + rect.height / 2 });
+  const ahead: Record<string, (rect: (typeof columns)[number]) => boolean> = {
+    ArrowRight: (rect) => centre(rect).cx > x + rect.width / 2,
+    ArrowLeft: (rect) => centre(rect).cx < x - rect.width / 2,
+    ArrowDown: (rect) => centre(rect).cy > y + rect.height / 2,
+    ArrowUp: (rect) => centre(rect).cy < y - rect.height / 2,
+  };
+  const isAhead = ahead[event.code];
+  if (!isAhead) return undefined;
   event.preventDefault();
-  return target ? { x: target.left + 8, y: target.top + 40 } : currentCoordinates;
+  const distance = (rect: (typeof columns)[number]) => Math.hypot(centre(rect).cx - x, (centre(rect).cy - y) * 4);
+  const target = columns.filter(isAhead).sort((a, b) => distance(a) - distance(b))[0];
+  if (!target) return currentCoordinates;
+  return { x: target.left + 8, y: target.top + 40 };
 };
 
 function Card({ task, onOpen, overlay = false }: { task: Task; onOpen?: () => void; overlay?: boolean }) {
