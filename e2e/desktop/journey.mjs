@@ -229,7 +229,8 @@ async function buttonTint(file) {
     Number(await output('convert', [file, '-alpha', 'off', '-crop', '95x168+525+0', '+repage', '-fx', `${rule} ? 1 : 0`,
       '-format', '%[fx:round(mean*w*h)]', 'info:']));
   const red = await count('(r-b)>0.25 && (r-g)>0.25');
-  const blue = await count('(b-r)>0.25 && (b-g)>0.15');
+  // The kit's primary button is navy (#1E3A5C); disabled it is a grey blue that stays below these margins.
+  const blue = await count('(b-r)>0.2 && (b-g)>0.1');
   if (red > 500 && blue < 100) return 'red';
   if (blue > 500 && red < 100) return 'blue';
   return `neither (${red} red and ${blue} blue pixels)`;
