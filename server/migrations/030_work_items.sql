@@ -50,17 +50,11 @@ CREATE TABLE work_types (
 );
 CREATE INDEX work_types_by_team ON work_types(team_id, position);
 
-CREATE TABLE clients (
-  client_id TEXT PRIMARY KEY,
-  workspace_id TEXT NOT NULL REFERENCES workspaces(workspace_id) ON DELETE CASCADE,
-  name TEXT NOT NULL,
-  created_at TEXT NOT NULL
-);
-CREATE INDEX clients_by_workspace ON clients(workspace_id, name);
+-- Clients (created with the workspace set-up) are listed by name.
+CREATE INDEX clients_by_workspace_name ON clients(workspace_id, name);
 
 ALTER TABLE projects ADD COLUMN description TEXT;
 ALTER TABLE projects ADD COLUMN description_content_type TEXT NOT NULL DEFAULT 'plain';
-ALTER TABLE projects ADD COLUMN client_id TEXT REFERENCES clients(client_id) ON DELETE SET NULL;
 ALTER TABLE projects ADD COLUMN billable INTEGER NOT NULL DEFAULT 0;
 ALTER TABLE projects ADD COLUMN due_date TEXT;
 ALTER TABLE projects ADD COLUMN target_date TEXT;

@@ -165,7 +165,7 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   const sessionsListingService = new SessionsListingService({ clock, listing: new SessionsListingRepository(db), users, workspaces });
   const reportsService = new ReportsService({ reports: new ReportsRepository(db), users, workspaces });
   const dayTimelineService = new DayTimelineService({ db, clock, sessions, users, workspaces });
-  const sessionCorrectionsService = new SessionCorrectionsService({ db, clock, sessions, corrections: new SessionCorrectionsRepository(db) });
+  const sessionCorrectionsService = new SessionCorrectionsService({ clock, sessions, corrections: new SessionCorrectionsRepository(db) });
 
   const purgeExpired = () => {
     authService.purgeExpired();

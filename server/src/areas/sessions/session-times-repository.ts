@@ -13,7 +13,7 @@ export class SessionTimesRepository {
            AND (closed_at IS NULL OR closed_at > ?) ORDER BY started_at LIMIT 500`,
       ),
       setSpan: db.prepare(
-        'UPDATE sessions SET started_at = ?, closed_at = ?, actual_duration_min = ?, updated_at = ? WHERE session_id = ?',
+        'UPDATE sessions SET started_at = ?, closed_at = ?, actual_duration_min = ?, time_edited_at = ?, updated_at = ? WHERE session_id = ?',
       ),
       setReason: db.prepare('UPDATE sessions SET last_edit_reason = ?, updated_at = ? WHERE session_id = ?'),
       archive: db.prepare('UPDATE sessions SET archived_at = ?, updated_at = ? WHERE session_id = ? AND archived_at IS NULL'),
@@ -30,7 +30,7 @@ export class SessionTimesRepository {
   }
 
   setSpan(sessionId: string, startedAt: string, closedAt: string | null, actualMin: number | null, now: string): void {
-    this.stmt.setSpan.run(startedAt, closedAt, actualMin, now, sessionId);
+    this.stmt.setSpan.run(startedAt, closedAt, actualMin, now, now, sessionId);
   }
 
   setReason(sessionId: string, reason: string | null, now: string): void {

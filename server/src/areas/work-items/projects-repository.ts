@@ -52,7 +52,7 @@ export class ProjectsRepository {
         )
         .pluck(),
       minutesEstimated: db.prepare('SELECT COALESCE(SUM(estimated_duration_min), 0) FROM tasks WHERE workspace_id = ? AND project_id = ?').pluck(),
-      insertClient: db.prepare('INSERT INTO clients (client_id, workspace_id, name, created_at) VALUES (?, ?, ?, ?)'),
+      insertClient: db.prepare('INSERT INTO clients (client_id, workspace_id, name, created_by_actor_id, created_at) VALUES (?, ?, ?, ?, ?)'),
       clients: db.prepare('SELECT client_id, name FROM clients WHERE workspace_id = ? ORDER BY name COLLATE NOCASE'),
       findClient: db.prepare('SELECT client_id, name FROM clients WHERE workspace_id = ? AND client_id = ?'),
     };
@@ -93,9 +93,9 @@ export class ProjectsRepository {
     return this.stmt.minutesEstimated.get(workspaceId, projectId) as number;
   }
 
-  createClient(workspaceId: string, name: string, now: string): ClientRow {
+  createClient(workspaceId: string, actorId: string, name: string, now: string): ClientRow {
     const clientId = newId('cli');
-    this.stmt.insertClient.run(clientId, workspaceId, name, now);
+    this.stmt.insertClient.run(clientId, workspaceId, name, actorId, now);
     return { client_id: clientId, name };
   }
 

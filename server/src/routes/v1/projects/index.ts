@@ -108,7 +108,8 @@ export default async function projectRoutes(app: FastifyInstance): Promise<void>
   app.post<{ Body: { name: string } }>('/clients', { schema: { body: body({ name: str(200, 1) }, ['name']) } }, async (request, reply) => {
     const name = request.body.name.trim();
     if (name === '') throw badRequest('Name must not be blank');
+    const { workspace, member } = membershipOf(request);
     reply.status(201);
-    return { data: projects.createClient(membershipOf(request).workspace.workspace_id, name, isoAt(clock.now())) };
+    return { data: projects.createClient(workspace.workspace_id, member.actor_id, name, isoAt(clock.now())) };
   });
 }
