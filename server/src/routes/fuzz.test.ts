@@ -238,9 +238,11 @@ function concreteUrl(route: RouteOptions): string {
 }
 
 const methodsOf = (route: RouteOptions) => (Array.isArray(route.method) ? route.method : [route.method]).filter((method) => method !== 'HEAD' && method !== 'OPTIONS');
+// Event streams (they take the `token` query parameter) stay open and are left to their own suites.
+const isEventStream = (route: RouteOptions) => Boolean((route.config as { queryToken?: boolean } | undefined)?.queryToken);
 // Deletions last, so the records the other routes use still exist while they are walked.
 const walkable = walkedRoutes
-  .filter((route) => (route.url.startsWith('/v1/') || route.url.startsWith('/dev/')) && !route.websocket && !route.url.includes('*'))
+  .filter((route) => (route.url.startsWith('/v1/') || route.url.startsWith('/dev/')) && !route.websocket && !isEventStream(route) && !route.url.includes('*'))
   .flatMap((route) => methodsOf(route).map((method) => ({ route, method: method as InjectOptions['method'] })))
   .sort((a, b) => Number(a.method === 'DELETE') - Number(b.method === 'DELETE'));
 
