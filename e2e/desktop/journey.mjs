@@ -228,8 +228,9 @@ async function buttonTint(file) {
   const count = async (/** @type {string} */ rule) =>
     Number(await output('convert', [file, '-alpha', 'off', '-crop', '95x168+525+0', '+repage', '-fx', `${rule} ? 1 : 0`,
       '-format', '%[fx:round(mean*w*h)]', 'info:']));
-  const red = await count('(r-b)>0.25 && (r-g)>0.25');
-  // The kit's primary button is navy (#1E3A5C); disabled it is a grey blue that stays below these margins.
+  // The kit's danger button is raspberry (#9B3D5E) and its primary button navy (#1E3A5C); the disabled primary
+  // is a grey blue that stays below these margins.
+  const red = await count('(r-b)>0.15 && (r-g)>0.25');
   const blue = await count('(b-r)>0.2 && (b-g)>0.1');
   if (red > 500 && blue < 100) return 'red';
   if (blue > 500 && red < 100) return 'blue';
