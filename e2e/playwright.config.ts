@@ -8,8 +8,15 @@ import { defineConfig } from '@playwright/test';
 const e2eDir = path.dirname(fileURLToPath(import.meta.url));
 const repoRoot = path.resolve(e2eDir, '..');
 
-/** The web client's build-time server origin is http://localhost:3000, so the local server runs there. */
-export const SERVER_ORIGIN = 'http://localhost:3000';
+/**
+ * The local server's port: 3000 unless ZOBRIN_E2E_PORT says otherwise. The server hands the client it serves
+ * its own origin at run time, so the suite runs on any port.
+ */
+const PORT = Number(process.env.ZOBRIN_E2E_PORT ?? 3000);
+if (!Number.isInteger(PORT) || PORT < 1 || PORT > 65535) {
+  throw new Error(`ZOBRIN_E2E_PORT must be a port number, got "${process.env.ZOBRIN_E2E_PORT}"`);
+}
+export const SERVER_ORIGIN = `http://localhost:${PORT}`;
 
 // Screenshots and Playwright's own output go under $ZOBRIN_ARTIFACTS/e2e (test-artifacts/e2e by default).
 const artifactsDir = path.join(process.env.ZOBRIN_ARTIFACTS ?? path.join(repoRoot, 'test-artifacts'), 'e2e');
@@ -23,8 +30,8 @@ function portInUse(port: number): boolean {
 
 // The runner (not its workers, which inherit the variable below) checks the port before Playwright empties
 // the results directory, so a second run started by mistake stops without wiping the first run's artifacts.
-if (!process.env.ZOBRIN_E2E_DATA_DIR && portInUse(3000)) {
-  throw new Error('Port 3000 is in use (a server or another end-to-end run); stop it or wait for it to end.');
+if (!process.env.ZOBRIN_E2E_DATA_DIR && portInUse(PORT)) {
+  throw new Error(`Port ${PORT} is in use (a server or another end-to-end run); stop it or wait for it to end.`);
 }
 
 // One fresh data directory per run. The config is evaluated again in every worker; the variable set here
@@ -81,7 +88,7 @@ export default defineConfig({
     stdout: 'ignore',
     stderr: 'pipe',
     env: {
-      ZOBRIN_SERVER_PORT: '3000',
+      ZOBRIN_SERVER_PORT: String(PORT),
       ZOBRIN_SERVER_HOST: '127.0.0.1',
       ZOBRIN_SERVER_DATA_DIR: dataDir,
       // Sign-in codes are read back from the development outbox.

@@ -81,8 +81,9 @@ test('without a connection the code request fails visibly and works once the con
   await context.setOffline(true);
   await signIn.emailField.fill(email);
   await signIn.sendCodeButton.click();
+  // The failure is told once, in the card: no toast repeats it in other words.
   await expect(signIn.alert).toHaveText(signIn.texts.sendFailed);
-  await expect(page.getByText("Can't reach Zobrin — check your connection and try again.", { exact: true })).toBeVisible();
+  await expect(page.getByText("Can't reach Zobrin — check your connection and try again.", { exact: true })).toHaveCount(0);
   await expect(signIn.codeField).toHaveCount(0);
 
   await context.setOffline(false);
@@ -133,11 +134,11 @@ test.describe('the sign-in page for someone already signed in', () => {
     });
   });
 
-  test('never continues to another site', async ({ page, returningUser }) => {
+  test('never continues to another site', async ({ page, returningUser, baseURL }) => {
     await page.goto('/login?redirect=%2F%2Felsewhere.example%2Fpath');
     await page.getByRole('button', { name: 'Continue' }).click();
 
     await new AppLayout(page).expectShown({ slug: returningUser.slug, workspaceName: returningUser.workspaceName, activeItem: 'Today' });
-    expect(new URL(page.url()).host).toBe('localhost:3000');
+    expect(new URL(page.url()).origin).toBe(new URL(baseURL!).origin);
   });
 });

@@ -11,6 +11,8 @@ declare module 'autocannon' {
     url: string;
     connections?: number;
     duration?: number;
+    /** Requests per second across all connections, for a fixed load. */
+    overallRate?: number;
     method?: string;
     headers?: Record<string, string>;
     body?: string;

@@ -3,6 +3,8 @@ import { ConfigError, loadConfig } from './infra/config.js';
 
 /** Starts the server with the settings from the environment and stops it cleanly on a signal. */
 async function main(): Promise<void> {
+  // Files the server makes (database, logs of SQLite, certificates) are its owner's alone.
+  process.umask(0o077);
   let config;
   try {
     config = loadConfig();

@@ -3,6 +3,7 @@ import type { ServerConfig } from './infra/config.js';
 import { type Clock, isoAt } from './infra/clock.js';
 import type { Db } from './infra/database.js';
 import { RateLimiter } from './infra/rate-limiter.js';
+import { JobRunner } from './infra/jobs.js';
 import { Scheduler } from './infra/scheduler.js';
 import { UsersRepository } from './areas/accounts/users-repository.js';
 import { AuthService, type SignInLimits } from './areas/auth/auth-service.js';
@@ -15,8 +16,15 @@ import { type Mailer, OutboxMailer, SmtpMailer } from './areas/mail/mailer.js';
 import { OutboxRepository } from './areas/mail/outbox-repository.js';
 import { PlateRepository } from './areas/plate/plate-repository.js';
 import { PlateService } from './areas/plate/plate-service.js';
+import { PlatePlanningRepository } from './areas/plate/plate-planning-repository.js';
+import { PlatePlanningService } from './areas/plate/plate-planning-service.js';
+import { SetupRepository } from './areas/onboarding/setup-repository.js';
+import { SetupService } from './areas/onboarding/setup-service.js';
+import { DayRepository } from './areas/today/day-repository.js';
+import { DayService } from './areas/today/day-service.js';
+import { buildEntityBlocks } from './areas/entity-blocks/entity-blocks.js';
 import { PresenceRepository } from './areas/presence/presence-repository.js';
-import { InferenceService } from './areas/sessions/inference-service.js';
+import { INFER_CONTEXT_JOB, type InferContextPayload, InferenceService } from './areas/sessions/inference-service.js';
 import { SessionsRepository } from './areas/sessions/sessions-repository.js';
 import { SessionsService } from './areas/sessions/sessions-service.js';
 import { SessionCorrectionsRepository } from './areas/sessions/session-corrections-repository.js';
@@ -31,6 +39,25 @@ import { ProjectsRepository } from './areas/work-items/projects-repository.js';
 import { TasksRepository } from './areas/work-items/tasks-repository.js';
 import { WorkspaceService } from './areas/workspaces/workspace-service.js';
 import { WorkspacesRepository } from './areas/workspaces/workspaces-repository.js';
+import { FeedbackRepository } from './areas/feedback/feedback-repository.js';
+import { SearchRepository } from './areas/search/search-repository.js';
+import { SearchService } from './areas/search/search-service.js';
+import { SuggestionsRepository } from './areas/sessions/suggestions-repository.js';
+import { TeamRepository } from './areas/team/team-repository.js';
+import { DndRepository } from './areas/focus/dnd-repository.js';
+import { FocusRepository } from './areas/focus/focus-repository.js';
+import { FocusService } from './areas/focus/focus-service.js';
+import { InsightsRepository } from './areas/insights/insights-repository.js';
+import { InsightsService } from './areas/insights/insights-service.js';
+import { NotificationHub } from './areas/notifications/notification-hub.js';
+import { NotificationsRepository } from './areas/notifications/notifications-repository.js';
+import { NotificationsService } from './areas/notifications/notifications-service.js';
+import { PreferencesRepository } from './areas/notifications/preferences-repository.js';
+import { StreamTickets } from './areas/notifications/stream-tickets.js';
+import { RemindersRepository } from './areas/reminders/reminders-repository.js';
+import { RemindersService } from './areas/reminders/reminders-service.js';
+import { SessionTimesRepository } from './areas/sessions/session-times-repository.js';
+import { SessionTimesService } from './areas/sessions/session-times-service.js';
 
 const HOUR_MS = 60 * 60 * 1000;
 const DAY_MS = 24 * HOUR_MS;
@@ -43,7 +70,7 @@ export interface Quotas {
   ownWorkspacesByUser: RateLimiter;
 }
 
-/** Locally delivered mail is kept a day: long enough to read, short for codes stored in the clear. */
+/** Locally delivered mail is kept a day: long enough to read it. */
 const OUTBOX_RETENTION_MS = 24 * 60 * 60 * 1000;
 
 /** Everything the routes use, built once per app in a fixed order: infrastructure, repositories, services. */
@@ -59,6 +86,7 @@ export interface ServiceInputs {
 
 export function buildServices({ config, clock, db, log, print }: ServiceInputs) {
   const scheduler = new Scheduler(log);
+  const jobs = new JobRunner(db, clock, log);
   const windowMs = config.rateLimitWindowSeconds * 1000;
   const perWindow = config.codeRequestsPerWindow;
   const signInLimits: SignInLimits = {
@@ -93,6 +121,10 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   const goals = new GoalsRepository(db);
   const projects = new ProjectsRepository(db);
   const presence = new PresenceRepository(db);
+  const search = new SearchRepository(db);
+  const sessionSuggestions = new SuggestionsRepository(db);
+  const team = new TeamRepository(db);
+  const feedback = new FeedbackRepository(db);
 
   const workspaceService = new WorkspaceService(workspaces);
   const authService = new AuthService({
@@ -100,28 +132,57 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   });
   const invitesService = new InvitesService({ db, config, clock, invites, workspaces, mailer, quotas });
   const inferenceService = new InferenceService(sessions, clock);
+  jobs.handle(INFER_CONTEXT_JOB, (payload) => inferenceService.runJob(payload as InferContextPayload));
   const sessionsService = new SessionsService({
-    db, clock, sessions, plate, tasks, goals, projects, scheduler, inference: inferenceService, inferenceDelayMs: config.inferenceDelayMs,
+    db, clock, sessions, plate, tasks, goals, projects, jobs, inferenceDelayMs: config.inferenceDelayMs,
   });
-  const plateService = new PlateService({ db, clock, plate, tasks, goals, projects, users });
   const sessionsListingService = new SessionsListingService({ clock, listing: new SessionsListingRepository(db), users, workspaces });
   const reportsService = new ReportsService({ reports: new ReportsRepository(db), users, workspaces });
   const dayTimelineService = new DayTimelineService({ db, clock, sessions, users, workspaces });
-  const sessionCorrectionsService = new SessionCorrectionsService({ db, clock, sessions, corrections: new SessionCorrectionsRepository(db) });
+  const sessionCorrectionsService = new SessionCorrectionsService({ clock, sessions, corrections: new SessionCorrectionsRepository(db) });
+  const plateService = new PlateService({ db, clock, plate, tasks, goals, projects, sessions, users });
+  const platePlanningService = new PlatePlanningService({ db, clock, plate, planning: new PlatePlanningRepository(db), plateService });
+  const dayService = new DayService({ clock, users, day: new DayRepository(db) });
+  const entityBlocks = buildEntityBlocks({ db, clock, dataDir: config.dataDir });
+  const setupService = new SetupService({ db, clock, setup: new SetupRepository(db), goals, projects, invitesService });
+  const searchService = new SearchService(search);
+
+  const notifications = new NotificationsRepository(db);
+  const notificationPreferences = new PreferencesRepository(db);
+  const dnd = new DndRepository(db);
+  const focus = new FocusRepository(db);
+  const reminders = new RemindersRepository(db);
+  const insights = new InsightsRepository(db);
+  const notificationHub = new NotificationHub();
+  const streamTickets = new StreamTickets(clock);
+  const notificationsService = new NotificationsService({ clock, notifications, preferences: notificationPreferences, dnd, hub: notificationHub });
+  const remindersService = new RemindersService({ db, clock, reminders, jobs, sessions, tasks, plate, notifications: notificationsService });
+  const focusService = new FocusService({ db, clock, focus, dnd, sessions, plate });
+  const sessionTimesService = new SessionTimesService({ db, clock, sessions, times: new SessionTimesRepository(db) });
+  const insightsService = new InsightsService({ clock, insights });
 
   const purgeExpired = () => {
     authService.purgeExpired();
     outbox.purgeBefore(isoAt(clock.now() - OUTBOX_RETENTION_MS));
+    // Feedback sends only count for an hour.
+    feedback.pruneSendsBefore(isoAt(clock.now() - HOUR_MS));
+    streamTickets.prune();
   };
+  // Expired records and old mail go at start too, so a server that never runs an hour still purges them.
+  purgeExpired();
   scheduler.every('purge-expired-records', HOUR_MS, purgeExpired);
   scheduler.every('prune-rate-limits', windowMs, () => {
     for (const limiter of [...Object.values(signInLimits), ...Object.values(quotas)]) limiter.prune();
   });
 
   return {
-    config, clock, db, scheduler, mailer, quotas,
+    config, clock, db, scheduler, jobs, mailer, quotas,
     outbox, users, workspaces, tokens, invites, sessions, plate, tasks, goals, projects, presence,
     workspaceService, authService, invitesService, sessionsService, plateService, purgeExpired,
     sessionsListingService, sessionCorrectionsService, reportsService, dayTimelineService,
+    platePlanningService, dayService, setupService, ...entityBlocks,
+    search, searchService, sessionSuggestions, team, feedback,
+    notifications, notificationPreferences, notificationHub, streamTickets, notificationsService,
+    reminders, remindersService, focusService, sessionTimesService, insightsService,
   };
 }

@@ -1,5 +1,6 @@
 import type { FastifyError, FastifyInstance, FastifyReply, FastifyRequest } from 'fastify';
 import { ApiError } from '../infra/errors.js';
+import { validationMessage } from './validation-message.js';
 
 const CODE_BY_STATUS: Record<number, string> = {
   400: 'BAD_REQUEST',
@@ -36,11 +37,4 @@ export function registerErrorHandler(app: FastifyInstance): void {
     request.log.error({ err: error }, 'request failed');
     return sendError(reply, 500, 'INTERNAL_ERROR', 'Something went wrong on our end. Please try again.');
   });
-}
-
-/** The validator's message, naming the offending field where the validator leaves it out. */
-function validationMessage(error: FastifyError): string {
-  const first = error.validation?.[0];
-  const extra = first?.keyword === 'additionalProperties' ? (first.params as { additionalProperty?: string }).additionalProperty : undefined;
-  return extra ? `${error.message}: unknown field "${extra}"` : error.message;
 }

@@ -1,4 +1,5 @@
 import fs from 'node:fs';
+import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { PassThrough } from 'node:stream';
@@ -11,6 +12,7 @@ import { socketRoute } from './socket.js';
 
 let t: TestApp;
 let webDist: string;
+const LEAKED_TOKEN = `zrt_${'Q'.repeat(43)}`;
 const logLines: string[] = [];
 
 /** Routes only these tests use, registered inside an authenticated /v1 scope like the real areas. */
@@ -24,6 +26,10 @@ async function testRoutes(scope: FastifyInstance) {
   });
   scope.get('/explode', { config: { auth: 'none' } }, async () => {
     throw new Error('disk on fire at /secret/path');
+  });
+  scope.get('/leak', { config: { auth: 'none' } }, async (request) => {
+    request.log.info({ detail: `handing over ${LEAKED_TOKEN}` }, 'Your sign-in code is 314159');
+    throw new Error(`refresh failed for ${LEAKED_TOKEN}`);
   });
 }
 
@@ -90,6 +96,14 @@ describe('request log', () => {
       expect(log).not.toContain(secret);
     }
   });
+
+  it('redacts secrets by their shape in anything logged, errors included', async () => {
+    expect((await t.call('GET', '/v1/test/leak')).status).toBe(500);
+    const log = logLines.join('\n');
+    expect(log).toContain('refresh failed for [redacted]');
+    expect(log).not.toContain(LEAKED_TOKEN);
+    expect(log).not.toContain('314159');
+  });
 });
 
 describe('CORS', () => {
@@ -124,7 +138,7 @@ describe('GET /dev/outbox', () => {
 describe('event stream helper', () => {
   it('accepts the token in the query and sends named JSON events', async () => {
     const tokens = await t.signIn('stream@example.com');
-    const address = await t.app.listen({ port: 0, host: '127.0.0.1' });
+    const address = await listening();
     const controller = new AbortController();
     try {
       const refused = await fetch(`${address}/v1/test/stream`);
@@ -137,6 +151,46 @@ describe('event stream helper', () => {
       expect(text).toContain(`data: {"actor_id":"${tokens.actor_id}"}`);
     } finally {
       controller.abort();
+    }
+  });
+});
+
+/** The test app's address, listening on a free loopback port from the first call on. */
+async function listening(): Promise<string> {
+  if (!t.app.server.listening) return t.app.listen({ port: 0, host: '127.0.0.1' });
+  const { port } = t.app.server.address() as net.AddressInfo;
+  return `http://127.0.0.1:${port}`;
+}
+
+/** The status line the server answers a WebSocket upgrade request with. */
+function upgradeStatus(address: string, url: string): Promise<string> {
+  const { hostname, port } = new URL(address);
+  return new Promise((resolve, reject) => {
+    const socket = net.connect(Number(port), hostname, () => {
+      socket.write(
+        `GET ${url} HTTP/1.1\r\nHost: ${hostname}\r\nConnection: Upgrade\r\nUpgrade: websocket\r\n` +
+          'Sec-WebSocket-Version: 13\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n',
+      );
+    });
+    let text = '';
+    socket.on('data', (chunk) => {
+      text += chunk.toString();
+      if (text.includes('\r\n')) {
+        resolve(text.slice(0, text.indexOf('\r\n')));
+        socket.destroy();
+      }
+    });
+    socket.on('error', reject);
+    socket.on('close', () => resolve(text.split('\r\n')[0] ?? ''));
+  });
+}
+
+describe('WebSocket upgrades', () => {
+  it('never switches protocols for an unknown path or without a token', async () => {
+    const address = await listening();
+    for (const url of ['/v1/nothing-here', '/', '/w/acme/tasks', '/v1/me', '/v1/test/socket']) {
+      const status = await upgradeStatus(address, url);
+      expect(status, url).toMatch(/^HTTP\/1\.1 4\d\d/);
     }
   });
 });

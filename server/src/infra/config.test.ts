@@ -21,6 +21,7 @@ describe('loadConfig', () => {
     const config = loadConfig({
       ZOBRIN_SERVER_PORT: '8080',
       ZOBRIN_SERVER_HOST: '0.0.0.0',
+      ZOBRIN_SERVER_ALLOW_PLAIN_HTTP: 'true',
       ZOBRIN_SERVER_EXTRA_ORIGINS: 'http://192.168.1.5:3000/, http://office.lan',
       ZOBRIN_SERVER_SMTP_HOST: 'smtp.example.com',
       ZOBRIN_SERVER_DEV_OUTBOX: 'yes',
@@ -38,8 +39,22 @@ describe('loadConfig', () => {
     ['ZOBRIN_SERVER_DEV_OUTBOX', 'maybe'],
     ['ZOBRIN_SERVER_WEB_ORIGIN', 'not a url'],
     ['ZOBRIN_SERVER_WORKSPACE_CHOICE', 'random'],
+    ['ZOBRIN_SERVER_TLS_CERT_FILE', '/only/the/cert.pem'],
+    ['ZOBRIN_SERVER_TLS_SELF_SIGNED', 'bad name; rm -rf /'],
   ])('refuses %s=%s with a message naming the setting', (name, value) => {
     expect(() => loadConfig({ [name]: value })).toThrow(ConfigError);
     expect(() => loadConfig({ [name]: value })).toThrow(name);
+  });
+
+  it.each(['0.0.0.0', '192.168.1.5', '::'])('refuses to serve %s in plain HTTP unless told to', (host) => {
+    expect(() => loadConfig({ ZOBRIN_SERVER_HOST: host })).toThrow(/ALLOW_PLAIN_HTTP/);
+    expect(loadConfig({ ZOBRIN_SERVER_HOST: host, ZOBRIN_SERVER_ALLOW_PLAIN_HTTP: 'true' }).tls).toBeNull();
+    expect(loadConfig({ ZOBRIN_SERVER_HOST: host, ZOBRIN_SERVER_TLS_SELF_SIGNED: '192.168.1.5' }).tls).toEqual({
+      kind: 'self-signed', names: ['localhost', '127.0.0.1', '192.168.1.5'],
+    });
+  });
+
+  it.each(['127.0.0.1', 'localhost', '::1'])('serves the loopback address %s in plain HTTP', (host) => {
+    expect(loadConfig({ ZOBRIN_SERVER_HOST: host }).tls).toBeNull();
   });
 });

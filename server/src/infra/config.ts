@@ -1,3 +1,4 @@
+import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -28,7 +29,13 @@ export interface ServerConfig {
   workspaceChoice: 'last_used' | 'ask';
   devOutbox: boolean;
   inferenceDelayMs: number;
+  /** Largest attachment upload. */
+  attachmentLimitBytes: number;
   smtp: SmtpConfig | null;
+  /** HTTPS with configured files or a self-signed certificate for the named addresses; null serves plain HTTP. */
+  tls: TlsConfig | null;
+  /** Plain HTTP on a non-loopback address only when this is set. */
+  allowPlainHttp: boolean;
   build: { version: string; commit: string; built: string };
 }
 
@@ -40,6 +47,8 @@ export interface SmtpConfig {
   password: string | null;
   from: string;
 }
+
+export type TlsConfig = { kind: 'files'; certFile: string; keyFile: string } | { kind: 'self-signed'; names: string[] };
 
 export class ConfigError extends Error {}
 
@@ -111,6 +120,25 @@ function normaliseOrigin(value: string, settingName: string): string {
   return `${url.protocol}//${url.host}`;
 }
 
+const isLoopback = (host: string) => host === 'localhost' || host === '::1' || /^127\.\d+\.\d+\.\d+$/.test(host);
+
+function readTls(read: Reader): TlsConfig | null {
+  const certFile = read.raw('TLS_CERT_FILE');
+  const keyFile = read.raw('TLS_KEY_FILE');
+  const selfSigned = read.raw('TLS_SELF_SIGNED');
+  if ((certFile === undefined) !== (keyFile === undefined)) {
+    throw new ConfigError(`${PREFIX}TLS_CERT_FILE and ${PREFIX}TLS_KEY_FILE must be set together`);
+  }
+  if (certFile && keyFile) return { kind: 'files', certFile: path.resolve(certFile), keyFile: path.resolve(keyFile) };
+  if (selfSigned === undefined) return null;
+  const names = selfSigned.split(',').map((name) => name.trim()).filter(Boolean);
+  const bad = names.find((name) => net.isIP(name) === 0 && !/^[a-z0-9]([a-z0-9-]*[a-z0-9])?(\.[a-z0-9]([a-z0-9-]*[a-z0-9])?)*$/i.test(name));
+  if (names.length === 0 || bad !== undefined) {
+    throw new ConfigError(`${PREFIX}TLS_SELF_SIGNED must list the addresses or host names teammates use, such as 192.168.1.5, got "${selfSigned}"`);
+  }
+  return { kind: 'self-signed', names: [...new Set(['localhost', '127.0.0.1', ...names])] };
+}
+
 /** Builds the validated configuration from the environment; throws ConfigError with a readable message. */
 export function loadConfig(env: Env = process.env): ServerConfig {
   const read = new Reader(env);
@@ -135,9 +163,19 @@ export function loadConfig(env: Env = process.env): ServerConfig {
       }
     : null;
 
+  const host = read.string('HOST', '127.0.0.1');
+  const tls = readTls(read);
+  const allowPlainHttp = read.bool('ALLOW_PLAIN_HTTP', false);
+  if (!tls && !allowPlainHttp && !isLoopback(host)) {
+    throw new ConfigError(
+      `${PREFIX}HOST=${host} would serve a network in plain HTTP, where tokens and codes can be read in transit: ` +
+        `set ${PREFIX}TLS_SELF_SIGNED (or ${PREFIX}TLS_CERT_FILE and ${PREFIX}TLS_KEY_FILE), or ${PREFIX}ALLOW_PLAIN_HTTP=true`,
+    );
+  }
+
   return {
     port: read.int('PORT', 3000, 0, 65535),
-    host: read.string('HOST', '127.0.0.1'),
+    host,
     dataDir,
     databaseFile: path.resolve(read.string('DATABASE_FILE', path.join(dataDir, 'zobrin.sqlite'))),
     webOrigin,
@@ -158,7 +196,10 @@ export function loadConfig(env: Env = process.env): ServerConfig {
     workspaceChoice: read.oneOf('WORKSPACE_CHOICE', 'last_used', ['last_used', 'ask'] as const),
     devOutbox: read.bool('DEV_OUTBOX', false),
     inferenceDelayMs: read.int('INFERENCE_DELAY_MS', 1500, 0, 60_000),
+    attachmentLimitBytes: read.int('ATTACHMENT_LIMIT_BYTES', 25 * 1024 * 1024, 1024, 1024 * 1024 * 1024),
     smtp,
+    tls,
+    allowPlainHttp,
     build: {
       version: read.string('VERSION', 'dev'),
       commit: read.string('COMMIT', 'unknown'),

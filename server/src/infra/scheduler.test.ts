@@ -12,34 +12,34 @@ afterEach(() => {
 });
 
 describe('Scheduler', () => {
-  it('runs a delayed job once and a repeated job at every interval until stopped', async () => {
+  it('runs a repeated job at every interval until stopped', async () => {
     vi.useFakeTimers();
     const { log } = recordingLog();
     const scheduler = new Scheduler(log);
     const runs: string[] = [];
-    scheduler.after('once', 1000, () => void runs.push('once'));
     scheduler.every('tick', 400, () => void runs.push('tick'));
     await vi.advanceTimersByTimeAsync(1000);
-    expect(runs).toEqual(['tick', 'tick', 'once']);
+    expect(runs).toEqual(['tick', 'tick']);
     scheduler.stop();
     await vi.advanceTimersByTimeAsync(2000);
-    expect(runs).toHaveLength(3);
+    expect(runs).toHaveLength(2);
   });
 
   it('logs a failing job by name and keeps running the others', async () => {
     vi.useFakeTimers();
     const { log, errors } = recordingLog();
     const scheduler = new Scheduler(log);
-    let ran = false;
-    scheduler.after('broken', 10, () => {
+    let ran = 0;
+    scheduler.every('broken', 10, () => {
       throw new Error('boom');
     });
-    scheduler.after('fine', 20, () => {
-      ran = true;
+    scheduler.every('fine', 10, () => {
+      ran += 1;
     });
     await vi.advanceTimersByTimeAsync(20);
     await scheduler.idle();
-    expect(ran).toBe(true);
-    expect(errors).toEqual([expect.objectContaining({ job: 'broken' })]);
+    scheduler.stop();
+    expect(ran).toBe(2);
+    expect(errors).toEqual([expect.objectContaining({ job: 'broken' }), expect.objectContaining({ job: 'broken' })]);
   });
 });

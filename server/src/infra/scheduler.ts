@@ -3,25 +3,15 @@ import type { FastifyBaseLogger } from 'fastify';
 type Job = () => void | Promise<void>;
 
 /**
- * Timed server work (inference after a start, clean-up of expired sign-in records, later reminders and
- * auto-close). Jobs run off the request path; a failing job is logged and never takes the process down.
- * Everything is cancelled when the app closes.
+ * Periodic in-process work (clean-up of expired records, pruning of limits). Jobs run off the request
+ * path; a failing job is logged and never takes the process down. Everything stops when the app
+ * closes. Work due at a given time that must survive a restart is a row for the JobRunner instead.
  */
 export class Scheduler {
   private readonly timers = new Set<NodeJS.Timeout>();
   private readonly pending = new Set<Promise<void>>();
 
   constructor(private readonly log: FastifyBaseLogger) {}
-
-  /** Runs the job once after the delay. */
-  after(name: string, delayMs: number, job: Job): void {
-    const timer = setTimeout(() => {
-      this.timers.delete(timer);
-      this.run(name, job);
-    }, delayMs);
-    timer.unref();
-    this.timers.add(timer);
-  }
 
   /** Runs the job at every interval until the app closes. */
   every(name: string, intervalMs: number, job: Job): void {

@@ -1,3 +1,4 @@
+import type { InjectOptions, RouteOptions } from 'fastify';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { startTestApp, type TestApp, type Tokens } from '../test-support/harness.js';
 
@@ -128,6 +129,138 @@ describe('hostile queries', () => {
       const response = await t.app.inject({ method: 'GET', url: '/v1/me', headers: { authorization } });
       expect(response.statusCode).toBe(401);
       expectClientError(response, authorization.slice(0, 20));
+    }
+  });
+});
+
+/**
+ * Every registered route, walked from its own schema: each field of its body and query is sent every
+ * hostile value in turn, beside valid values for the rest. Whatever arrives, the answer is below 500,
+ * and an impossible calendar date in a date field is a 400.
+ */
+type JsonSchema = {
+  type?: string | string[];
+  enum?: unknown[];
+  format?: string;
+  pattern?: string;
+  minimum?: number;
+  minLength?: number;
+  properties?: Record<string, JsonSchema>;
+  required?: string[];
+};
+
+const walkedRoutes: RouteOptions[] = [];
+const walk = await startTestApp({ ZOBRIN_SERVER_DEV_OUTBOX: 'true' }, undefined, { observeRoute: (route) => walkedRoutes.push(route) });
+afterAll(() => walk.close());
+
+const IMPOSSIBLE_DATES = ['2024-13-45', '0000-00-00', '2023-02-29', '2024-13-45T10:00:00Z', '0000-00-00T00:00:00Z', '2026-03-02T25:61:00Z'];
+const HOSTILE_VALUES: unknown[] = [
+  '', ' ', 'x'.repeat(20_000), '\u0000', '../../../etc/passwd', "' OR 1=1 --", '%s%n', '١٢٣', ...IMPOSSIBLE_DATES,
+  -1, 0, 1.5, 2 ** 53 + 1, 1e308, true, null, [], [null], Array(600).fill('a'), {}, { nested: { deeper: [1, { x: 'y' }] } },
+  Object.fromEntries(Array.from({ length: 60 }, (_, n) => [`k${'k'.repeat(n * 5)}`, 'v'])),
+];
+const HOSTILE_QUERY_VALUES = ['', 'x'.repeat(5000), '-1', '99999999999', '%00', "' OR 1=1", 'a,,b', ...IMPOSSIBLE_DATES];
+const KNOWN_PATTERNS: Record<string, string> = { '^([01]\\d|2[0-3]):[0-5]\\d$': '09:30', '^[0-9]{6}$': '123456' };
+
+/** A value the schema accepts, so the other fields get past validation. */
+function validSample(schema: JsonSchema): unknown {
+  if (schema.enum) return schema.enum[0];
+  const type = Array.isArray(schema.type) ? schema.type.find((name) => name !== 'null') : schema.type;
+  if (schema.format === 'calendar-date') return '2026-03-03';
+  if (schema.format === 'calendar-date-time') return '2026-03-03T10:00:00.000Z';
+  if (schema.format === 'email') return 'walker@example.com';
+  if (schema.pattern && KNOWN_PATTERNS[schema.pattern]) return KNOWN_PATTERNS[schema.pattern];
+  if (schema.pattern) return '1';
+  if (type === 'integer' || type === 'number') return Math.max(schema.minimum ?? 1, 1);
+  if (type === 'boolean') return false;
+  if (type === 'array') return [];
+  if (type === 'object') return {};
+  return 'walk';
+}
+
+const isDateField = (schema: JsonSchema) => schema.format === 'calendar-date' || schema.format === 'calendar-date-time';
+
+interface WalkCase {
+  label: string;
+  body?: unknown;
+  query?: Record<string, string>;
+  expectBadRequest: boolean;
+}
+
+function casesOf(route: RouteOptions): WalkCase[] {
+  const schema = (route.schema ?? {}) as { body?: JsonSchema; querystring?: JsonSchema };
+  const cases: WalkCase[] = [];
+  const bodyFields = schema.body?.properties ?? {};
+  const bodyBase = Object.fromEntries((schema.body?.required ?? []).map((name) => [name, validSample(bodyFields[name] ?? {})]));
+  const fullBody = { ...bodyBase, ...Object.fromEntries(Object.entries(bodyFields).map(([name, field]) => [name, validSample(field)])) };
+  if (schema.body) cases.push({ label: 'every field valid', body: fullBody, expectBadRequest: false });
+  for (const [name, field] of Object.entries(bodyFields)) {
+    for (const value of HOSTILE_VALUES) {
+      cases.push({
+        label: `body.${name} = ${JSON.stringify(value)?.slice(0, 40)}`,
+        body: { ...bodyBase, [name]: value },
+        expectBadRequest: isDateField(field) && IMPOSSIBLE_DATES.includes(value as string),
+      });
+    }
+  }
+  const queryFields = schema.querystring?.properties ?? {};
+  const queryBase = Object.fromEntries((schema.querystring?.required ?? []).map((name) => [name, String(validSample(queryFields[name] ?? {}))]));
+  for (const [name, field] of Object.entries(queryFields)) {
+    for (const value of HOSTILE_QUERY_VALUES) {
+      cases.push({
+        label: `query.${name} = ${value.slice(0, 40)}`,
+        query: { ...queryBase, [name]: value },
+        body: schema.body ? bodyBase : undefined,
+        expectBadRequest: isDateField(field) && IMPOSSIBLE_DATES.includes(value),
+      });
+    }
+  }
+  if (cases.length === 0) cases.push({ label: 'no input', body: ['POST', 'PUT', 'PATCH'].includes(String(route.method)) ? {} : undefined, expectBadRequest: false });
+  return cases;
+}
+
+const walker = await walk.signIn('walker@example.com');
+const fixtureIds: Record<string, string> = {};
+{
+  const call = (url: string, body: unknown) => walk.call('POST', url, { token: walker.access_token, body });
+  fixtureIds.goals = (await call('/v1/goals', { title: 'Walk goal' })).json.data.goal_id;
+  fixtureIds.projects = (await call('/v1/projects', { name: 'Walk project' })).json.data.project_id;
+  fixtureIds.tasks = (await call('/v1/tasks', { title: 'Walk task' })).json.data.task_id;
+  fixtureIds.plate = (await call('/v1/plate', { entity_type: 'note', title: 'Walk item' })).json.data.plate_item_id;
+  fixtureIds.sessions = (await call('/v1/sessions', { intent_text: 'Walk session' })).json.data.session_id;
+}
+
+/** The URL with its parameters filled: an enum's first value, else the id of a record of the URL's area. */
+function concreteUrl(route: RouteOptions): string {
+  const params = ((route.schema as { params?: JsonSchema } | undefined)?.params?.properties ?? {}) as Record<string, JsonSchema>;
+  const area = route.url.split('/')[2] ?? '';
+  return route.url.replace(/:(\w+)/g, (_, name: string) => String(params[name]?.enum?.[0] ?? fixtureIds[area] ?? 'missing_id'));
+}
+
+const methodsOf = (route: RouteOptions) => (Array.isArray(route.method) ? route.method : [route.method]).filter((method) => method !== 'HEAD' && method !== 'OPTIONS');
+// Deletions last, so the records the other routes use still exist while they are walked.
+const walkable = walkedRoutes
+  .filter((route) => (route.url.startsWith('/v1/') || route.url.startsWith('/dev/')) && !route.websocket && !route.url.includes('*'))
+  .flatMap((route) => methodsOf(route).map((method) => ({ route, method: method as InjectOptions['method'] })))
+  .sort((a, b) => Number(a.method === 'DELETE') - Number(b.method === 'DELETE'));
+
+describe('every route walked from its schema', () => {
+  it('found the routes to walk', () => {
+    expect(walkable.length).toBeGreaterThan(30);
+  });
+
+  it.each(walkable.map(({ route, method }) => [`${method} ${route.url}`, route, method] as const))('%s answers below 500', async (_name, route, method) => {
+    const url = concreteUrl(route);
+    for (const walkCase of casesOf(route)) {
+      const search = walkCase.query ? `?${new URLSearchParams(walkCase.query)}` : '';
+      const response = await walk.app.inject({
+        method,
+        url: `${url}${search}`,
+        headers: { authorization: `Bearer ${walker.access_token}`, ...(walkCase.body !== undefined ? { 'content-type': 'application/json' } : {}) },
+        ...(walkCase.body !== undefined ? { payload: JSON.stringify(walkCase.body) } : {}),
+      });
+      expect(response.statusCode, `${method} ${url} ${walkCase.label}: ${response.body.slice(0, 200)}`).toBeLessThan(500);
+      if (walkCase.expectBadRequest) expect(response.statusCode, `${method} ${url} ${walkCase.label}`).toBe(400);
     }
   });
 });

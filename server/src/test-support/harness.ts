@@ -2,7 +2,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import type { FastifyInstance, InjectOptions } from 'fastify';
-import { buildApp } from '../app.js';
+import { type AppOptions, buildApp } from '../app.js';
 import { loadConfig } from '../infra/config.js';
 
 /** A clock tests move by hand. */
@@ -42,7 +42,11 @@ export interface Tokens {
 }
 
 /** Boots the real app on a fresh SQLite file in its own temporary directory. */
-export async function startTestApp(env: Record<string, string> = {}, logStream?: NodeJS.WritableStream): Promise<TestApp> {
+export async function startTestApp(
+  env: Record<string, string> = {},
+  logStream?: NodeJS.WritableStream,
+  options: Pick<AppOptions, 'observeRoute'> = {},
+): Promise<TestApp> {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zobrin-server-test-'));
   const config = loadConfig({
     ZOBRIN_SERVER_DATA_DIR: dir,
@@ -54,7 +58,7 @@ export async function startTestApp(env: Record<string, string> = {}, logStream?:
   });
   const clock = new TestClock();
   const printed: string[] = [];
-  const app = await buildApp({ config, clock, print: (line) => printed.push(line), logStream });
+  const app = await buildApp({ config, clock, print: (line) => printed.push(line), logStream, ...options });
 
   const call: TestApp['call'] = async (method, url, options = {}) => {
     const headers: Record<string, string> = { ...options.headers };

@@ -18,9 +18,11 @@ void on_urls_opened(const platform::App& app, const std::string& urls_json) {
     const auto normalised = normalize_url(url.get<std::string>());
     if (!normalised) continue;
     show_main_window(app);
-    app.emit("zobrin://deep-link", *normalised);
-    // Sent again 2 s later for a page that was not yet listening.
-    app.backend().scheduler().after(kRepeatDelay, [app, text = *normalised] { app.emit("zobrin://deep-link", text); });
+    // At cold start the page is not listening yet: the event waits for it instead of being lost.
+    app.emit_when_heard("zobrin://deep-link", *normalised);
+    // Sent again 2 s later; the timer keeps the order in which the addresses came.
+    app.backend().scheduler().after(kRepeatDelay,
+                                    [app, text = *normalised] { app.emit_when_heard("zobrin://deep-link", text); });
   }
 }
 

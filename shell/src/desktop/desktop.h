@@ -46,4 +46,9 @@ void spawn_idle_watcher(platform::App app);
 // Attaches the handler of opened zobrin addresses.
 void register_deep_links(platform::App app);
 
+// ---- Later launches (relaunch.cpp) ----
+// A launch without arguments shows the main window; a launcher's desktop action runs its menu command
+// (start-session, stop-session, add-plate or quit; any other id is ignored).
+void register_relaunch(const platform::App& app);
+
 }  // namespace zobrin::desktop

@@ -12,16 +12,19 @@ constexpr std::chrono::milliseconds kSamplePeriod{15'000};
 }  // namespace
 
 void spawn_idle_watcher(platform::App app) {
-  // The tracker belongs to the watcher alone; every sample runs on the watcher's own thread.
+  // The timer only wakes the watcher: the sample is read on the main thread, where the system's
+  // display connection lives, and the tracker is touched there alone.
   auto tracker = std::make_shared<IdleTracker>();
   app.backend().scheduler().every(kSamplePeriod, [app, tracker] {
-    const auto idle = app.backend().idle_time();
-    const auto seconds = idle ? std::optional<std::uint64_t>(
-                                    static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(idle.value()).count()))
-                              : std::nullopt;
-    if (const auto event = tracker->on_sample(seconds)) {
-      app.emit("zobrin://idle", platform::Json::parse(to_json(*event)));
-    }
+    app.dispatch([app, tracker] {
+      const auto idle = app.backend().idle_time();
+      const auto seconds = idle ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(
+                                      std::chrono::duration_cast<std::chrono::seconds>(idle.value()).count()))
+                                : std::nullopt;
+      if (const auto event = tracker->on_sample(seconds)) {
+        app.emit("zobrin://idle", platform::Json::parse(to_json(*event)));
+      }
+    });
   });
 }
 

@@ -1,16 +1,17 @@
 #include "desktop/desktop.h"
 #include "desktop/diagnostics.h"
+#include "lib/context.h"
 #include "lib/session.h"
 
 namespace zobrin::desktop {
 namespace {
 
-constexpr const char* kQuickLabel = "quick";
-constexpr const char* kMainLabel = "main";
+using context::kMainWindowLabel;
+using context::kQuickWindowLabel;
 
 platform::WindowConfig quick_panel_config() {
   platform::WindowConfig config;
-  config.label = kQuickLabel;
+  config.label = std::string(kQuickWindowLabel);
   config.url = "/quick";
   config.title = "Zobrin Quick Capture";
   config.size = {620, 168};
@@ -33,7 +34,7 @@ void show_quick_panel(const platform::App& app, const std::string& mode) {
   set_escape_enabled(app, true);
 
   // Each window request's failure is ignored and does not stop the following ones.
-  if (const auto panel = app.window(kQuickLabel)) {
+  if (const auto panel = app.window(kQuickWindowLabel)) {
     app.emit("zobrin://quick-mode", mode);
     (void)panel->set_visible_on_all_workspaces(true);
     (void)panel->set_always_on_top(true);
@@ -51,12 +52,12 @@ void show_quick_panel(const platform::App& app, const std::string& mode) {
 }
 
 void hide_quick_panel(const platform::App& app) {
-  if (const auto panel = app.window(kQuickLabel)) (void)panel->hide();
+  if (const auto panel = app.window(kQuickWindowLabel)) (void)panel->hide();
   set_escape_enabled(app, false);
 }
 
 void show_main_window(const platform::App& app) {
-  const auto main = app.window(kMainLabel);
+  const auto main = app.window(kMainWindowLabel);
   if (!main) return;
   (void)main->show();
   (void)main->unminimize();

@@ -5,6 +5,7 @@
 #include "desktop/tray_icon.h"
 #include "desktop/tray_menu.h"
 #include "desktop/tray_text.h"
+#include "lib/context.h"
 #include "lib/session.h"
 
 namespace zobrin::desktop {
@@ -44,7 +45,7 @@ platform::Result<void> build_tray(const platform::App& app) {
   config.id = kTrayId;
   config.icon_png = std::string(tray_icon_png());
   config.icon_as_template = true;
-  config.tooltip = std::string(kProductName);
+  config.tooltip = std::string(context::kProductName);
   config.menu = tray_menu(SessionInfo{});
   config.menu_on_primary_click = false;
   if (auto created = app.backend().create_tray(config); !created) return created;

@@ -1,5 +1,7 @@
 #include "desktop/tray_text.h"
 
+#include "lib/context.h"
+
 #include <cstdio>
 
 namespace zobrin::desktop {
@@ -40,7 +42,7 @@ std::string tray_title(const SessionInfo& session, std::optional<std::int64_t> n
 
 std::string tray_tooltip(const SessionInfo& session) {
   if (session.active && session.intent) return *session.intent;
-  return std::string(kProductName);
+  return std::string(context::kProductName);
 }
 
 std::string session_line(const SessionInfo& session) {

@@ -11,7 +11,6 @@
 
 namespace zobrin::desktop {
 
-inline constexpr std::string_view kProductName = "Zobrin";
 inline constexpr std::size_t kSessionLineMaxChars = 40;
 
 // "0m" … "59m" below one hour, then "1h 00m" … "27h 40m" (no day unit). Negative counts as 0.

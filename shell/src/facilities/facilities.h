@@ -25,7 +25,9 @@ namespace zobrin::facilities {
 struct UpdaterOptions {
   std::string current_version;                 // the running application's version
   std::vector<std::string> target_keys;        // most specific first
-  std::optional<std::filesystem::path> app_dir;  // what an install replaces; default: the executable's folder
+  // The running program (links resolved); default: this process's. Updates install only when it lies in
+  // the app-owned install layout (facilities/updater/install_layout.h).
+  std::optional<std::filesystem::path> executable;
 };
 // Updater: check, download, install, download_and_install. Endpoint and public key come from its
 // configuration section ("endpoints", "pubkey").

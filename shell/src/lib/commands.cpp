@@ -8,6 +8,7 @@
 #include "facilities/facilities.h"
 #include "lib/build_config.h"
 #include "lib/permissions.h"
+#include "lib/server_origin.h"
 #include "lib/session.h"
 #include "platform/args.h"
 #include "platform/backend.h"
@@ -53,7 +54,7 @@ void hide_quick_panel(const App& app, Invocation& call) {
 void open_external(const App& app, Invocation& call) {
   auto url = args::required_string(call.args, "open_external", "url");
   if (!url) return call.responder.reject(url.error().message);
-  if (!external_allowed(url.value())) return call.responder.reject(std::string(permissions::kOriginNotAllowed));
+  if (!external_allowed(url.value(), server_origin::configured())) return call.responder.reject(std::string(permissions::kOriginNotAllowed));
   if (auto opened = facilities::open_url(app, url.value()); !opened) {
     return call.responder.reject(opened.error().message);
   }
@@ -68,13 +69,15 @@ void idle_seconds(const App& app, Invocation& call) {
 
 }  // namespace
 
-std::array<std::string, 3> external_prefixes() {
-  return {std::string(build::kWebAppOrigin) + "/", std::string(build::kWebSiteOrigin) + "/",
-          std::string(build::kDevOrigin) + "/"};
+std::vector<std::string> external_prefixes(const std::optional<std::string>& server_origin) {
+  std::vector<std::string> prefixes{std::string(build::kWebAppOrigin) + "/", std::string(build::kWebSiteOrigin) + "/",
+                                    std::string(build::kDevOrigin) + "/"};
+  if (server_origin) prefixes.push_back(*server_origin + "/");
+  return prefixes;
 }
 
-bool external_allowed(std::string_view url) {
-  const auto prefixes = external_prefixes();
+bool external_allowed(std::string_view url, const std::optional<std::string>& server_origin) {
+  const auto prefixes = external_prefixes(server_origin);
   return std::any_of(prefixes.begin(), prefixes.end(),
                      [&](const std::string& prefix) { return url.starts_with(prefix); });
 }

@@ -2,9 +2,10 @@
 // get_quick_mode, hide_quick_panel, open_external and idle_seconds. Main thread.
 #pragma once
 
-#include <array>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/app.h"
 
@@ -15,8 +16,9 @@ namespace zobrin::commands {
 bool handle(const platform::App& app, platform::Invocation& call);
 
 // The address prefixes open_external accepts, byte for byte, each with its trailing "/": the web
-// application's origin, the web site's origin and the local development origin.
-[[nodiscard]] std::array<std::string, 3> external_prefixes();
-[[nodiscard]] bool external_allowed(std::string_view url);
+// application's origin, the web site's origin, the local development origin and, when one is
+// configured, the server origin chosen at run time (lib/server_origin.h).
+[[nodiscard]] std::vector<std::string> external_prefixes(const std::optional<std::string>& server_origin);
+[[nodiscard]] bool external_allowed(std::string_view url, const std::optional<std::string>& server_origin);
 
 }  // namespace zobrin::commands

@@ -2,15 +2,17 @@
 
 #include <string>
 
+#include "desktop/tray_icon.h"
 #include "lib/assets.h"
 #include "lib/build_config.h"
 #include "lib/permissions.h"
+#include "lib/server_origin.h"
 
 namespace zobrin::context {
 
 platform::WindowConfig main_window() {
   platform::WindowConfig window;
-  window.label = "main";
+  window.label = std::string(kMainWindowLabel);
   window.url = "index.html";
   window.title = std::string(kProductName);
   window.size = {1280, 800};
@@ -38,9 +40,11 @@ platform::Result<platform::Context> make(const AssetTable& assets) {
   context.development = build::kDevelopment;
   context.dev_url = std::string(kDevUrl);
   context.scheme = std::string(kContentScheme);
+  context.icon_png = std::string(desktop::app_icon_png());
   context.windows = {main_window()};
   context.facility_config = facility_settings();
   context.assets = [&assets](std::string_view path) { return assets::lookup(assets, path); };
+  if (const auto& server = server_origin::configured()) context.page_scripts.push_back(server_origin::page_script(*server));
   context.policy.refuse = [origin = context.origin()](const platform::InvokeRequest& request) {
     return permissions::refuse(request, origin);
   };

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "lib/context.h"
+#include "platform/app.h"
+
 namespace zobrin::permissions {
 
 namespace {
@@ -131,11 +134,10 @@ constexpr std::array<Grant, 116> kGrants{
     Grant{"plugin:window|set_size", kQuick, Origin::kLocal},
 };
 
-constexpr std::string_view kFacilityPrefix = "plugin:";
 
 WindowSet window_of(std::string_view label) {
-  if (label == "main") return kMain;
-  if (label == "quick") return kQuick;
+  if (label == context::kMainWindowLabel) return kMain;
+  if (label == context::kQuickWindowLabel) return kQuick;
   return static_cast<WindowSet>(0U);
 }
 
@@ -159,7 +161,7 @@ std::string not_found_text(std::string_view command) { return "Command " + std::
 
 std::optional<std::string> refuse(const platform::InvokeRequest& request, std::string_view app_origin) {
   const bool local = request.origin == app_origin;
-  if (!request.command.starts_with(kFacilityPrefix)) {
+  if (!request.command.starts_with(platform::kFacilityCommandPrefix)) {
     if (!local) return std::string(kOriginNotAllowed);
     return std::nullopt;
   }

@@ -9,12 +9,10 @@
 
 #include "desktop/desktop.h"
 #include "facilities/facilities.h"
-#include "lib/asset_table.h"
 #include "lib/commands.h"
 #include "lib/context.h"
 #include "lib/session.h"
 #include "mobile/plugin.h"
-#include "platform/gtk/gtk_backend.h"
 
 namespace zobrin {
 
@@ -44,6 +42,7 @@ Result<void> startup(const App& app) {
   desktop::spawn_idle_watcher(app);
   desktop::spawn_tray_ticker(app);
   desktop::register_deep_links(app);
+  desktop::register_relaunch(app);
   return platform::success();
 }
 
@@ -54,7 +53,7 @@ void on_window_event(const platform::Window& window, platform::WindowEvent& even
       (void)window.hide();  // a failure to hide is ignored
       break;
     case platform::WindowEventKind::kFocusChanged:
-      if (!event.focused() && window.label() == "quick") desktop::hide_quick_panel(window.app());
+      if (!event.focused() && window.label() == context::kQuickWindowLabel) desktop::hide_quick_panel(window.app());
       break;
     case platform::WindowEventKind::kDestroyed:
       break;
@@ -115,10 +114,6 @@ int run_with(std::unique_ptr<platform::Backend> backend, const ContextFactory& m
     return kStartupFailedStatus;
   }
   return status.value();
-}
-
-int run() {
-  return run_with(platform::gtk::make_backend(), [] { return context::make(web_assets()); });
 }
 
 }  // namespace zobrin

@@ -25,7 +25,8 @@ inline constexpr std::size_t kContextStackSize = 8U * 1024U * 1024U;
 [[nodiscard]] platform::Builder assemble();
 
 // The start-up hook: installs the application-wide menu handler, then builds the menu bar and the
-// tray (stopping at the first error), then starts the idle watcher, the tray ticker and deep links.
+// tray (stopping at the first error), then starts the idle watcher, the tray ticker and deep links,
+// and last attaches the handling of later launches.
 [[nodiscard]] platform::Result<void> startup(const platform::App& app);
 
 // The window-event hook: a close request hides the window instead; the "quick" window losing the
@@ -43,7 +44,8 @@ using ContextFactory = std::function<platform::Result<platform::Context>()>;
 // standard error), 1 when the application cannot be built or run.
 [[nodiscard]] int run_with(std::unique_ptr<platform::Backend> backend, const ContextFactory& make_context);
 
-// The program: the GTK backend and the compiled-in context with the web client's files.
+// The program: the GTK backend and the compiled-in context with the web client's files (run.cpp, in
+// the executable's own library, which alone links the toolkit).
 [[nodiscard]] int run();
 
 }  // namespace zobrin

@@ -6,12 +6,15 @@
 #include <iterator>
 #include <cstdio>
 #include <map>
+#include <mutex>
+#include <set>
 #include <thread>
 #include <unordered_map>
 
 #include "platform/backend.h"
 #include "platform/core/core_facilities.h"
 #include "platform/origin.h"
+#include "platform/text.h"
 #include "platform/worker_pool.h"
 
 namespace zobrin::platform {
@@ -32,7 +35,6 @@ std::string type_name(const std::type_info& type) {
 }
 
 namespace {
-constexpr std::string_view kFacilityPrefix = "plugin:";
 
 bool valid_facility_name(std::string_view name) {
   return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
@@ -66,6 +68,11 @@ class Core final : public BackendHost, public std::enable_shared_from_this<Core>
   std::function<void(const App&, const std::string&)> menu_handler;
   std::function<void(const App&, const std::string&, const TrayClick&)> tray_click_handler;
   std::function<void(const App&, const std::string&)> urls_opened_handler;
+  std::function<void(const App&, const std::string&)> relaunch_handler;
+
+  std::mutex heard_mutex;  // guards heard_events and held_events
+  std::set<std::string, std::less<>> heard_events;
+  std::vector<std::pair<std::string, Json>> held_events;
 
   Result<void> create_window(WindowConfig config) {
     if (!backend_->is_main_thread()) return Error{"windows are created on the main thread"};
@@ -76,6 +83,7 @@ class Core final : public BackendHost, public std::enable_shared_from_this<Core>
     } else if (origin_of(config.url) != context_.origin()) {
       return Error{"windows show only the application's own content"};
     }
+    config.page_scripts.insert(config.page_scripts.end(), context_.page_scripts.begin(), context_.page_scripts.end());
     for (const auto& facility : facilities) {
       if (!facility.page_script.empty()) config.page_scripts.push_back(facility.page_script);
     }
@@ -90,6 +98,11 @@ class Core final : public BackendHost, public std::enable_shared_from_this<Core>
     menu_handler = nullptr;
     tray_click_handler = nullptr;
     urls_opened_handler = nullptr;
+    relaunch_handler = nullptr;
+    {
+      std::lock_guard lock(heard_mutex);
+      held_events.clear();
+    }
     facilities.clear();
     resources_.clear();
   }
@@ -127,10 +140,10 @@ class Core final : public BackendHost, public std::enable_shared_from_this<Core>
                           std::move(args), std::move(responder)};
     const App handle = app();
     const std::string_view name = request.command;
-    if (name.starts_with(kFacilityPrefix)) {
+    if (name.starts_with(kFacilityCommandPrefix)) {
       const auto bar = name.find('|');
       if (bar != std::string_view::npos) {
-        const auto facility_name = name.substr(kFacilityPrefix.size(), bar - kFacilityPrefix.size());
+        const auto facility_name = name.substr(kFacilityCommandPrefix.size(), bar - kFacilityCommandPrefix.size());
         invocation.command = std::string(name.substr(bar + 1));
         for (auto& facility : facilities) {
           if (facility.name == facility_name && facility.handler && facility.handler(handle, invocation)) return;
@@ -171,6 +184,10 @@ class Core final : public BackendHost, public std::enable_shared_from_this<Core>
 
   void on_urls_opened(const std::string& urls_json) override {
     if (urls_opened_handler) urls_opened_handler(app(), urls_json);
+  }
+
+  void on_relaunch(const std::string& item_id) override {
+    if (relaunch_handler) relaunch_handler(app(), item_id);
   }
 
  private:
@@ -273,7 +290,7 @@ Result<Window> App::create_window(WindowConfig config) const {
 }
 
 void App::emit(std::string_view event, const Json& payload) const {
-  auto text = payload.dump();
+  auto text = json_text(payload);
   if (is_main_thread()) {
     core_->backend().broadcast_event(event, text);
     return;
@@ -285,7 +302,36 @@ void App::emit(std::string_view event, const Json& payload) const {
 
 Result<void> App::emit_to(std::string_view label, std::string_view event, const Json& payload) const {
   if (!is_main_thread()) return Error{"events to one window are sent on the main thread"};
-  return core_->backend().send_event(label, event, payload.dump());
+  return core_->backend().send_event(label, event, json_text(payload));
+}
+
+void App::emit_when_heard(std::string_view event, const Json& payload) const {
+  {
+    std::lock_guard lock(core_->heard_mutex);
+    if (!core_->heard_events.contains(event)) {
+      core_->held_events.emplace_back(std::string(event), payload);
+      return;
+    }
+  }
+  emit(event, payload);
+}
+
+void App::page_listens(std::string_view event) const {
+  std::vector<Json> payloads;
+  {
+    std::lock_guard lock(core_->heard_mutex);
+    if (!core_->heard_events.emplace(event).second) return;
+    auto& held = core_->held_events;
+    for (auto it = held.begin(); it != held.end();) {
+      if (it->first == event) {
+        payloads.push_back(std::move(it->second));
+        it = held.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  for (const auto& payload : payloads) emit(event, payload);
 }
 
 ResourceTable& App::resources() const { return core_->resources(); }
@@ -317,6 +363,10 @@ void App::on_tray_click(std::function<void(const App&, const std::string&, const
 
 void App::on_urls_opened(std::function<void(const App&, const std::string&)> handler) const {
   core_->urls_opened_handler = std::move(handler);
+}
+
+void App::on_relaunch(std::function<void(const App&, const std::string&)> handler) const {
+  core_->relaunch_handler = std::move(handler);
 }
 
 void App::exit(int status) const { core_->backend().exit(status); }
@@ -381,7 +431,7 @@ const std::vector<Registration>& Builder::registrations() const { return parts_-
 
 Result<App> Builder::build(Context context, std::unique_ptr<Backend> backend) && {
   if (!backend) return Error{"no window-shell backend"};
-  BackendOptions options{context.app_id, context.product_name, context.scheme, context.development};
+  BackendOptions options{context.app_id, context.product_name, context.scheme, context.icon_png, context.development};
   auto core = std::make_shared<detail::Core>(std::move(context), std::move(backend));
   // The window shell's own facilities come first; a registered facility may not reuse their names.
   core->facilities = core_facilities();

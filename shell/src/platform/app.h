@@ -45,6 +45,9 @@ struct Invocation {
 // Takes the command and answers it (true), or does not know it (false: the channel answers "not found").
 using CommandHandler = std::function<bool(const App& app, Invocation& invocation)>;
 
+// Facility commands are named kFacilityCommandPrefix + facility name + "|" + command.
+inline constexpr std::string_view kFacilityCommandPrefix = "plugin:";
+
 // A plug-in unit of the shell: its commands are "plugin:" + name + "|" + command.
 struct Facility {
   std::string name;
@@ -74,6 +77,11 @@ class App {
   // ---- Events (any thread) ----
   // Sends a shell event to every window.
   void emit(std::string_view event, const Json& payload) const;
+  // Sends a shell event to every window; while no page has listened for `event` yet (at start-up the
+  // pages are still loading), holds it instead and sends it, in order, when a page starts listening.
+  void emit_when_heard(std::string_view event, const Json& payload) const;
+  // A page has started listening for `event` (its bridge reports the first listener of each event).
+  void page_listens(std::string_view event) const;
   // Sends a shell event to the window `label` only. Main thread.
   [[nodiscard]] Result<void> emit_to(std::string_view label, std::string_view event, const Json& payload) const;
 
@@ -108,6 +116,9 @@ class App {
   // Installs the handler of addresses the system asks the application to open (a JSON array of
   // strings). Main thread; replaces any earlier handler.
   void on_urls_opened(std::function<void(const App& app, const std::string& urls_json)> handler) const;
+  // Installs the handler of later launches of the program: `item_id` is "" for a plain launch, else the
+  // menu command a launcher asked for. Main thread; replaces any earlier handler.
+  void on_relaunch(std::function<void(const App& app, const std::string& item_id)> handler) const;
 
   // ---- Lifecycle ----
   // Runs the event loop until exit(); returns the exit status. Main thread, once.

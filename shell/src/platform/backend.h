@@ -47,6 +47,9 @@ class BackendHost {
   virtual void on_tray_click(const std::string& tray_id, const TrayClick& click) { (void)tray_id, (void)click; }
   // The system handed the application addresses to open (deep links), as a JSON array of strings.
   virtual void on_urls_opened(const std::string& urls_json) { (void)urls_json; }
+  // The program was launched again while it runs: without addresses ("" ) or asking for the menu
+  // command `item_id` (a launcher's desktop action).
+  virtual void on_relaunch(const std::string& item_id) { (void)item_id; }
 
  protected:
   ~BackendHost() = default;
@@ -57,6 +60,7 @@ struct BackendOptions {
   std::string app_id;        // reverse-DNS application identifier, e.g. "com.zobrin.app"
   std::string product_name;  // e.g. "Zobrin"
   std::string scheme;        // custom URI scheme serving the application's own content
+  std::string icon_png;      // the application's icon as PNG bytes, for its windows and About panel
   bool developer_tools = false;  // the web inspector may be opened (development builds)
 };
 
@@ -81,8 +85,9 @@ class Backend {
   // Any thread.
   [[nodiscard]] virtual bool is_main_thread() const = 0;
   // Main thread, once the loop has ended (or was never run): drops queued work that may hold the
-  // application handle (posted tasks, scheduled tasks), so that the application can be destroyed.
-  virtual void shutdown() {}
+  // application handle (posted tasks, scheduled tasks) and ends the backend's threads, so that the
+  // application can be destroyed. Overrides call this too.
+  virtual void shutdown() { scheduler().cancel_all(); }
 
   // ---- Windows (one web view each) --------------------------------------------------------------
 

@@ -1,6 +1,6 @@
 #include "platform/bridge.h"
 
-#include <nlohmann/json.hpp>
+#include "platform/text.h"
 
 namespace zobrin::platform {
 
@@ -30,10 +30,17 @@ constexpr std::string_view kBridge = R"JS((function () {
         throw String(error && error.message ? error.message : error);
       });
   }
+  var announced = new Set();
   function listen(event, handler) {
     if (typeof handler !== 'function') throw new TypeError('handler must be a function');
     var id = nextId++;
-    listeners.set(id, { event: String(event), handler: handler });
+    var name = String(event);
+    listeners.set(id, { event: name, handler: handler });
+    // The shell holds some events (a deep link at start-up) until a page listens for them.
+    if (!announced.has(name)) {
+      announced.add(name);
+      invoke('plugin:event|listen', { event: name }).catch(function () {});
+    }
     return id;
   }
   function unlisten(id) {
@@ -67,18 +74,18 @@ void replace(std::string& text, std::string_view what, std::string_view with) {
 std::string bridge_script(std::string_view label, std::string_view post_expression) {
   std::string script(kBridge);
   replace(script, "__POST__", post_expression);
-  replace(script, "__LABEL__", nlohmann::json(std::string(label)).dump());
+  replace(script, "__LABEL__", json_text(std::string(label)));
   return script;
 }
 
 std::string event_script(std::string_view event, std::string_view payload_json) {
-  return "window.__ZOBRIN_SHELL_EVENT__ && window.__ZOBRIN_SHELL_EVENT__(" + nlohmann::json(std::string(event)).dump() +
+  return "window.__ZOBRIN_SHELL_EVENT__ && window.__ZOBRIN_SHELL_EVENT__(" + json_text(std::string(event)) +
          ", " + std::string(payload_json) + ");";
 }
 
 std::string reply_text(bool ok, std::string_view value_json_or_error) {
   if (ok) return R"({"ok":true,"value":)" + std::string(value_json_or_error) + "}";
-  return R"({"ok":false,"error":)" + nlohmann::json(std::string(value_json_or_error)).dump() + "}";
+  return R"({"ok":false,"error":)" + json_text(std::string(value_json_or_error)) + "}";
 }
 
 }  // namespace zobrin::platform

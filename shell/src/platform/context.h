@@ -33,9 +33,12 @@ struct Context {
   bool development = false;
   std::string dev_url;
   std::string scheme;        // custom URI scheme of the application's own content
+  std::string icon_png;      // the application's icon (windows, the About panel); "" for none
   std::vector<WindowConfig> windows;          // created, in this order, when the loop is ready
   std::map<std::string, Json> facility_config;  // facility name → its configuration section
   std::function<std::optional<Asset>(std::string_view path)> assets;
+  // Scripts that every page of every window runs before its own (after the bridge object exists).
+  std::vector<std::string> page_scripts;
   CommandPolicy policy;
 
   // The origin of the application's own pages: "zobrin-app://localhost", or the development server's.

@@ -170,7 +170,7 @@ TEST(Commands, OpenExternalPrefixes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);
-    EXPECT_EQ(zobrin::commands::external_allowed(c.url), c.allowed);
+    EXPECT_EQ(zobrin::commands::external_allowed(c.url, std::nullopt), c.allowed);
     Shell shell;
     auto reply = shell.invoke("main", "open_external", {{"url", c.url}});
     if (c.allowed) {

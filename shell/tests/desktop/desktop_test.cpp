@@ -277,6 +277,7 @@ TEST_F(DesktopTest, IdleWatcherSendsOneEventPerCrossing) {
 }
 
 TEST_F(DesktopTest, DeepLinksShowMainWindowAndAreSentTwice) {
+  ASSERT_TRUE(backend().invoke("main", "plugin:event|listen", {{"event", "zobrin://deep-link"}}).ok);
   (void)backend().request_close("main");
   const std::size_t before = backend().log().size();
   backend().open_urls(R"(["ZOBRIN://auth/callback?code=x","zobrin://open/task/7"])");
@@ -306,6 +307,59 @@ TEST_F(DesktopTest, MalformedDeepLinkNotificationsAreIgnored) {
   }
   advance_ms(5'000);
   EXPECT_TRUE(payloads_of("zobrin://deep-link").empty());
+}
+
+TEST_F(DesktopTest, LaunchingAgainShowsTheHiddenMainWindow) {
+  (void)backend().request_close("main");
+  ASSERT_FALSE(backend().window("main")->visible);
+  backend().relaunch("");
+  backend().pump();
+  EXPECT_TRUE(backend().window("main")->visible);
+}
+
+TEST_F(DesktopTest, LauncherActionsRunOnlyTheirMenuCommands) {
+  backend().relaunch("start-session");
+  backend().pump();
+  ASSERT_NE(backend().window("quick"), nullptr);
+  EXPECT_TRUE(backend().window("quick")->visible);
+  EXPECT_EQ(quick_mode(), "start-session");
+
+  backend().relaunch("stop-session");
+  backend().pump();
+  EXPECT_EQ(quick_mode(), "stop-session");
+
+  // Other menu ids are not a launcher's to ask for.
+  (void)backend().request_close("main");
+  backend().relaunch("open");
+  backend().relaunch("help-docs");
+  backend().pump();
+  EXPECT_FALSE(backend().window("main")->visible);
+  EXPECT_TRUE(backend().opened_urls().empty());
+
+  backend().relaunch("quit");
+  backend().pump();
+  EXPECT_EQ(backend().exit_status(), std::optional<int>(0));
+}
+
+// At cold start the page is still loading: the first delivery waits until it listens, then comes once,
+// in order; the repeats still follow 2 s after each address arrived.
+TEST_F(DesktopTest, DeepLinksAtColdStartWaitForThePageToListen) {
+  backend().open_urls(R"(["zobrin://auth/callback?code=A%41 b","zobrin://x/\"<>"])");
+  backend().pump();
+  EXPECT_TRUE(payloads_of("zobrin://deep-link").empty());
+  advance_ms(500);
+  ASSERT_TRUE(backend().invoke("main", "plugin:event|listen", {{"event", "zobrin://deep-link"}}).ok);
+  backend().pump();
+  const std::vector<Json> first{"zobrin://auth/callback?code=A%41%20b", "zobrin://x/%22%3C%3E"};
+  EXPECT_EQ(payloads_of("zobrin://deep-link"), first);
+  // Another page listening later gets nothing again.
+  ASSERT_TRUE(backend().invoke("main", "plugin:event|listen", {{"event", "zobrin://deep-link"}}).ok);
+  backend().pump();
+  EXPECT_EQ(payloads_of("zobrin://deep-link"), first);
+  advance_ms(1'500);
+  std::vector<Json> twice = first;
+  twice.insert(twice.end(), first.begin(), first.end());
+  EXPECT_EQ(payloads_of("zobrin://deep-link"), twice);
 }
 
 }  // namespace

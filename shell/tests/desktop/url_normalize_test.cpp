@@ -25,6 +25,20 @@ TEST(NormalizeUrl, SerialisesAsWhatwgDoes) {
       Case{"HTTPS://Example.COM:443/a/../b", "https://example.com/b"},
       Case{"https://example.com", "https://example.com/"},
       Case{"http://example.com:8080/x", "http://example.com:8080/x"},
+      // Existing escapes stay; blanks, quotes and angle brackets are escaped per part.
+      Case{"zobrin://auth/callback?code=A%41 b", "zobrin://auth/callback?code=A%41%20b"},
+      Case{"zobrin://x/\"<>?q=\"<>'#\"<>`", "zobrin://x/%22%3C%3E?q=%22%3C%3E'#%22%3C%3E%60"},
+      Case{"https://x.com/?q='", "https://x.com/?q=%27"},
+      Case{"  zobrin://a/b\tc\n  ", "zobrin://a/bc"},
+      Case{"https:\\\\Example.com\\a\\..\\b", "https://example.com/b"},
+      Case{"http:example.com", "http://example.com/"},
+      Case{"http://0x7f.1/", "http://127.0.0.1/"},
+      Case{"http://user:pa ss@h.com:80/", "http://user:pa%20ss@h.com/"},
+      Case{"zobrin://a/%2e%2E/b/.", "zobrin://a/b/"},
+      Case{"zobrin:/x/../..//y", "zobrin:/.//y"},
+      Case{"zobrin://x/\xEF\xBF\xBD", "zobrin://x/%EF%BF%BD"},
+      Case{"file:///tmp/a", "file:///tmp/a"},
+      Case{"file://localhost/tmp", "file:///tmp"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
@@ -33,7 +47,8 @@ TEST(NormalizeUrl, SerialisesAsWhatwgDoes) {
 }
 
 TEST(NormalizeUrl, RejectsWhatIsNotAnAbsoluteAddress) {
-  for (const char* input : {"", "auth/callback", "//auth/x", "1zobrin://x"}) {
+  for (const char* input : {"", "auth/callback", "//auth/x", "1zobrin://x", "https://", "http://a b/",
+                            "http://h:99999/", "http://h:8x/", "zobrin://a b/", "zobrin://a<b/", "http://1.2.3.256/"}) {
     SCOPED_TRACE(input);
     EXPECT_EQ(normalize_url(input), std::nullopt);
   }

@@ -39,6 +39,11 @@ void LoopbackHttpServer::answer(const std::string& path, Answer answer) {
   answers_[path] = std::move(answer);
 }
 
+void LoopbackHttpServer::redirect(const std::string& path, const std::string& location) {
+  std::lock_guard lock(mutex_);
+  redirects_[path] = location;
+}
+
 void LoopbackHttpServer::serve() {
   while (!stopping_) {
     pollfd waiting{listener_, POLLIN, 0};
@@ -55,12 +60,18 @@ void LoopbackHttpServer::serve() {
     const std::size_t path_start = request.find(' ') + 1;
     const std::string path = request.substr(path_start, request.find(' ', path_start) - path_start);
     Answer reply{404, "not found"};
+    std::string location;
     {
       std::lock_guard lock(mutex_);
       if (const auto it = answers_.find(path); it != answers_.end()) reply = it->second;
+      if (const auto it = redirects_.find(path); it != redirects_.end()) {
+        reply = Answer{302, ""};
+        location = it->second;
+      }
     }
     const std::string response = "HTTP/1.1 " + std::to_string(reply.status) + " X\r\nContent-Length: " +
                                  (reply.status == 204 ? std::string("0") : std::to_string(reply.body.size())) +
+                                 (location.empty() ? std::string() : "\r\nLocation: " + location) +
                                  "\r\nConnection: close\r\n\r\n" + (reply.status == 204 ? std::string() : reply.body);
     std::size_t sent = 0;
     while (sent < response.size()) {

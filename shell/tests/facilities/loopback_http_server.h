@@ -23,6 +23,8 @@ class LoopbackHttpServer {
   // "http://127.0.0.1:<port>" + path.
   [[nodiscard]] std::string url(const std::string& path) const;
   void answer(const std::string& path, Answer answer);
+  // Answers `path` with 302 Found and a Location header naming `location`.
+  void redirect(const std::string& path, const std::string& location);
 
  private:
   void serve();
@@ -32,6 +34,7 @@ class LoopbackHttpServer {
   std::atomic<bool> stopping_{false};
   std::mutex mutex_;
   std::map<std::string, Answer> answers_;
+  std::map<std::string, std::string> redirects_;
   std::thread thread_;
 };
 

@@ -1,9 +1,11 @@
 // The updater facility against a loopback HTTP server, with an archive signed by Debian's minisign tool
-// using a throwaway key: check, download with progress, verify, install into a copy of the app folder.
+// using a throwaway key: check, download with progress, verify, install into an app-owned install
+// layout (and nowhere else).
 #include <gtest/gtest.h>
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,8 +39,12 @@ class UpdateEndToEnd : public ::testing::Test {
     if (std::system("command -v minisign >/dev/null 2>&1") != 0) GTEST_SKIP() << "minisign is not installed";
     root_ = fs::temp_directory_path() / ("zobrin-update-e2e-" + std::to_string(::getpid()));
     fs::remove_all(root_);
-    fs::create_directories(root_ / "installed" / "Zobrin");
-    write_file(root_ / "installed" / "Zobrin" / "zobrin_desktop", "version 0.5.10");
+    // The layout a package installs: <root>/lib/zobrin/{zobrin-install.json, 0.5.10/, current -> 0.5.10}.
+    fs::create_directories(install_ / "0.5.10");
+    write_file(install_ / "zobrin-install.json", R"({"layout": 1})");
+    write_file(install_ / "0.5.10" / "zobrin_desktop", "version 0.5.10");
+    fs::create_directory_symlink("0.5.10", install_ / "current");
+    executable_ = install_ / "0.5.10" / "zobrin_desktop";
 
     // A throwaway key pair without a password, and the archive signed with it.
     archive_ = testing::make_tar_gz({{TarEntry::Type::Directory, "Zobrin", ""},
@@ -54,14 +60,15 @@ class UpdateEndToEnd : public ::testing::Test {
   void TearDown() override { fs::remove_all(root_); }
 
   // Publishes a manifest offering 0.5.11 at `archive_path` and starts the updater facility.
-  testing::FacilityApp start(const std::string& archive_path) {
+  testing::FacilityApp start(const std::string& archive_path, std::optional<std::size_t> size = std::nullopt) {
+    Json entry{{"url", server_.url(archive_path)}, {"signature", signature_}};
+    if (size) entry["size"] = *size;
     server_.answer("/latest.json", {200, Json{{"version", "v0.5.11"},
                                               {"notes", "Faster tray"},
                                               {"pub_date", "2026-12-01T09:00:00Z"},
-                                              {"platforms",
-                                               {{"linux-x86_64-appdir", {{"url", server_.url(archive_path)}, {"signature", signature_}}}}}}
+                                              {"platforms", {{"linux-x86_64-appdir", entry}}}}
                                              .dump()});
-    UpdaterOptions options{"0.5.10", {"linux-x86_64-appdir", "linux-x86_64"}, root_ / "installed" / "Zobrin"};
+    UpdaterOptions options{"0.5.10", {"linux-x86_64-appdir", "linux-x86_64"}, executable_};
     return testing::start_with(updater(options), Json{{"endpoints", {server_.url("/latest.json")}}, {"pubkey", pubkey_}});
   }
 
@@ -71,7 +78,17 @@ class UpdateEndToEnd : public ::testing::Test {
     return pending->reply;
   }
 
+  // Every path below `dir`, relative, sorted.
+  static std::vector<std::string> tree(const fs::path& dir) {
+    std::vector<std::string> paths;
+    for (const auto& item : fs::recursive_directory_iterator(dir)) paths.push_back(item.path().lexically_relative(dir).string());
+    std::sort(paths.begin(), paths.end());
+    return paths;
+  }
+
   fs::path root_;
+  fs::path install_ = fs::temp_directory_path() / ("zobrin-update-e2e-" + std::to_string(::getpid())) / "lib" / "zobrin";
+  fs::path executable_;
   std::string archive_;
   std::string pubkey_;
   std::string signature_;
@@ -94,7 +111,11 @@ TEST_F(UpdateEndToEnd, ChecksDownloadsVerifiesAndInstalls) {
   const auto installed = call(started, "download_and_install", Json{{"rid", offer.value["rid"]}, {"onEvent", channel}});
   ASSERT_TRUE(installed.ok) << installed.error;
   started.backend->pump();
-  EXPECT_EQ(read_file(root_ / "installed" / "Zobrin" / "zobrin_desktop"), "version 0.5.11");
+  EXPECT_EQ(read_file(install_ / "current" / "zobrin_desktop"), "version 0.5.11");
+  EXPECT_EQ(read_file(install_ / "0.5.10" / "zobrin_desktop"), "version 0.5.10");  // until 0.5.11 has started
+  EXPECT_EQ(tree(install_), (std::vector<std::string>{"0.5.10", "0.5.10/zobrin_desktop", "0.5.11", "0.5.11/share",
+                                                      "0.5.11/share/notes.txt", "0.5.11/zobrin_desktop", "current",
+                                                      "zobrin-install.json"}));
 
   std::vector<std::string> names;
   std::size_t received = 0;
@@ -123,8 +144,8 @@ TEST_F(UpdateEndToEnd, TamperedArchiveIsRefusedAndNothingInstalled) {
   const auto installed = call(started, "download_and_install",
                               Json{{"rid", offer.value["rid"]}, {"onEvent", "zobrin://updater-progress/x"}});
   EXPECT_FALSE(installed.ok);
-  EXPECT_EQ(read_file(root_ / "installed" / "Zobrin" / "zobrin_desktop"), "version 0.5.10");
-  EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "installed"), fs::directory_iterator()), 1);
+  EXPECT_EQ(read_file(install_ / "current" / "zobrin_desktop"), "version 0.5.10");
+  EXPECT_EQ(tree(install_), (std::vector<std::string>{"0.5.10", "0.5.10/zobrin_desktop", "current", "zobrin-install.json"}));
 }
 
 TEST_F(UpdateEndToEnd, ArchiveSignedWithAnotherKeyIsRefused) {
@@ -136,7 +157,45 @@ TEST_F(UpdateEndToEnd, ArchiveSignedWithAnotherKeyIsRefused) {
   EXPECT_TRUE(call(started, "download", Json{{"rid", offer.value["rid"]}, {"onEvent", "zobrin://updater-progress/y"}}).ok);
   const auto installed = call(started, "install", Json{{"rid", offer.value["rid"]}});
   EXPECT_FALSE(installed.ok);
-  EXPECT_EQ(read_file(root_ / "installed" / "Zobrin" / "zobrin_desktop"), "version 0.5.10");
+  EXPECT_EQ(read_file(install_ / "current" / "zobrin_desktop"), "version 0.5.10");
+}
+
+// A program that is not in an app-owned layout (a build folder, ~/.local/bin) refuses to update and
+// deletes nothing, its neighbours included.
+TEST_F(UpdateEndToEnd, AProgramOutsideTheInstallLayoutRefusesAndDeletesNothing) {
+  server_.answer("/app.tar.gz", {200, archive_});
+  const fs::path bin = root_ / "home" / ".local" / "bin";
+  fs::create_directories(bin);
+  write_file(bin / "zobrin_desktop", "version 0.5.10");
+  write_file(bin / "other-tool", "not ours");
+  executable_ = bin / "zobrin_desktop";
+  const auto before = tree(root_ / "home");
+  auto started = start("/app.tar.gz");
+  const auto offer = call(started, "check");
+  ASSERT_TRUE(offer.ok && offer.value.is_object()) << offer.error;
+  const auto installed = call(started, "download_and_install",
+                              Json{{"rid", offer.value["rid"]}, {"onEvent", "zobrin://updater-progress/w"}});
+  ASSERT_FALSE(installed.ok);
+  EXPECT_NE(installed.error.find("cannot update itself"), std::string::npos) << installed.error;
+  EXPECT_EQ(tree(root_ / "home"), before);
+  EXPECT_EQ(read_file(bin / "other-tool"), "not ours");
+}
+
+// The download is capped by the manifest's size, and a redirect to plain HTTP is not followed.
+TEST_F(UpdateEndToEnd, DownloadsLargerThanAnnouncedOrRedirectedToHttpAreRefused) {
+  server_.answer("/app.tar.gz", {200, archive_});
+  server_.redirect("/moved.tar.gz", server_.url("/app.tar.gz"));
+  for (const auto& [path, size] : {std::pair<std::string, std::optional<std::size_t>>{"/app.tar.gz", archive_.size() - 1},
+                                   {"/moved.tar.gz", std::nullopt}}) {
+    SCOPED_TRACE(path);
+    auto started = start(path, size);
+    const auto offer = call(started, "check");
+    ASSERT_TRUE(offer.ok && offer.value.is_object()) << offer.error;
+    const auto installed = call(started, "download_and_install",
+                                Json{{"rid", offer.value["rid"]}, {"onEvent", "zobrin://updater-progress/v"}});
+    EXPECT_FALSE(installed.ok);
+    EXPECT_EQ(tree(install_), (std::vector<std::string>{"0.5.10", "0.5.10/zobrin_desktop", "current", "zobrin-install.json"}));
+  }
 }
 
 TEST_F(UpdateEndToEnd, NoContentMeansNoUpdateAndErrorsAreReplied) {

@@ -14,20 +14,39 @@
 #include <cstdlib>
 #include <memory>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
 namespace zobrin::window_test {
 
-Process::Process(const std::string& path) {
+Process::Process(const std::string& path, const std::vector<std::string>& arguments,
+                 const std::vector<std::string>& environment) {
+  std::vector<std::string> env_entries;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text(*entry);
+    const auto name = text.substr(0, text.find('=') + 1);
+    bool replaced = false;
+    for (const auto& own : environment) replaced = replaced || own.starts_with(name);
+    if (!replaced) env_entries.push_back(text);
+  }
+  env_entries.insert(env_entries.end(), environment.begin(), environment.end());
+  std::vector<char*> envp;
+  for (auto& entry : env_entries) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> argv_entries{path};
+  argv_entries.insert(argv_entries.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (auto& entry : argv_entries) argv.push_back(entry.data());
+  argv.push_back(nullptr);
+
   int pipe_ends[2];
   if (pipe(pipe_ends) != 0) return;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
-  char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
-  if (posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, environ) != 0) pid_ = -1;
+  if (posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
   posix_spawn_file_actions_destroy(&actions);
   close(pipe_ends[1]);
   out_ = pipe_ends[0];
@@ -47,9 +66,17 @@ Process::~Process() {
 
 bool Process::running() {
   if (pid_ <= 0 || exited_) return false;
-  int status = 0;
-  if (waitpid(pid_, &status, WNOHANG) == pid_) exited_ = true;
+  if (waitpid(pid_, &status_, WNOHANG) == pid_) exited_ = true;
   return !exited_;
+}
+
+std::optional<int> Process::wait_exit(std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (running() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  if (!exited_ || !WIFEXITED(status_)) return std::nullopt;
+  return WEXITSTATUS(status_);
 }
 
 std::optional<std::string> Process::read_line(std::chrono::milliseconds timeout) {

@@ -13,13 +13,18 @@ namespace zobrin::window_test {
 // A child process whose standard output the test reads. Killed and reaped when destroyed.
 class Process {
  public:
-  explicit Process(const std::string& path);
+  // `environment` holds "NAME=value" entries added to (or replacing) the test's own environment.
+  explicit Process(const std::string& path, const std::vector<std::string>& arguments = {},
+                   const std::vector<std::string>& environment = {});
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;
   ~Process();
 
   [[nodiscard]] pid_t pid() const { return pid_; }
   [[nodiscard]] bool running();
+  // Waits up to `timeout` for the process to end; its exit status, or nullopt (still running, or killed
+  // by a signal).
+  [[nodiscard]] std::optional<int> wait_exit(std::chrono::milliseconds timeout);
   // The next line of standard output, or nullopt when `timeout` passes or the output ends.
   [[nodiscard]] std::optional<std::string> read_line(std::chrono::milliseconds timeout);
 
@@ -28,6 +33,7 @@ class Process {
   int out_ = -1;
   std::string buffer_;
   bool exited_ = false;
+  int status_ = 0;
 };
 
 // Runs a shell command; its standard output (trimmed), or nullopt if it failed.

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <stdlib.h>
+
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "desktop_session.h"
 
@@ -29,6 +33,32 @@ std::optional<std::string> wait_for_page(unsigned long window, const std::string
     std::this_thread::sleep_for(250ms);
   }
   return std::nullopt;
+}
+
+// Reads the probe's reports until one of `step` whose value is `value` arrives; false after `timeout`.
+bool wait_for_report(wt::Process& probe, const std::string& step, const json& value, std::chrono::seconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    auto line = probe.read_line(1s);
+    if (!line) continue;
+    auto report = json::parse(*line, nullptr, false);
+    if (report.is_object() && report.value("step", "") == step && report["value"] == value) return true;
+  }
+  return false;
+}
+
+TEST(DesktopShell, DeepLinksWithInvalidUtf8ReachThePageRepaired) {
+  // Bytes that are not UTF-8 are read as U+FFFD and then percent-encoded, as a browser does.
+  wt::Process probe(kProbe, {"zobrin://x/\xff?code=\xc3"});
+  ASSERT_GT(probe.pid(), 0);
+  EXPECT_TRUE(wait_for_report(probe, "deep-link", "zobrin://x/%EF%BF%BD?code=%EF%BF%BD", 60s));
+  ASSERT_TRUE(probe.running()) << "the shell ended on a deep link that is not UTF-8";
+
+  // A second launch hands its address to the running instance over the session bus and ends.
+  wt::Process second(kProbe, {"zobrin://y/\xff"});
+  EXPECT_EQ(second.wait_exit(20s), std::optional<int>(0));
+  EXPECT_TRUE(wait_for_report(probe, "deep-link", "zobrin://y/%EF%BF%BD", 20s));
+  EXPECT_TRUE(probe.running());
 }
 
 TEST(DesktopShell, MainWindowShowsTheIndexPage) {
@@ -61,8 +91,57 @@ TEST(DesktopShell, CloseRequestHidesTheWindowAndTheProcessKeepsRunning) {
   EXPECT_TRUE(wt::geometry(*window).has_value()) << "the window was destroyed instead of hidden";
 }
 
+// The desktop session has no tray host: launching the program again is the way back to its window.
+TEST(DesktopShell, LaunchingAgainShowsTheHiddenMainWindow) {
+  wt::Process shell(kDesktop);
+  auto window = wt::wait_for_window(shell.pid(), "Zobrin", 30s);
+  ASSERT_TRUE(window.has_value());
+  ASSERT_TRUE(wt::request_close(*window));
+  bool hidden = false;
+  for (int i = 0; i < 50 && !hidden; ++i) {
+    std::this_thread::sleep_for(100ms);
+    hidden = !wt::is_viewable(*window);
+  }
+  ASSERT_TRUE(hidden);
+
+  wt::Process again(kDesktop);
+  EXPECT_EQ(again.wait_exit(20s), std::optional<int>(0));
+  bool shown = false;
+  for (int i = 0; i < 100 && !shown; ++i) {
+    std::this_thread::sleep_for(100ms);
+    shown = wt::is_viewable(*window);
+  }
+  EXPECT_TRUE(shown) << "a second launch did not bring the main window back";
+  EXPECT_TRUE(shell.running());
+}
+
+// Quit (here a launcher's Quit action sent to the running instance) ends every thread and frees
+// everything, including the tray icon's folder in the runtime directory.
+TEST(DesktopShell, QuitEndsTheProcessAndLeavesNothingBehind) {
+  std::string runtime = "/tmp/zobrin-runtime-XXXXXX";
+  ASSERT_NE(mkdtemp(runtime.data()), nullptr);
+  const std::vector<std::string> environment{"XDG_RUNTIME_DIR=" + runtime};
+  const auto tray_folders = [&] {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(runtime)) {
+      if (entry.path().filename().string().starts_with("zobrin-tray-")) found.push_back(entry.path());
+    }
+    return found;
+  };
+
+  wt::Process shell(kDesktop, {}, environment);
+  ASSERT_TRUE(wt::wait_for_window(shell.pid(), "Zobrin", 30s).has_value());
+  EXPECT_EQ(tray_folders().size(), 1U);
+  wt::Process quit(kDesktop, {"--menu-item=quit"}, environment);
+  EXPECT_EQ(quit.wait_exit(20s), std::optional<int>(0));
+  EXPECT_EQ(shell.wait_exit(20s), std::optional<int>(0)) << "the shell did not end on Quit";
+  EXPECT_TRUE(tray_folders().empty());
+  std::filesystem::remove_all(runtime);
+}
+
 TEST(DesktopShell, PageTalksToTheShellThroughTheBridge) {
-  wt::Process probe(kProbe);
+  // The server origin chosen at run time reaches the page before its own scripts.
+  wt::Process probe(kProbe, {}, {"ZOBRIN_SERVER_ORIGIN=http://192.168.1.5:3000/"});
   ASSERT_GT(probe.pid(), 0);
   std::map<std::string, json> reports;
   const auto deadline = std::chrono::steady_clock::now() + 60s;
@@ -75,6 +154,7 @@ TEST(DesktopShell, PageTalksToTheShellThroughTheBridge) {
   ASSERT_FALSE(reports.contains("failed")) << reports["failed"].dump();
   ASSERT_TRUE(reports.contains("done")) << "the probe page did not finish";
 
+  EXPECT_EQ(reports["config"], json::parse(R"({"serverOrigin":"http://192.168.1.5:3000"})"));
   EXPECT_EQ(reports["bridge"], json::parse(R"({"beforePage":true,"label":"main","origin":"zobrin-app://localhost",
                                                "frozen":true})"));
   EXPECT_EQ(reports["initial"].dump(),
@@ -95,16 +175,33 @@ TEST(DesktopShell, PageTalksToTheShellThroughTheBridge) {
   EXPECT_EQ(reports["app-name"], json::parse(R"({"ok":true,"value":"Zobrin"})"));
   EXPECT_EQ(reports["inner-size"], json::parse(R"({"ok":true,"value":{"width":1280,"height":800}})"));
   EXPECT_EQ(reports["title"], json::parse(R"({"ok":true,"value":"Zobrin"})"));
-  // The web view fills the window below the menu bar.
+  // The window shows the menu bar, read back from its widgets, and the web view fills the window below it.
+  const json menu_bar = reports["menu-bar"];
+  ASSERT_EQ(menu_bar["ok"], true) << menu_bar.dump();
+  ASSERT_EQ(menu_bar["value"]["shown"], true) << menu_bar.dump();
+  std::vector<std::string> titles;
+  for (const auto& submenu : menu_bar["value"]["submenus"]) titles.push_back(submenu["title"]);
+  EXPECT_EQ(titles, (std::vector<std::string>{"Zobrin", "File", "Edit", "Session", "View", "Window", "Help"}));
+  const auto submenu_items = [&](std::size_t index) { return menu_bar["value"]["submenus"][index]["items"]; };
+  EXPECT_EQ(submenu_items(0), json::parse(R"(["About Zobrin","Check for Updates…","Hide","Hide Others","Show All","Quit"])"));
+  EXPECT_EQ(submenu_items(3), json::parse(R"(["Start Session…","Stop Session…","Add to Plate…","Close Quick Panel"])"));
+  EXPECT_EQ(submenu_items(6), json::parse(R"(["Zobrin Docs","Release Notes"])"));
+  // Hide keeps its item but no shortcut: Ctrl+H stays the page's.
+  EXPECT_EQ(reports["hide-accelerators"], json::parse(R"({"ok":true,"value":[]})"));
+  const int bar_height = menu_bar["value"]["height"];
+  EXPECT_GT(bar_height, 10);
   const json webview = reports["webview"];
   ASSERT_EQ(webview["size"]["ok"], true) << webview.dump();
   ASSERT_EQ(webview["position"]["ok"], true) << webview.dump();
   EXPECT_EQ(webview["position"]["value"]["x"], 0) << webview.dump();
+  EXPECT_EQ(webview["position"]["value"]["y"], bar_height) << webview.dump();
   EXPECT_EQ(webview["size"]["value"]["width"], 1280) << webview.dump();
   EXPECT_EQ(webview["position"]["value"]["y"].get<int>() + webview["size"]["value"]["height"].get<int>(), 800)
       << webview.dump();
   ASSERT_EQ(reports["monitors"]["ok"], true) << reports["monitors"].dump();
   EXPECT_FALSE(reports["monitors"]["value"].empty());
+  EXPECT_EQ(reports["about-logo"], json::parse(R"({"ok":true,"value":{"width":256,"height":256}})"));
+  EXPECT_EQ(reports["iframe"], R"({"ok":false,"error":"commands are accepted from the window's top frame only"})");
   EXPECT_EQ(reports["navigation"], json::parse(R"({"origin":"zobrin-app://localhost","path":"/index.html"})"));
 
   auto window = wt::wait_for_window(probe.pid(), "Zobrin", 10s);

@@ -12,6 +12,8 @@ export interface UserRow {
   plate_capacity: number;
   working_hours_start: string;
   working_hours_end: string;
+  /** The status bar's item switches, as JSON (null until first saved). */
+  statusbar_prefs_json: string | null;
   last_workspace_id: string | null;
   created_at: string;
   updated_at: string;
@@ -27,10 +29,12 @@ export interface UserChanges {
   plate_capacity?: number;
   working_hours_start?: string;
   working_hours_end?: string;
+  statusbar_prefs_json?: string;
 }
 
 const CHANGEABLE: (keyof UserChanges)[] = [
   'display_name', 'timezone', 'locale', 'avatar_url', 'persona', 'plate_capacity', 'working_hours_start', 'working_hours_end',
+  'statusbar_prefs_json',
 ];
 
 export class UsersRepository {

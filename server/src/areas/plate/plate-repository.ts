@@ -26,6 +26,11 @@ export interface PlateItemRow {
   visibility: 'normal' | 'busy';
   description: string | null;
   pushed_count: number;
+  parked_by_session_id: string | null;
+  parked_resumes_at: string | null;
+  event_starts_at: string | null;
+  event_ends_at: string | null;
+  brought_forward_to: string | null;
   completed_at: string | null;
   created_at: string;
   updated_at: string;
@@ -60,7 +65,7 @@ export interface NewPlateItem {
 /** Columns an edit may set; the list is fixed so names never come from input. */
 const EDITABLE = [
   'title', 'status', 'position', 'plate_date', 'auto_resume', 'linked_task_id', 'visibility', 'description', 'weight_min',
-  'completed_at', 'pushed_count', 'linked_session_id',
+  'completed_at', 'pushed_count', 'linked_session_id', 'brought_forward_to', 'actor_id', 'goal_id', 'project_id',
 ] as const;
 export type PlateItemChanges = Partial<Pick<PlateItemRow, (typeof EDITABLE)[number]>>;
 
@@ -76,15 +81,19 @@ const SELECT_ITEM = `
   LEFT JOIN goals g ON g.goal_id = p.goal_id
   LEFT JOIN projects pr ON pr.project_id = p.project_id`;
 
+/** The most items one read of a day or a range of days answers. */
+export const LIST_LIMIT = 500;
+
 export class PlateRepository {
   private readonly stmt;
 
   constructor(private readonly db: Db) {
     this.stmt = {
       findOwn: db.prepare(`${SELECT_ITEM} WHERE p.actor_id = ? AND p.plate_item_id = ?`),
-      onDay: db.prepare(`${SELECT_ITEM} WHERE p.actor_id = ? AND p.plate_date = ? ORDER BY p.position, p.created_at`),
-      between: db.prepare(`${SELECT_ITEM} WHERE p.actor_id = ? AND p.plate_date >= ? AND p.plate_date <= ? ORDER BY p.plate_date, p.position, p.created_at`),
-      after: db.prepare(`${SELECT_ITEM} WHERE p.actor_id = ? AND p.plate_date > ? ORDER BY p.plate_date, p.position, p.created_at`),
+      onDay: db.prepare(`${SELECT_ITEM} WHERE p.actor_id = ? AND p.plate_date = ? ORDER BY p.position, p.created_at LIMIT ${LIST_LIMIT}`),
+      between: db.prepare(
+        `${SELECT_ITEM} WHERE p.actor_id = ? AND p.plate_date >= ? AND p.plate_date <= ? ORDER BY p.plate_date, p.position, p.created_at LIMIT ${LIST_LIMIT}`,
+      ),
       countOnDay: db.prepare('SELECT COUNT(*) FROM plate_items WHERE actor_id = ? AND plate_date = ?').pluck(),
       nextPosition: db.prepare('SELECT COALESCE(MAX(position) + 1, 0) FROM plate_items WHERE actor_id = ? AND plate_date = ?').pluck(),
       sameEntity: db.prepare(
@@ -93,6 +102,7 @@ export class PlateRepository {
       pendingDates: db
         .prepare("SELECT DISTINCT plate_date FROM plate_items WHERE actor_id = ? AND plate_date < ? AND status = 'active' ORDER BY plate_date DESC LIMIT 30")
         .pluck(),
+      copyOf: db.prepare(`${SELECT_ITEM} WHERE p.actor_id = ? AND p.parent_plate_item_id = ? AND p.plate_date = ? LIMIT 1`),
       linkSession: db.prepare('UPDATE plate_items SET linked_session_id = ?, updated_at = ? WHERE plate_item_id = ?'),
       remove: db.prepare('DELETE FROM plate_items WHERE actor_id = ? AND plate_item_id = ?'),
     };
@@ -114,12 +124,9 @@ export class PlateRepository {
     return this.stmt.onDay.all(actorId, date) as PlateItemRow[];
   }
 
+  /** The items of the days from one date to another, both included, at most LIST_LIMIT of them. */
   between(actorId: string, fromDate: string, toDate: string): PlateItemRow[] {
     return this.stmt.between.all(actorId, fromDate, toDate) as PlateItemRow[];
-  }
-
-  after(actorId: string, date: string): PlateItemRow[] {
-    return this.stmt.after.all(actorId, date) as PlateItemRow[];
   }
 
   countOnDay(actorId: string, date: string): number {
@@ -137,6 +144,11 @@ export class PlateRepository {
   /** Past days that still hold unfinished items, newest first. */
   pendingDatesBefore(actorId: string, date: string): string[] {
     return this.stmt.pendingDates.all(actorId, date) as string[];
+  }
+
+  /** The copy of a past item made on the given day, if any. */
+  findCopyOf(actorId: string, parentId: string, date: string): PlateItemRow | null {
+    return (this.stmt.copyOf.get(actorId, parentId, date) as PlateItemRow | undefined) ?? null;
   }
 
   update(plateItemId: string, changes: PlateItemChanges, now: string): void {

@@ -2,8 +2,10 @@ import type { Clock } from '../../infra/clock.js';
 import { isoAt } from '../../infra/clock.js';
 import type { Db } from '../../infra/database.js';
 import { ApiError, badRequest, found, notFound } from '../../infra/errors.js';
+import { emptiedExcept } from '../../infra/masking.js';
 import { addDays, clockMinutes, localDate, localMinutesOfDay } from '../../infra/local-time.js';
 import type { UserRow, UsersRepository } from '../accounts/users-repository.js';
+import type { SessionsRepository } from '../sessions/sessions-repository.js';
 import type { GoalsRepository } from '../work-items/goals-repository.js';
 import type { ProjectsRepository } from '../work-items/projects-repository.js';
 import type { TasksRepository } from '../work-items/tasks-repository.js';
@@ -13,6 +15,8 @@ import type { EntityType, PlateItemChanges, PlateItemRow, PlateRepository } from
 /** Planned minutes of an item nobody estimated. */
 export const DEFAULT_WEIGHT_MIN = 30;
 const HISTORY_DAYS = 7;
+/** The coming days the plate answers: the client lists them under "Coming up", a fortnight at most. */
+export const FUTURE_DAYS = 14;
 
 export interface AddPlateItem {
   entity_type: EntityType;
@@ -41,6 +45,8 @@ export interface PlateItemPatch {
   visibility?: 'normal' | 'busy';
   description?: string | null;
   weight_min?: number | null;
+  goal_id?: string | null;
+  project_id?: string | null;
 }
 
 export interface PlateServiceDeps {
@@ -50,25 +56,59 @@ export interface PlateServiceDeps {
   tasks: TasksRepository;
   goals: GoalsRepository;
   projects: ProjectsRepository;
+  sessions: SessionsRepository;
   users: UsersRepository;
 }
 
+const ENTITY_NAMES = { suggestion: 'Suggestion', calendar_event: 'Calendar event' } as const;
+
+/** What a teammate may see of a private plate item: its place in the day and its time. */
+const MASKED_ITEM_KEEPS = [
+  'plate_item_id', 'plate_date', 'status', 'position', 'weight_min', 'original_weight_min', 'weight_source', 'worked_min',
+  'has_live_session', 'visibility', 'completed_at', 'masked', 'created_at', 'updated_at',
+];
+
+/** The item as the client reads it; its members are listed one by one, which keeps building a long plate cheap. */
 export function plateItemRecord(item: PlateItemRow, masked = false) {
-  const { workspace_id: _workspace, actor_id: _actor, has_live_session, auto_resume, ...rest } = item;
   const record = {
-    ...rest,
-    has_live_session: has_live_session === 1,
-    auto_resume: auto_resume === 1,
-    parked_by_session_id: null,
-    parked_resumes_at: null,
-    event_starts_at: null,
-    event_ends_at: null,
-    brought_forward_to: null,
+    plate_item_id: item.plate_item_id,
+    plate_date: item.plate_date,
+    title: item.title,
+    status: item.status,
+    position: item.position,
+    entity_type: item.entity_type,
+    entity_id: item.entity_id,
+    source: item.source,
+    weight_min: item.weight_min,
+    original_weight_min: item.original_weight_min,
+    weight_source: item.weight_source,
+    worked_min: item.worked_min,
+    pushed_count: item.pushed_count,
+    linked_task_id: item.linked_task_id,
+    linked_task_title: item.linked_task_title,
+    linked_session_id: item.linked_session_id,
+    has_live_session: item.has_live_session === 1,
+    parent_plate_item_id: item.parent_plate_item_id,
+    parked_by_session_id: item.parked_by_session_id,
+    parked_resumes_at: item.parked_resumes_at,
+    auto_resume: item.auto_resume === 1,
+    event_starts_at: item.event_starts_at,
+    event_ends_at: item.event_ends_at,
+    goal_id: item.goal_id,
+    goal_title: item.goal_title,
+    project_id: item.project_id,
+    project_name: item.project_name,
+    visibility: item.visibility,
+    description: item.description,
     attachment_count: 0,
+    completed_at: item.completed_at,
+    brought_forward_to: item.brought_forward_to,
     masked,
+    created_at: item.created_at,
+    updated_at: item.updated_at,
   };
   // A teammate sees only that a private item takes time.
-  return masked ? { ...record, title: 'Busy', description: null, linked_task_title: null, goal_title: null, project_name: null } : record;
+  return masked ? ({ ...emptiedExcept(record, MASKED_ITEM_KEEPS), title: 'Busy' } as typeof record) : record;
 }
 
 /** The user's plate per day, with the day limit of `plate_capacity` items. */
@@ -100,7 +140,11 @@ export class PlateService {
     const nowMin = isToday ? localMinutesOfDay(clock.now(), timezone) : start;
     const groupByDate = (items: PlateItemRow[]) => {
       const days = new Map<string, ReturnType<typeof itemRecord>[]>();
-      for (const item of items) days.set(item.plate_date, [...(days.get(item.plate_date) ?? []), itemRecord(item)]);
+      for (const item of items) {
+        const day = days.get(item.plate_date);
+        if (day) day.push(itemRecord(item));
+        else days.set(item.plate_date, [itemRecord(item)]);
+      }
       return [...days].map(([date, dayItems]) => ({ date, items: dayItems }));
     };
     return {
@@ -115,7 +159,7 @@ export class PlateService {
         plate_capacity: user.plate_capacity,
       },
       carry_forward: { pending_dates: plate.pendingDatesBefore(viewed.actor_id, today) },
-      future: groupByDate(plate.after(viewed.actor_id, today)),
+      future: groupByDate(plate.between(viewed.actor_id, addDays(today, 1), addDays(today, FUTURE_DAYS))),
       history: groupByDate(plate.between(viewed.actor_id, addDays(today, -HISTORY_DAYS), addDays(today, -1))).reverse(),
     };
   }
@@ -125,12 +169,15 @@ export class PlateService {
    * user's limit refuses with PLATE_CAPACITY_EXCEEDED unless `override_limit` is true.
    */
   add(member: MemberRow, input: AddPlateItem): { item: PlateItemRow; duplicate: boolean } {
-    const { db, plate, tasks, goals, projects, clock } = this.deps;
+    const { db, plate, tasks, goals, projects, sessions, clock } = this.deps;
     const user = this.user(member);
     const date = input.plate_date ?? localDate(clock.now(), user.timezone ?? 'UTC');
     const entityId = input.entity_type === 'note' ? null : input.entity_id ?? null;
     const task = input.entity_type === 'task' && entityId ? found(tasks.find(member.workspace_id, entityId), 'Task') : null;
     const goal = input.entity_type === 'goal' && entityId ? found(goals.find(member.workspace_id, entityId), 'Goal') : null;
+    // This server keeps no suggestions or calendar events, so no such id can belong to the caller's workspace.
+    if (entityId && (input.entity_type === 'suggestion' || input.entity_type === 'calendar_event')) throw notFound(ENTITY_NAMES[input.entity_type]);
+    if (input.linked_session_id && !sessions.find(member.workspace_id, input.linked_session_id)) throw notFound('Session');
     if (input.goal_id && !goals.find(member.workspace_id, input.goal_id)) throw notFound('Goal');
     if (input.project_id && !projects.find(member.workspace_id, input.project_id)) throw notFound('Project');
     if (input.parent_plate_item_id && !plate.findOwn(member.actor_id, input.parent_plate_item_id)) throw notFound('Plate item');
@@ -141,6 +188,11 @@ export class PlateService {
       if (entityId) {
         const existing = plate.findSameEntity(member.actor_id, date, input.entity_type, entityId);
         if (existing) return { item: existing, duplicate: true };
+      }
+      // A past item copied forward once answers its earlier copy on that day.
+      if (input.parent_plate_item_id) {
+        const copy = plate.findCopyOf(member.actor_id, input.parent_plate_item_id, date);
+        if (copy) return { item: copy, duplicate: true };
       }
       this.checkCapacity(member, user, date, input.override_limit === true);
       const weight = input.weight_min ?? task?.estimated_duration_min ?? null;
@@ -167,6 +219,7 @@ export class PlateService {
         plate.nextPosition(member.actor_id, date),
         now,
       );
+      if (input.parent_plate_item_id) plate.update(input.parent_plate_item_id, { brought_forward_to: date }, now);
       return { item, duplicate: false };
     })();
   }
@@ -175,6 +228,8 @@ export class PlateService {
     const { db, plate, tasks, clock } = this.deps;
     const item = found(plate.findOwn(member.actor_id, plateItemId), 'Plate item');
     if (patch.linked_task_id && !tasks.find(member.workspace_id, patch.linked_task_id)) throw notFound('Task');
+    if (patch.goal_id && !this.deps.goals.find(member.workspace_id, patch.goal_id)) throw notFound('Goal');
+    if (patch.project_id && !this.deps.projects.find(member.workspace_id, patch.project_id)) throw notFound('Project');
     const title = patch.title?.trim();
     if (title !== undefined && (title.length < 1 || title.length > 500)) throw badRequest('Title must be 1–500 characters');
     const now = isoAt(clock.now());
@@ -185,6 +240,8 @@ export class PlateService {
       visibility: patch.visibility,
       description: patch.description,
       weight_min: patch.weight_min,
+      goal_id: patch.goal_id,
+      project_id: patch.project_id,
       auto_resume: patch.auto_resume === undefined ? undefined : patch.auto_resume ? 1 : 0,
     };
     if (patch.status !== undefined && patch.status !== item.status) {

@@ -2,6 +2,7 @@ import type { Clock } from '../../infra/clock.js';
 import { isoAt } from '../../infra/clock.js';
 import type { Db } from '../../infra/database.js';
 import { notFound } from '../../infra/errors.js';
+import { localDate } from '../../infra/local-time.js';
 import type { UsersRepository } from '../accounts/users-repository.js';
 import { timeEntries } from '../sessions/session-time.js';
 import type { SessionRow, SessionsRepository } from '../sessions/sessions-repository.js';
@@ -24,7 +25,8 @@ export class DayTimelineService {
     );
   }
 
-  day(member: MemberRow, workspace: WorkspaceRow, date: string, actorId: string | undefined) {
+  /** `date` defaults to today in the viewer's zone. */
+  day(member: MemberRow, workspace: WorkspaceRow, date: string | undefined, actorId: string | undefined) {
     let owner = member;
     if (actorId && actorId !== member.actor_id) {
       const other = this.deps.workspaces.findMemberByActor(actorId);
@@ -32,8 +34,9 @@ export class DayTimelineService {
       owner = other;
     }
     const zone = viewerZone(this.deps.users.find(member.user_id), workspace);
-    const { start, end } = dayRangeInstants(date, date, zone);
     const nowMs = this.deps.clock.now();
+    const day = date ?? localDate(nowMs, zone);
+    const { start, end } = dayRangeInstants(day, day, zone);
     const rows = this.overlapping.all({
       actorId: owner.actor_id, start, end, now: isoAt(nowMs), earliest: isoAt(Date.parse(start) - LONGEST_CLOSED_MS),
     }) as (SessionRow & { project_name: string | null; project_color: string | null })[];
@@ -42,8 +45,10 @@ export class DayTimelineService {
       return timeEntries(session, this.deps.sessions.pausesOf(session.session_id), nowMs)
         .filter((entry) => entry.started_at < end && (entry.ended_at ?? isoAt(nowMs)) > start)
         .map((entry, index) => ({
-          entry_id: `${session.session_id}:${index}`,
-          session_id: session.session_id,
+          entry_id: masked ? `busy:${session.started_at}:${index}` : `${session.session_id}:${index}`,
+          // A teammate's private session shows only its time: no id to open it by.
+          session_id: masked ? undefined : session.session_id,
+          masked,
           intent_text: masked ? 'Busy' : session.intent_text,
           started_at: entry.started_at,
           ...(entry.ended_at ? { ended_at: entry.ended_at } : {}),

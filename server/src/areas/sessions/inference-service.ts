@@ -8,6 +8,13 @@ export function intentWords(text: string): string {
   return [...new Set(words)].sort().join(' ');
 }
 
+/** The job that infers a started session's goal and project a little after the start. */
+export const INFER_CONTEXT_JOB = 'session.infer-context';
+export interface InferContextPayload {
+  workspace_id: string;
+  session_id: string;
+}
+
 /**
  * Fills a session's missing goal and project by a plain rule, not a model: the user's most recent
  * other session with the same intent words that has one. The time of the pick is recorded in
@@ -19,6 +26,10 @@ export class InferenceService {
     private readonly sessions: SessionsRepository,
     private readonly clock: Clock,
   ) {}
+
+  runJob(payload: InferContextPayload): void {
+    this.inferContext(payload.workspace_id, payload.session_id);
+  }
 
   inferContext(workspaceId: string, sessionId: string): void {
     const session = this.sessions.find(workspaceId, sessionId);

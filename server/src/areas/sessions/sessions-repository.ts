@@ -36,6 +36,7 @@ export interface SessionRow {
   review_note?: string | null;
   time_edited_at?: string | null;
   text_edited_at?: string | null;
+  last_edit_reason?: string | null;
   archived_at?: string | null;
   created_at: string;
   updated_at: string;
@@ -102,6 +103,13 @@ export class SessionsRepository {
   /** The actor's running or paused session, if any (there is at most one). */
   findCurrent(actorId: string): SessionRow | null {
     return (this.stmt.current.get(actorId) as SessionRow | undefined) ?? null;
+  }
+
+  listForActor(actorId: string, states: SessionState[], limit: number, offset: number): SessionRow[] {
+    const placeholders = states.map(() => '?').join(', ');
+    return this.db
+      .prepare(`SELECT * FROM sessions WHERE actor_id = ? AND state IN (${placeholders}) AND archived_at IS NULL ORDER BY started_at DESC, rowid DESC LIMIT ? OFFSET ?`)
+      .all(actorId, ...states, limit, offset) as SessionRow[];
   }
 
   /** The actor's other sessions that carry a goal or project, newest first. */

@@ -2,13 +2,14 @@ import type { Clock } from '../../infra/clock.js';
 import { isoAt } from '../../infra/clock.js';
 import type { Db } from '../../infra/database.js';
 import { badRequest, forbidden, found, notFound } from '../../infra/errors.js';
-import type { Scheduler } from '../../infra/scheduler.js';
+import type { JobRunner } from '../../infra/jobs.js';
 import type { PlateRepository } from '../plate/plate-repository.js';
 import type { GoalsRepository } from '../work-items/goals-repository.js';
 import type { ProjectsRepository } from '../work-items/projects-repository.js';
 import type { TasksRepository } from '../work-items/tasks-repository.js';
 import type { MemberRow } from '../workspaces/workspaces-repository.js';
-import type { InferenceService } from './inference-service.js';
+import { INFER_CONTEXT_JOB, type InferContextPayload } from './inference-service.js';
+import { emptiedExcept } from '../../infra/masking.js';
 import { elapsedSeconds, timeEntries } from './session-time.js';
 import type { SessionChanges, SessionRow, SessionsRepository } from './sessions-repository.js';
 
@@ -61,8 +62,7 @@ export interface SessionsServiceDeps {
   tasks: TasksRepository;
   goals: GoalsRepository;
   projects: ProjectsRepository;
-  scheduler: Scheduler;
-  inference: InferenceService;
+  jobs: JobRunner;
   inferenceDelayMs: number;
 }
 
@@ -124,7 +124,7 @@ export class SessionsService {
       due_date: session.due_date,
       closing_note: session.closing_note,
       description: session.description,
-      last_edit_reason: null,
+      last_edit_reason: session.last_edit_reason ?? null,
       resume_target: null,
       actual_duration_min: session.actual_duration_min,
       time_edited_at: session.time_edited_at ?? null,
@@ -137,8 +137,7 @@ export class SessionsService {
       created_at: session.created_at,
       updated_at: session.updated_at,
     };
-    if (!masked) return full;
-    return { ...full, intent_text: 'Busy', closing_note: null, description: null, user_tags: [], task: null, goal: null, project: null, task_id: null, goal_id: null, project_id: null };
+    return masked ? maskedSession(full) : full;
   }
 
   /** A session of the caller's workspace; other workspaces' sessions do not exist for the caller. */
@@ -182,9 +181,8 @@ export class SessionsService {
       return { session, closedPrevious };
     })();
     if (!result.session.goal_id || !result.session.project_id) {
-      this.deps.scheduler.after('infer-session-context', this.deps.inferenceDelayMs, () =>
-        this.deps.inference.inferContext(member.workspace_id, result.session.session_id),
-      );
+      const payload: InferContextPayload = { workspace_id: member.workspace_id, session_id: result.session.session_id };
+      this.deps.jobs.schedule(INFER_CONTEXT_JOB, payload, { delayMs: this.deps.inferenceDelayMs });
     }
     return result;
   }
@@ -266,6 +264,20 @@ export class SessionsService {
     if (links.plate_item_id && !this.deps.plate.findOwn(member.actor_id, links.plate_item_id)) throw notFound('Plate item');
     if (links.origin_session_id && !this.deps.sessions.find(ws, links.origin_session_id)) throw notFound('Session');
   }
+}
+
+/** What a teammate may see of a private session: who, when and for how long; every other member is emptied. */
+const MASKED_SESSION_KEEPS = [
+  'session_id', 'actor_id', 'state', 'started_at', 'closed_at', 'elapsed_seconds', 'pauses', 'time_entries', 'actual_duration_min',
+  'visibility', 'is_own_session', 'masked', 'created_at', 'updated_at',
+] as const;
+
+function maskedSession<T extends Record<string, unknown>>(full: T): T {
+  const masked = emptiedExcept(full, MASKED_SESSION_KEEPS);
+  const pauses = full.pauses as { pause_id: string; session_id: string; paused_at: string; resumed_at: string | null }[];
+  masked.intent_text = 'Busy';
+  masked.pauses = pauses.map(({ pause_id, session_id, paused_at, resumed_at }) => ({ pause_id, session_id, paused_at, resumed_at, reason: null }));
+  return masked as T;
 }
 
 /** How an edit of a goal or project link changes the id and the explicit "none" choice. */

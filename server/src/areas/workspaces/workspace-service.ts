@@ -1,4 +1,4 @@
-import { ApiError, conflict, forbidden } from '../../infra/errors.js';
+import { ApiError, badRequest, conflict, forbidden } from '../../infra/errors.js';
 import type { UserRow } from '../accounts/users-repository.js';
 import { slugBase, slugProblem } from './slug-rules.js';
 import type { MemberRow, Role, WorkspaceRow, WorkspaceSettingsChanges, WorkspacesRepository } from './workspaces-repository.js';
@@ -29,6 +29,18 @@ export interface WorkspaceSettingsInput {
   profile?: Record<string, unknown>;
 }
 
+/** The workspace profile is a small map of answers: keys up to 64 characters, at most 50 of them. */
+export const PROFILE_KEY_MAX_LENGTH = 64;
+const PROFILE_MAX_KEYS = 50;
+
+/** The stored profile with the changes applied; a null value removes its key. */
+function mergedProfile(storedJson: string, changes: Record<string, unknown>): string {
+  const merged: Record<string, unknown> = { ...(JSON.parse(storedJson) as Record<string, unknown>), ...changes };
+  for (const [key, value] of Object.entries(merged)) if (value === null) delete merged[key];
+  if (Object.keys(merged).length > PROFILE_MAX_KEYS) throw badRequest(`The workspace profile holds at most ${PROFILE_MAX_KEYS} answers`);
+  return JSON.stringify(merged);
+}
+
 export class WorkspaceService {
   constructor(private readonly workspaces: WorkspacesRepository) {}
 
@@ -49,6 +61,7 @@ export class WorkspaceService {
       logo_background: workspace.logo_background,
       preferred_locale: workspace.preferred_locale,
       default_timezone: workspace.default_timezone,
+      intent: workspace.intent ?? null,
       role: member.role,
       entitlements: { ...LOCAL_ENTITLEMENTS },
       onboarding_state: {
@@ -79,7 +92,7 @@ export class WorkspaceService {
       default_timezone: input.default_timezone,
       default_session_visibility: input.default_session_visibility,
       min_session_visibility: input.min_session_visibility,
-      profile_json: input.profile === undefined ? undefined : JSON.stringify({ ...JSON.parse(workspace.profile_json), ...input.profile }),
+      profile_json: input.profile === undefined ? undefined : mergedProfile(workspace.profile_json, input.profile),
     };
     if (changes.name === '') throw new ApiError(400, 'BAD_REQUEST', 'Workspace name cannot be empty');
     if (input.slug !== undefined && input.slug !== workspace.slug) {

@@ -15,6 +15,7 @@ export interface WorkspaceRow {
   min_session_visibility: string | null;
   profile_json: string;
   onboarding_dismissed: number;
+  intent?: 'personal' | 'team' | 'freelance' | null;
   created_at: string;
   updated_at: string;
 }

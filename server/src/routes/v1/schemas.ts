@@ -17,9 +17,11 @@ export const oneOf = (...values: (string | null)[]): Schema => ({ enum: values }
 export const id: Schema = { type: 'string', minLength: 1, maxLength: 100 };
 export const nullableId: Schema = { type: ['string', 'null'], minLength: 1, maxLength: 100 };
 export const tags: Schema = { type: 'array', maxItems: 50, items: { type: 'string', minLength: 1, maxLength: 60 } };
-export const date: Schema = { type: 'string', pattern: '^\\d{4}-\\d{2}-\\d{2}$' };
-export const nullableDate: Schema = { type: ['string', 'null'], pattern: '^\\d{4}-\\d{2}-\\d{2}$' };
-export const timestamp: Schema = { type: ['string', 'null'], format: 'date-time' };
+/** A real calendar day, YYYY-MM-DD (2024-13-45 and 0000-00-00 are refused). */
+export const date: Schema = { type: 'string', format: 'calendar-date' };
+export const nullableDate: Schema = { type: ['string', 'null'], format: 'calendar-date' };
+/** A real moment as an RFC 3339 date-time, or null. */
+export const timestamp: Schema = { type: ['string', 'null'], format: 'calendar-date-time' };
 export const clockTime: Schema = { type: 'string', pattern: '^([01]\\d|2[0-3]):[0-5]\\d$' };
 export const email: Schema = { type: 'string', format: 'email', maxLength: 320 };
 

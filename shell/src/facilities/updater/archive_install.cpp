@@ -5,9 +5,7 @@
 #include <unistd.h>
 
 #include <memory>
-#include <random>
 #include <string>
-#include <vector>
 
 namespace zobrin::facilities {
 namespace fs = std::filesystem;
@@ -90,12 +88,6 @@ platform::Result<void> check_entries(std::string_view bytes) {
   }
 }
 
-fs::path sibling_path(const fs::path& path, std::string_view purpose) {
-  std::random_device random;
-  return path.parent_path() / ("." + path.filename().string() + "." + std::string(purpose) + "-" +
-                               std::to_string(random()));
-}
-
 }  // namespace
 
 platform::Result<void> unpack_tar_gz(std::string_view archive_bytes, const fs::path& destination) {
@@ -127,38 +119,6 @@ platform::Result<void> unpack_tar_gz(std::string_view archive_bytes, const fs::p
   if (archive_write_close(writer.get()) != ARCHIVE_OK) {
     return archive_error(writer.get(), "the update archive could not be unpacked");
   }
-  return platform::success();
-}
-
-platform::Result<void> install_app_archive(std::string_view archive_bytes, const fs::path& app_dir) {
-  std::error_code error;
-  const fs::path staging = sibling_path(app_dir, "update");
-  if (!fs::create_directory(staging, error)) return Error{"cannot prepare the update: " + error.message()};
-  struct RemoveStaging {
-    fs::path path;
-    ~RemoveStaging() {
-      std::error_code ignored;
-      fs::remove_all(path, ignored);
-    }
-  } remove_staging{staging};
-
-  if (auto unpacked = unpack_tar_gz(archive_bytes, staging); !unpacked) return unpacked;
-  std::vector<fs::path> top_level;
-  for (const auto& item : fs::directory_iterator(staging, error)) top_level.push_back(item.path());
-  if (error || top_level.size() != 1 || !fs::is_directory(fs::symlink_status(top_level[0]))) {
-    return Error{"the update archive must hold exactly one top-level directory"};
-  }
-
-  const fs::path backup = sibling_path(app_dir, "previous");
-  fs::rename(app_dir, backup, error);
-  if (error) return Error{"cannot move the application directory aside: " + error.message()};
-  fs::rename(top_level[0], app_dir, error);
-  if (error) {
-    std::error_code restore_error;
-    fs::rename(backup, app_dir, restore_error);
-    return Error{"cannot put the update in place: " + error.message()};
-  }
-  fs::remove_all(backup, error);  // the running process keeps its open files; a leftover is harmless
   return platform::success();
 }
 

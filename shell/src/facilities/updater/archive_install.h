@@ -1,6 +1,5 @@
 #pragma once
-// Unpacking a gzip-compressed tar update archive and putting its top-level directory in place of the
-// application directory.
+// Unpacking a gzip-compressed tar update archive, refusing entries that would land outside its folder.
 #include <filesystem>
 #include <string_view>
 
@@ -12,9 +11,5 @@ namespace zobrin::facilities {
 // refused before anything is written if an entry would land outside `destination` (absolute names,
 // ".." components, links pointing outside) or is not a file, directory or link.
 [[nodiscard]] platform::Result<void> unpack_tar_gz(std::string_view archive, const std::filesystem::path& destination);
-
-// Unpacks `archive`, whose single top-level directory is the new application directory, next to
-// `app_dir` and swaps it into place. On any failure `app_dir` is left as it was.
-[[nodiscard]] platform::Result<void> install_app_archive(std::string_view archive, const std::filesystem::path& app_dir);
 
 }  // namespace zobrin::facilities

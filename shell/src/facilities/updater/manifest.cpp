@@ -60,7 +60,8 @@ platform::Result<std::optional<UpdateOffer>> read_update_answer(long status, std
   if (!running) return Error{"the running version is not a semantic version"};
   if (compare(*offered, *running) <= 0) return std::optional<UpdateOffer>{};
 
-  UpdateOffer offer{*version_text, pub_date, optional_text(manifest, "notes"), {}, {}, manifest};
+  UpdateOffer offer{*version_text, pub_date, optional_text(manifest, "notes"), {}, {}, manifest, std::nullopt};
+  const Json* archive_entry = &manifest;
   if (const auto platforms = manifest.find("platforms"); platforms != manifest.end()) {
     const Json* entry = nullptr;
     for (const auto& key : keys) {
@@ -79,6 +80,7 @@ platform::Result<std::optional<UpdateOffer>> read_update_answer(long status, std
     if (!url || !signature) return invalid("a `platforms` entry needs `url` and `signature`");
     offer.url = *url;
     offer.signature = *signature;
+    archive_entry = entry;
   } else {
     const auto url = optional_text(manifest, "url");
     if (!url) return Error{"the `url` field was not set on the updater response"};
@@ -86,6 +88,11 @@ platform::Result<std::optional<UpdateOffer>> read_update_answer(long status, std
     if (!signature) return Error{"the `signature` field was not set on the updater response"};
     offer.url = *url;
     offer.signature = *signature;
+  }
+  // The archive's announced length caps the download.
+  if (const auto size = archive_entry->find("size"); size != archive_entry->end()) {
+    if (!size->is_number_unsigned()) return invalid("`size` must be the archive's length in bytes");
+    offer.size = size->get<std::uint64_t>();
   }
   return std::optional<UpdateOffer>{std::move(offer)};
 }

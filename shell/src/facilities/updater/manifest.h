@@ -1,5 +1,6 @@
 #pragma once
 // The update endpoint's answer turned into a decision: no update, an offered release, or an error text.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@ struct UpdateOffer {
   std::string url;                // archive address
   std::string signature;          // Base64 of the minisign signature file
   platform::Json raw_json;        // the manifest as received
+  std::optional<std::uint64_t> size;  // the archive's length in bytes (`size` beside `url`), if given
 };
 
 // Target keys for this build, most specific first: "<os>-<arch>-<bundle>", then "<os>-<arch>".

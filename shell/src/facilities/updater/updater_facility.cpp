@@ -1,13 +1,17 @@
-// The updater facility: check the endpoint, download the offered archive with progress events, verify
-// its minisign signature against the configured key, and put it in place of the application folder.
+// The updater facility: check the endpoint, download the offered archive to disk with progress events,
+// verify its minisign signature against the configured key, and install it as a new version of the
+// app-owned install layout (install_layout.h); a program installed any other way refuses to update.
 // Network and disk work runs on the worker pool; replies go back through the responder. An offer is
 // held by resource id until the page closes it (resources|close).
+#include <fstream>
 #include <memory>
 #include <mutex>
+#include <sstream>
+#include <utility>
 
 #include "facilities/facilities.h"
-#include "facilities/updater/archive_install.h"
 #include "facilities/updater/http_get.h"
+#include "facilities/updater/install_layout.h"
 #include "facilities/updater/manifest.h"
 #include "facilities/updater/minisign.h"
 #include "lib/context.h"
@@ -22,18 +26,33 @@ using platform::Json;
 
 // Progress events go to a per-call event name the page chose under this prefix, and nowhere else.
 constexpr std::string_view kProgressEventPrefix = "zobrin://updater-progress/";
+constexpr std::chrono::seconds kCheckTimeout{60};
+constexpr std::uint64_t kMaxManifestBytes = 1U << 20;
+constexpr std::chrono::seconds kDownloadTimeout{30 * 60};
+// Archives whose manifest gives no `size` are capped here.
+constexpr std::uint64_t kMaxArchiveBytes = 512ULL << 20;
 
 struct PendingUpdate {
   explicit PendingUpdate(UpdateOffer update) : offer(std::move(update)) {}
+  PendingUpdate(const PendingUpdate&) = delete;
+  PendingUpdate& operator=(const PendingUpdate&) = delete;
+  ~PendingUpdate() {
+    std::error_code ignored;
+    if (archive) fs::remove(*archive, ignored);
+  }
   const UpdateOffer offer;
-  std::mutex mutex;                    // guards archive
-  std::optional<std::string> archive;  // once downloaded
+  std::mutex mutex;                   // guards archive
+  std::optional<fs::path> archive;    // the downloaded file, once complete
 };
 
 platform::Result<std::shared_ptr<PendingUpdate>> pending_update(const platform::App& app, std::int64_t rid) {
   auto pending = app.resources().get<PendingUpdate>(rid);
   if (!pending) return Error{"no update with rid " + std::to_string(rid)};
   return pending;
+}
+
+std::string folder_version(const std::string& version) {
+  return !version.empty() && (version[0] == 'v' || version[0] == 'V') ? version.substr(1) : version;
 }
 
 class Updater : public std::enable_shared_from_this<Updater> {
@@ -49,10 +68,14 @@ class Updater : public std::enable_shared_from_this<Updater> {
       }
       if (const auto key = config.find("pubkey"); key != config.end() && key->is_string()) pubkey_ = key->get<std::string>();
     }
-    if (!options_.app_dir) {
+    if (!options_.executable) {
       std::error_code error;
       const fs::path executable = fs::read_symlink("/proc/self/exe", error);
-      if (!error) options_.app_dir = executable.parent_path();
+      if (!error) options_.executable = executable;
+    }
+    // A version that an update installed has now started once: the previous one can go.
+    if (options_.executable) {
+      if (auto layout = find_install_layout(*options_.executable)) settle_after_start(layout.value());
     }
     return platform::success();
   }
@@ -95,6 +118,16 @@ class Updater : public std::enable_shared_from_this<Updater> {
     return Json(nullptr);
   }
 
+  platform::Result<InstallLayout> layout() {
+    std::optional<fs::path> executable;
+    {
+      std::lock_guard lock(mutex_);
+      executable = options_.executable;
+    }
+    if (!executable) return Error{"the running program cannot be found"};
+    return find_install_layout(*executable);
+  }
+
   platform::Result<Json> check(const platform::App& app) {
     std::string endpoint;
     {
@@ -102,7 +135,10 @@ class Updater : public std::enable_shared_from_this<Updater> {
       endpoint = endpoint_;
     }
     if (endpoint.empty()) return Error{"no update endpoint is configured"};
-    auto response = http_get(endpoint);
+    HttpGetOptions request;
+    request.timeout = kCheckTimeout;
+    request.max_bytes = kMaxManifestBytes;
+    auto response = http_get(endpoint, request);
     if (!response) return response.error();
     auto answer = read_update_answer(response.value().status, response.value().body, options_.current_version,
                                      options_.target_keys);
@@ -119,52 +155,95 @@ class Updater : public std::enable_shared_from_this<Updater> {
     return reply;
   }
 
+  // Streams the archive into a hidden file of the install folder (so that installing moves nothing
+  // across file systems), emitting Started, Progress for every chunk, and Finished.
   platform::Result<void> download(const platform::App& app, std::int64_t rid, const std::string& channel) {
     auto pending = pending_update(app, rid);
     if (!pending) return pending.error();
-    HttpGetCallbacks callbacks;
-    callbacks.on_start = [&](std::optional<std::size_t> length) {
+    auto install_layout = layout();  // refused before anything is downloaded
+    if (!install_layout) return install_layout.error();
+    const UpdateOffer& offer = pending.value()->offer;
+    const fs::path file = install_layout.value().root / (".download-" + std::to_string(rid) + "-" +
+                                                         std::to_string(std::hash<std::string>{}(offer.url)));
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out) return Error{"cannot store the update in " + install_layout.value().root.string()};
+    struct RemoveUnlessKept {
+      fs::path path;
+      bool keep = false;
+      ~RemoveUnlessKept() {
+        std::error_code ignored;
+        if (!keep) fs::remove(path, ignored);
+      }
+    } partial{file};
+
+    HttpGetOptions request;
+    request.timeout = kDownloadTimeout;
+    request.max_bytes = offer.size.value_or(kMaxArchiveBytes);
+    request.on_start = [&](std::optional<std::uint64_t> length) {
       app.emit(channel, Json{{"event", "Started"}, {"data", {{"contentLength", length ? Json(*length) : Json(nullptr)}}}});
     };
-    callbacks.on_chunk = [&](std::string_view chunk) {
+    std::uint64_t received = 0;
+    request.on_chunk = [&](std::string_view chunk) {
+      out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+      received += chunk.size();
       app.emit(channel, Json{{"event", "Progress"}, {"data", {{"chunkLength", chunk.size()}}}});
+      return static_cast<bool>(out);
     };
-    auto response = http_get(pending.value()->offer.url, callbacks);
+    auto response = http_get(offer.url, request);
     if (!response) return response.error();
     if (response.value().status < 200 || response.value().status > 299) {
       return Error{"the update download failed with status " + std::to_string(response.value().status)};
     }
+    out.close();
+    if (!out) return Error{"the update could not be stored"};
+    if (offer.size && received != *offer.size) {
+      return Error{"the update download has " + std::to_string(received) + " bytes, not the " +
+                   std::to_string(*offer.size) + " the manifest gives"};
+    }
     app.emit(channel, Json{{"event", "Finished"}});
     std::lock_guard lock(pending.value()->mutex);
-    pending.value()->archive = std::move(response.value().body);
+    if (pending.value()->archive && *pending.value()->archive != file) {
+      std::error_code ignored;
+      fs::remove(*pending.value()->archive, ignored);
+    }
+    pending.value()->archive = file;
+    partial.keep = true;
     return platform::success();
   }
 
   platform::Result<void> install(const platform::App& app, std::int64_t rid) {
     auto pending = pending_update(app, rid);
     if (!pending) return pending.error();
+    auto install_layout = layout();
+    if (!install_layout) return install_layout.error();
     std::string archive;
     {
+      // The file is read once and goes: installed or refused, it is not needed again.
       std::lock_guard lock(pending.value()->mutex);
       if (!pending.value()->archive) return Error{"the update has not been downloaded"};
-      archive = *pending.value()->archive;
+      const fs::path file = *std::exchange(pending.value()->archive, std::nullopt);
+      std::ifstream in(file, std::ios::binary);
+      std::ostringstream bytes;
+      bytes << in.rdbuf();
+      const bool read = static_cast<bool>(in);
+      std::error_code ignored;
+      fs::remove(file, ignored);
+      if (!read) return Error{"the downloaded update cannot be read"};
+      archive = std::move(bytes).str();
     }
     const std::string& signature = pending.value()->offer.signature;
     std::string pubkey;
-    std::optional<fs::path> app_dir;
     {
       std::lock_guard lock(mutex_);
       pubkey = pubkey_;
-      app_dir = options_.app_dir;
     }
     if (pubkey.empty()) return Error{"no update public key is configured"};
-    if (!app_dir) return Error{"the application folder is unknown"};
     // Nothing is unpacked before the exact downloaded bytes verify against the configured key.
     if (auto verified = verify_minisign(archive, signature, pubkey); !verified) return verified;
-    return install_app_archive(archive, *app_dir);
+    return install_version(install_layout.value(), archive, folder_version(pending.value()->offer.version));
   }
 
-  std::mutex mutex_;  // guards everything below and options_.app_dir after init
+  std::mutex mutex_;  // guards everything below and options_.executable after init
   UpdaterOptions options_;
   std::string endpoint_;
   std::string pubkey_;

@@ -1,5 +1,6 @@
 // The event facility: a page sends an event to every window (emit) or to one window (emit_to). Pages
-// receive events through the page bridge's listen, which needs no shell command.
+// receive events through the page bridge's listen, which tells the shell (listen) the first time a page
+// listens for an event, so that events held until someone listens are sent.
 #include <algorithm>
 
 #include "platform/args.h"
@@ -51,9 +52,15 @@ Result<Json> emit_to(const App& app, const Invocation& call) {
   return Json(nullptr);
 }
 
-Result<Json> listen_in_page(const App&, const Invocation&) {
-  return Error{"events are received through window.__ZOBRIN_SHELL__.listen and unlisten"};
+Result<Json> listen(const App& app, const Invocation& call) {
+  auto name = event_name(call);
+  if (!name) return name.error();
+  app.page_listens(name.value());
+  return Json(nullptr);
 }
+
+// Listeners live in the page; the shell keeps nothing to remove.
+Result<Json> unlisten(const App&, const Invocation&) { return Json(nullptr); }
 
 }  // namespace
 
@@ -61,8 +68,8 @@ Facility event_facility() {
   return table_facility("event", {
                                      {"emit", &emit},
                                      {"emit_to", &emit_to},
-                                     {"listen", &listen_in_page},
-                                     {"unlisten", &listen_in_page},
+                                     {"listen", &listen},
+                                     {"unlisten", &unlisten},
                                  });
 }
 

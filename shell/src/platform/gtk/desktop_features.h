@@ -12,12 +12,15 @@
 
 #include "platform/menu.h"
 #include "platform/result.h"
+#include "platform/gtk/gobject_ptr.h"
 #include "platform/tray.h"
 
 namespace zobrin::platform::gtk {
 
 // Turns menu data into GApplication actions and a GMenu model: command items become "app.cmd-<id>"
 // actions with app-wide accelerators (CmdOrCtrl → Ctrl); standard items act on the active window.
+// Created when the application starts up, before its first window: it sets the (empty) menu bar model
+// that every application window shows.
 class MenuBarInstaller {
  public:
   using CommandHandler = std::function<void(const std::string& id)>;
@@ -29,6 +32,7 @@ class MenuBarInstaller {
 
  private:
   GtkApplication* app_;
+  GObjectPtr<GMenu> bar_;
   CommandHandler on_command_;
   std::function<void()> on_quit_;
 };

@@ -6,10 +6,13 @@
 // Threads: everything here runs on the main thread except dispatch() and exit(), which post to it.
 #include "platform/gtk/gtk_backend.h"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
+#include <signal.h>
 #include <webkit2/webkit2.h>
 
-#include <atomic>
+#include <cstdio>
+#include <random>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -24,17 +27,52 @@
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/screen.h"
 #include "platform/origin.h"
+#include "platform/text.h"
 
 namespace zobrin::platform::gtk {
 
 namespace {
 
 constexpr const char* kMessageHandler = "zobrin";
-// The bridge's transport: the reply Promise of WebKit's script message handler. Captured when the
-// bridge is installed, before any page script could replace window.webkit.
-constexpr std::string_view kTransport =
-    "(function (handler) { return function (message) { return handler.postMessage(message); }; })"
-    "(window.webkit.messageHandlers.zobrin)";
+// A launcher's desktop action starts the program with this option; a running instance receives the
+// item through the application action of the same name.
+constexpr std::string_view kMenuItemOption = "--menu-item=";
+constexpr const char* kMenuItemAction = "menu-item";
+// The bridge's transport: the reply Promise of WebKit's script message handler, captured when the
+// bridge is installed, before any page script could replace window.webkit. WebKit offers the handler
+// to every frame and does not say which one posted, so each message carries the window's token, which
+// only the bridge in the top frame holds: a frame inside the page (a sandboxed srcdoc one, say) cannot
+// call the shell.
+std::string transport(const std::string& token) {
+  return "(function (handler, token) { return function (message) { return handler.postMessage("
+         "{ token: token, command: message.command, args: message.args }); }; })"
+         "(window.webkit.messageHandlers.zobrin, \"" + token + "\")";
+}
+
+std::string random_token() {
+  std::random_device random;
+  std::string token;
+  for (int i = 0; i < 4; ++i) {
+    char part[9];
+    std::snprintf(part, sizeof part, "%08x", random());
+    token += part;
+  }
+  return token;
+}
+
+// WebKit's web process sandbox needs bubblewrap and xdg-dbus-proxy, and a system that lets bubblewrap
+// make its namespaces (some containers do not): without them the pages would not load at all.
+bool web_process_sandbox_usable() {
+  GCharPtr bwrap(g_find_program_in_path("bwrap"));
+  GCharPtr proxy(g_find_program_in_path("xdg-dbus-proxy"));
+  if (!bwrap || !proxy) return false;
+  const gchar* argv[] = {bwrap.get(), "--ro-bind", "/", "/", "--dev", "/dev", "--unshare-all", "true", nullptr};
+  gint status = 1;
+  const gboolean ran = g_spawn_sync(nullptr, const_cast<gchar**>(argv), nullptr,
+                                    static_cast<GSpawnFlags>(G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL),
+                                    nullptr, nullptr, nullptr, nullptr, &status, nullptr);
+  return ran && g_spawn_check_wait_status(status, nullptr);
+}
 
 // WebKit's boxed (not GObject) types.
 struct ReplyDeleter {
@@ -61,6 +99,7 @@ struct WindowRecord {
   GObjectPtr<GtkWindow> window;
   GObjectPtr<WebKitWebView> view;
   GObjectPtr<WebKitUserContentManager> content;
+  std::string token;  // held by the top frame's bridge; messages without it are refused
   std::vector<gulong> window_handlers;
   bool resizable = true;  // as configured; reported by window_state
   bool maximizable = true;
@@ -100,10 +139,31 @@ class GtkBackend final : public Backend {
     // The system starts the program with the address to open (desktop entry "%u"); GApplication hands
     // it to the running instance when there is one.
     std::vector<std::string> arguments = command_line();
+    std::optional<std::string> menu_item = take_menu_item(arguments);
+    if (menu_item) {
+      // A plain GApplication asks the running instance, if there is one; otherwise this launch becomes
+      // the shell and runs the item once it is up.
+      GObjectPtr<GApplication> launcher(g_application_new(options_.app_id.c_str(), compat::kDefaultApplicationFlags));
+      if (g_application_register(launcher.get(), nullptr, nullptr) && g_application_get_is_remote(launcher.get())) {
+        g_action_group_activate_action(G_ACTION_GROUP(launcher.get()), kMenuItemAction,
+                                       g_variant_new_string(menu_item->c_str()));
+        if (GDBusConnection* bus = g_application_get_dbus_connection(launcher.get())) {
+          g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+        }
+        return 0;
+      }
+      pending_menu_item_ = std::move(menu_item);
+    }
+    // A session that ends, or a terminal's Ctrl+C, quits as the Quit item does: everything is freed.
+    std::vector<guint> signal_sources;
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+      signal_sources.push_back(g_unix_signal_add(signal, &GtkBackend::on_quit_signal, this));
+    }
     std::vector<char*> argv;
     for (auto& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
     const int status = g_application_run(G_APPLICATION(app_.get()), static_cast<int>(arguments.size()), argv.data());
+    for (const guint source : signal_sources) g_source_remove(source);
     std::lock_guard lock(mutex_);
     return exit_status_.value_or(status);
   }
@@ -136,6 +196,18 @@ class GtkBackend final : public Backend {
 
   bool is_main_thread() const override { return std::this_thread::get_id() == main_thread_; }
 
+  // The timer thread ends first (its tasks may post here), then queued work and the tray go: the
+  // tray's icon folder is removed with it.
+  void shutdown() override {
+    Backend::shutdown();
+    std::deque<std::function<void()>> dropped;
+    {
+      std::lock_guard lock(mutex_);
+      dropped.swap(tasks_);
+    }
+    trays_.clear();
+  }
+
   // ---- Windows ----
 
   Result<void> create_window(const WindowConfig& config) override {
@@ -146,7 +218,8 @@ class GtkBackend final : public Backend {
     record->backend = this;
     record->label = config.label;
     record->content = GObjectPtr<WebKitUserContentManager>(webkit_user_content_manager_new());
-    add_page_script(record->content.get(), bridge_script(config.label, kTransport));
+    record->token = random_token();
+    add_page_script(record->content.get(), bridge_script(config.label, transport(record->token)));
     for (const auto& page_script : config.page_scripts) add_page_script(record->content.get(), page_script);
     if (!compat::register_message_handler_with_reply(record->content.get(), kMessageHandler)) {
       return Error{"cannot register the command channel"};
@@ -444,19 +517,25 @@ class GtkBackend final : public Backend {
     auto* self = static_cast<GtkBackend*>(data);
     g_application_hold(application);  // hidden windows must not end the application
     self->held_ = true;
+    self->menus();  // the menu bar model must exist before the first window is realized
+    self->set_default_icon();
+    GObjectPtr<GSimpleAction> menu_item(g_simple_action_new(kMenuItemAction, G_VARIANT_TYPE_STRING));
+    g_signal_connect(menu_item.get(), "activate", G_CALLBACK(&GtkBackend::on_menu_item_action), self);
+    g_action_map_add_action(G_ACTION_MAP(application), G_ACTION(menu_item.get()));
     self->make_web_context();
   }
 
   // Addresses handed to the application (first launch or a later one): delivered once the shell is up.
   static void on_open(GApplication* application, GFile** files, gint count, gchar*, gpointer data) {
     auto* self = static_cast<GtkBackend*>(data);
-    on_activate(application, data);
+    (void)application;
+    self->become_ready();
     Json urls = Json::array();
     for (gint i = 0; i < count; ++i) {
       GCharPtr uri(g_file_get_uri(files[i]));
-      if (uri) urls.push_back(uri.get());
+      if (uri) urls.push_back(valid_utf8(uri.get()));
     }
-    self->host_->on_urls_opened(urls.dump());
+    self->host_->on_urls_opened(json_text(urls));
   }
 
   static std::vector<std::string> command_line() {
@@ -467,7 +546,8 @@ class GtkBackend final : public Backend {
       GCharPtr owned(contents);
       for (gsize start = 0; start < length;) {
         const std::string argument(contents + start);
-        arguments.push_back(argument);
+        // Arguments become GVariant strings on the way to a running instance and JSON for the page.
+        arguments.push_back(valid_utf8(argument));
         start += argument.size() + 1;
       }
     }
@@ -475,11 +555,55 @@ class GtkBackend final : public Backend {
     return arguments;
   }
 
+  // The option of a launcher's desktop action, removed from `arguments`.
+  static std::optional<std::string> take_menu_item(std::vector<std::string>& arguments) {
+    for (auto it = arguments.begin() + 1; it != arguments.end(); ++it) {
+      if (it->starts_with(kMenuItemOption)) {
+        std::string item = it->substr(kMenuItemOption.size());
+        arguments.erase(it);
+        return item;
+      }
+    }
+    return std::nullopt;
+  }
+
+  void become_ready() {
+    if (ready_) return;
+    ready_ = true;
+    host_->on_ready();
+    if (pending_menu_item_) host_->on_relaunch(*std::exchange(pending_menu_item_, std::nullopt));
+  }
+
+  // A launch without arguments: the first one starts the shell, a later one comes to the running instance.
+  static gboolean on_quit_signal(gpointer data) {
+    static_cast<GtkBackend*>(data)->exit(0);
+    return G_SOURCE_CONTINUE;
+  }
+
   static void on_activate(GApplication*, gpointer data) {
     auto* self = static_cast<GtkBackend*>(data);
-    if (self->ready_) return;  // activation by a second launch: no handling of our own
-    self->ready_ = true;
-    self->host_->on_ready();
+    if (self->ready_) {
+      self->host_->on_relaunch("");
+      return;
+    }
+    self->become_ready();
+  }
+
+  static void on_menu_item_action(GSimpleAction*, GVariant* parameter, gpointer data) {
+    auto* self = static_cast<GtkBackend*>(data);
+    if (!self->ready_ || parameter == nullptr) return;
+    self->host_->on_relaunch(g_variant_get_string(parameter, nullptr));
+  }
+
+  // Every window, and the About panel, show the application's icon.
+  void set_default_icon() {
+    if (options_.icon_png.empty()) return;
+    GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type("png", nullptr));
+    if (!loader) return;
+    const bool loaded = gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(options_.icon_png.data()),
+                                                options_.icon_png.size(), nullptr) &&
+                        gdk_pixbuf_loader_close(loader.get(), nullptr);
+    if (GdkPixbuf* icon = loaded ? gdk_pixbuf_loader_get_pixbuf(loader.get()) : nullptr) gtk_window_set_default_icon(icon);
   }
 
   void make_web_context() {
@@ -489,6 +613,8 @@ class GtkBackend final : public Backend {
         "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr));
     web_context_ = GObjectPtr<WebKitWebContext>(webkit_web_context_new_with_website_data_manager(data.get()));
     webkit_web_context_set_cache_model(web_context_.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    // Before the first web process starts: pages run confined where the system allows it.
+    if (web_process_sandbox_usable()) webkit_web_context_set_sandbox_enabled(web_context_.get(), TRUE);
     webkit_web_context_register_uri_scheme(web_context_.get(), options_.scheme.c_str(), &GtkBackend::on_scheme_request,
                                            this, nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context_.get());
@@ -573,6 +699,12 @@ class GtkBackend final : public Backend {
       request.command = js_string_property(value, "command");
       request.args_json = js_string_property(value, "args");
     }
+    if (!jsc_value_is_object(value) || js_string_property(value, "token") != record->token) {
+      const std::string text = reply_text(false, "commands are accepted from the window's top frame only");
+      GObjectPtr<JSCValue> result(jsc_value_new_string(context.get(), text.c_str()));
+      webkit_script_message_reply_return_value(reply.get(), result.get());
+      return TRUE;
+    }
     request.window_label = record->label;
     const char* uri = webkit_web_view_get_uri(record->view.get());
     request.origin = uri != nullptr ? origin_of(uri) : std::string();
@@ -580,7 +712,7 @@ class GtkBackend final : public Backend {
     Responder responder([self](std::function<void()> task) { self->dispatch(std::move(task)); },
                         [reply, context](Reply answer) {
                           const std::string text =
-                              answer.ok ? reply_text(true, answer.value.dump()) : reply_text(false, answer.error);
+                              answer.ok ? reply_text(true, json_text(answer.value)) : reply_text(false, answer.error);
                           GObjectPtr<JSCValue> result(jsc_value_new_string(context.get(), text.c_str()));
                           webkit_script_message_reply_return_value(reply.get(), result.get());
                         });
@@ -623,8 +755,7 @@ class GtkBackend final : public Backend {
   std::thread::id main_thread_ = std::this_thread::get_id();
   bool ready_ = false;
   bool held_ = false;
-  std::atomic<bool> running_{false};
-  std::optional<Error> startup_error_;
+  std::optional<std::string> pending_menu_item_;  // asked for by this instance's own launch
 
   std::mutex mutex_;  // guards tasks_, drain_scheduled_ and exit_status_
   std::deque<std::function<void()>> tasks_;

@@ -43,7 +43,8 @@ struct StandardAction {
 StandardAction standard_action(StandardItem item) {
   switch (item) {
     case StandardItem::About: return {"std-about", "About", nullptr};
-    case StandardItem::Hide: return {"std-hide", "Hide", "<Primary>h"};
+    // Linux desktops bind no key to hiding a window, and Ctrl+H belongs to the page's editors.
+    case StandardItem::Hide: return {"std-hide", "Hide", nullptr};
     case StandardItem::HideOthers: return {"std-hide-others", "Hide Others", nullptr};
     case StandardItem::ShowAll: return {"std-show-all", "Show All", nullptr};
     case StandardItem::Quit: return {"std-quit", "Quit", "<Primary>q"};
@@ -128,7 +129,11 @@ void run_command(GSimpleAction*, GVariant*, gpointer data) {
 }  // namespace
 
 MenuBarInstaller::MenuBarInstaller(GtkApplication* app, CommandHandler on_command, std::function<void()> on_quit)
-    : app_(app), on_command_(std::move(on_command)), on_quit_(std::move(on_quit)) {}
+    : app_(app), bar_(g_menu_new()), on_command_(std::move(on_command)), on_quit_(std::move(on_quit)) {
+  // A GTK 3 window takes the application's menu bar model when it is realized and never looks again,
+  // so the model is set now, before any window exists, and install() fills it in place.
+  gtk_application_set_menubar(app_, G_MENU_MODEL(bar_.get()));
+}
 
 Result<void> MenuBarInstaller::install(const MenuBar& menu_bar) {
   GObjectPtr<GMenu> bar(g_menu_new());
@@ -183,7 +188,12 @@ Result<void> MenuBarInstaller::install(const MenuBar& menu_bar) {
     close_section();
     g_menu_append_submenu(bar.get(), submenu.title.c_str(), G_MENU_MODEL(items.get()));
   }
-  gtk_application_set_menubar(app_, G_MENU_MODEL(bar.get()));
+  g_menu_remove_all(bar_.get());
+  const int count = g_menu_model_get_n_items(G_MENU_MODEL(bar.get()));
+  for (int i = 0; i < count; ++i) {
+    GObjectPtr<GMenuItem> item(g_menu_item_new_from_model(G_MENU_MODEL(bar.get()), i));
+    g_menu_append_item(bar_.get(), item.get());
+  }
   return success();
 }
 

@@ -1,6 +1,7 @@
 #include <glib/gstdio.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "platform/gtk/desktop_features.h"
 #include "platform/gtk/gobject_ptr.h"
@@ -19,6 +20,43 @@ void say_once(const char* message) {
   if (said) return;
   said = true;
   std::fprintf(stderr, "zobrin: %s\n", message);
+}
+
+// Linux panels do not tint template images: a dark theme gets the light variant of the icon.
+bool dark_theme() {
+  GtkSettings* settings = gtk_settings_get_default();
+  if (settings == nullptr) return false;
+  gboolean prefer_dark = FALSE;
+  gchar* theme = nullptr;
+  g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name", &theme, nullptr);
+  GCharPtr owned(theme);
+  GCharPtr lower(theme != nullptr ? g_ascii_strdown(theme, -1) : nullptr);
+  return prefer_dark || (lower && std::strstr(lower.get(), "dark") != nullptr);
+}
+
+// The template icon recoloured white, its transparency kept; the PNG as given when that fails.
+std::string light_variant(const std::string& png) {
+  GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type("png", nullptr));
+  if (!loader || !gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(png.data()), png.size(), nullptr) ||
+      !gdk_pixbuf_loader_close(loader.get(), nullptr)) {
+    return png;
+  }
+  GdkPixbuf* decoded = gdk_pixbuf_loader_get_pixbuf(loader.get());
+  if (decoded == nullptr || !gdk_pixbuf_get_has_alpha(decoded) || gdk_pixbuf_get_n_channels(decoded) != 4) return png;
+  GObjectPtr<GdkPixbuf> copy(gdk_pixbuf_copy(decoded));
+  guchar* pixels = gdk_pixbuf_get_pixels(copy.get());
+  const int stride = gdk_pixbuf_get_rowstride(copy.get());
+  for (int y = 0; y < gdk_pixbuf_get_height(copy.get()); ++y) {
+    for (int x = 0; x < gdk_pixbuf_get_width(copy.get()); ++x) {
+      guchar* pixel = pixels + y * stride + x * 4;
+      pixel[0] = pixel[1] = pixel[2] = 255;
+    }
+  }
+  gchar* buffer = nullptr;
+  gsize size = 0;
+  if (!gdk_pixbuf_save_to_buffer(copy.get(), &buffer, &size, "png", nullptr, nullptr)) return png;
+  GCharPtr owned(buffer);
+  return std::string(buffer, size);
 }
 
 }  // namespace
@@ -58,6 +96,7 @@ struct TrayIcon::Impl {
     return g_file_set_contents(file.c_str(), png.data(), static_cast<gssize>(png.size()), nullptr) != FALSE;
   }
 
+
   static void on_activate(GtkStatusIcon*, gpointer data) {
     static_cast<Impl*>(data)->on_click(TrayClick{TrayClick::Button::Primary, TrayClick::State::Released});
   }
@@ -75,7 +114,8 @@ TrayIcon::TrayIcon(const TrayConfig& config, PopupMaker make_popup, MenuHandler 
   impl_->on_click = std::move(on_click);
   impl_->make_popup = std::move(make_popup);
   // Creating the item registers it with the desktop's StatusNotifierWatcher, and fails when there is none.
-  if (impl_->write_icon(config.icon_png)) {
+  const std::string icon_png = config.icon_as_template && dark_theme() ? light_variant(config.icon_png) : config.icon_png;
+  if (impl_->write_icon(icon_png)) {
     impl_->item = StatusNotifierItem::create(config, impl_->icon_dir, kIconName, impl_->on_click, std::move(on_menu_item));
     if (impl_->item) return;
   }
@@ -83,8 +123,8 @@ TrayIcon::TrayIcon(const TrayConfig& config, PopupMaker make_popup, MenuHandler 
   impl_->set_popup(config.menu);
   GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type("png", nullptr));
   if (!loader) return;
-  const bool loaded = gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(config.icon_png.data()),
-                                              config.icon_png.size(), nullptr) &&
+  const bool loaded = gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(icon_png.data()),
+                                              icon_png.size(), nullptr) &&
                       gdk_pixbuf_loader_close(loader.get(), nullptr);
   GdkPixbuf* pixbuf = loaded ? gdk_pixbuf_loader_get_pixbuf(loader.get()) : nullptr;
   if (pixbuf == nullptr) return;

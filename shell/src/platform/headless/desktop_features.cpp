@@ -90,4 +90,9 @@ void HeadlessBackend::open_urls(const std::string& urls_json) {
   host_->on_urls_opened(urls_json);
 }
 
+void HeadlessBackend::relaunch(const std::string& item_id) {
+  log_.push_back("relaunch " + item_id);
+  host_->on_relaunch(item_id);
+}
+
 }  // namespace zobrin::platform::headless

@@ -25,7 +25,7 @@ class FakeTime final : public Clock, public Scheduler {
   // Sets the wall clock (empty: reads before the epoch); scheduled tasks keep their due times.
   void set_unix_time_ms(std::optional<std::int64_t> unix_ms);
   // Drops every waiting task (tests call it last: tasks may hold the application handle).
-  void cancel_all();
+  void cancel_all() override;
   // How many tasks are waiting (periodic ones count once).
   [[nodiscard]] std::size_t pending() const;
 

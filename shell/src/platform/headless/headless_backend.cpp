@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/bridge.h"
+#include "platform/text.h"
 
 namespace zobrin::platform::headless {
 
@@ -56,6 +57,7 @@ void HeadlessBackend::shutdown() {
     dropped.swap(tasks_);
   }
   time_.cancel_all();
+  Backend::shutdown();
 }
 
 bool HeadlessBackend::is_main_thread() const { return std::this_thread::get_id() == main_thread_; }
@@ -256,7 +258,7 @@ std::shared_ptr<const PendingCall> HeadlessBackend::send(const std::string& labe
 
 Reply HeadlessBackend::invoke(const std::string& label, const std::string& command, const Json& args,
                               std::optional<std::string> origin) {
-  return invoke_raw(label, command, args.dump(), std::move(origin));
+  return invoke_raw(label, command, json_text(args), std::move(origin));
 }
 
 Reply HeadlessBackend::invoke_raw(const std::string& label, const std::string& command, std::string args_json,

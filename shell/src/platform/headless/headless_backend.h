@@ -160,6 +160,8 @@ class HeadlessBackend final : public Backend {
   void click_tray(const std::string& id, TrayClick click);
   // The system asks the application to open addresses (a JSON array text, as a second launch would).
   void open_urls(const std::string& urls_json);
+  // The program is launched again while it runs ("" without arguments, else a launcher's menu item).
+  void relaunch(const std::string& item_id);
   // The fake clock and scheduler the shell's timers run on.
   [[nodiscard]] FakeTime& time() { return time_; }
   void set_notifications_available(bool available) { notifications_available_ = available; }

@@ -6,6 +6,7 @@
   const settle = (promise) =>
     promise.then((value) => ({ ok: true, value }), (error) => ({ ok: false, error: String(error) }));
 
+  await report('config', window.__ZOBRIN_CONFIG__ === undefined ? null : window.__ZOBRIN_CONFIG__);
   await report('bridge', {
     beforePage: window.bridgeBeforePage,
     label: shell.label,
@@ -44,8 +45,26 @@
     position: await settle(shell.invoke('plugin:webview|webview_position', { label: 'main' })),
     size: await settle(shell.invoke('plugin:webview|webview_size', { label: 'main' })),
   });
+  await report('menu-bar', await settle(shell.invoke('plugin:probe|menu_bar')));
+  await report('hide-accelerators', await settle(shell.invoke('plugin:probe|accelerators', { action: 'app.std-hide' })));
+  await report('about-logo', await settle(shell.invoke('plugin:probe|about_logo')));
   await report('monitors', await settle(shell.invoke('plugin:window|available_monitors')));
   await report('title', await settle(shell.invoke('plugin:window|title')));
+
+  // A frame inside the page cannot call the shell, even straight through WebKit's message handler.
+  const frameAnswer = await new Promise((resolve) => {
+    window.addEventListener('message', (event) => {
+      if (event.data && event.data.probe === 'iframe') resolve(event.data.answer);
+    });
+    const frame = document.createElement('iframe');
+    frame.setAttribute('sandbox', 'allow-scripts');
+    frame.srcdoc = '<script>window.webkit.messageHandlers.zobrin.postMessage({ command: "get_session_state", args: "{}" })' +
+      '.then(function (a) { parent.postMessage({ probe: "iframe", answer: String(a) }, "*"); },' +
+      ' function (e) { parent.postMessage({ probe: "iframe", answer: "rejected: " + e }, "*"); });<\/script>';
+    document.body.appendChild(frame);
+    setTimeout(() => resolve('no answer'), 5000);
+  });
+  await report('iframe', frameAnswer);
 
   // A link to another origin never replaces the application's content.
   const link = document.createElement('a');

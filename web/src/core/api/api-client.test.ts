@@ -234,6 +234,17 @@ describe('token refresh on 401', () => {
     expect(toastError).not.toHaveBeenCalled();
   });
 
+  it('keeps the sign-in when the refresh gets no answer, failing the call as unreachable', async () => {
+    server.on('GET', '/v1/me', { status: 401, body: errorBody('TOKEN_EXPIRED', 'expired') });
+    server.on('POST', '/v1/auth/refresh', 'network-error');
+
+    await expect(apiClient.get('/me')).rejects.toMatchObject({ status: 0, code: 'NETWORK_ERROR' });
+
+    for (const [key, value] of Object.entries(SIGNED_IN)) expect(localStorage.getItem(key)).toBe(value);
+    expect(navigateFullPage).not.toHaveBeenCalled();
+    expect(shell.invocationsOf('plugin:zobrin-mobile|clear_tokens')).toHaveLength(0);
+  });
+
   it('does not refresh a second 401 on the retried call, and shows no toast for it', async () => {
     server.on('POST', '/v1/tasks', { status: 401, body: errorBody('FORBIDDEN_TOKEN', 'still no') });
     server.on('POST', '/v1/auth/refresh', { body: { access_token: 'access-2', refresh_token: 'refresh-2' } });

@@ -1,10 +1,11 @@
 // The web client's only road to the product server. Builds each request (prefix, headers, bearer token),
-// cures an expired token with one shared refresh and a single retry, and turns every failure into an ApiError,
-// showing an error toast for calls that are not silent.
+// cures an expired token with one shared refresh and a single retry, turns every failure into an ApiError,
+// showing an error toast for calls that are not silent, and tells the reachability watch what it saw.
 import { toast } from 'sonner';
 import { SERVER_ORIGIN } from '../config';
 import { ApiError, NETWORK_ERROR_MESSAGE, networkError, sessionExpiredError } from './api-error';
 import { navigateFullPage } from './page-location';
+import { noteServerAnswered, noteServerUnreachable } from './server-reachability';
 import { refreshTokensOnce } from './token-refresh';
 import { clearAuthStorage, getAccessToken } from './token-store';
 
@@ -37,13 +38,21 @@ function buildHeaders(init: RequestInit): Headers {
   return headers;
 }
 
+function failUnreached(silent: boolean): never {
+  noteServerUnreachable();
+  if (!silent) toast.error(NETWORK_ERROR_MESSAGE);
+  throw networkError();
+}
+
 async function send(url: string, init: RequestInit, silent: boolean): Promise<Response> {
+  let response: Response;
   try {
-    return await fetch(url, init);
+    response = await fetch(url, init);
   } catch {
-    if (!silent) toast.error(NETWORK_ERROR_MESSAGE);
-    throw networkError();
+    return failUnreached(silent);
   }
+  noteServerAnswered();
+  return response;
 }
 
 async function readErrorBody(response: Response): Promise<{ code?: unknown; message?: unknown }> {
@@ -79,13 +88,15 @@ export async function apiRequest<T = unknown>(path: string, init: ApiRequestInit
   const { silent = false, ...requestInit } = init;
   const url = apiUrl(path);
   const headers = buildHeaders(requestInit);
-  const sentWithToken = headers.has('Authorization');
+  const sentToken = headers.get('Authorization')?.replace(/^Bearer /, '') || null;
 
   let response = await send(url, { ...requestInit, headers }, silent);
 
-  if (response.status === 401 && sentWithToken) {
-    const refreshed = await refreshTokensOnce();
-    if (!refreshed) {
+  if (response.status === 401 && sentToken) {
+    const outcome = await refreshTokensOnce(sentToken);
+    // A refresh that got no answer keeps the sign-in: the server may only be away for a moment.
+    if (outcome === 'unreachable') failUnreached(silent);
+    if (outcome === 'rejected') {
       clearAuthStorage();
       navigateFullPage('/login');
       throw sessionExpiredError();

@@ -3,6 +3,7 @@
 import { createContext, useCallback, useContext, useEffect, useMemo, useState, type ReactNode } from 'react';
 import { useNavigate } from 'react-router';
 import { apiClient } from '../api/api-client';
+import { useServerReachability } from '../api/use-server-reachability';
 import {
   ACTOR_ID_KEY,
   WORKSPACE_ID_KEY,
@@ -90,6 +91,8 @@ export function AuthProvider({ children }: { children: ReactNode }) {
   const [workspaceId, setWorkspaceId] = useState<string | null>(() => localStorage.getItem(WORKSPACE_ID_KEY));
   const [user, setUser] = useState<User | null>(null);
   const [workspaces, setWorkspaces] = useState<WorkspaceEntry[]>([]);
+  // The user record is read again when the server answers after a call got no answer.
+  const { returns: serverReturns } = useServerReachability();
 
   const applyTokens = useCallback((answer: TokenAnswer) => {
     setTokens(answer.access_token, answer.refresh_token);
@@ -121,7 +124,7 @@ export function AuthProvider({ children }: { children: ReactNode }) {
     return () => {
       stale = true;
     };
-  }, [accessToken]);
+  }, [accessToken, serverReturns]);
 
   const login = useCallback(
     async (answer: SignInAnswer): Promise<LoginResult> => {
@@ -140,11 +143,12 @@ export function AuthProvider({ children }: { children: ReactNode }) {
 
   const selectWorkspace = useCallback(
     async (selectionToken: string, chosenWorkspaceId: string) => {
-      const answer = await apiClient.post<TokenAnswer>('/auth/select-workspace', {
-        workspace_selection_token: selectionToken,
-        workspace_id: chosenWorkspaceId,
-        device_type: 'web',
-      });
+      // Silent: the workspace chooser shows its own failure text.
+      const answer = await apiClient.post<TokenAnswer>(
+        '/auth/select-workspace',
+        { workspace_selection_token: selectionToken, workspace_id: chosenWorkspaceId, device_type: 'web' },
+        { silent: true },
+      );
       applyTokens(answer);
     },
     [applyTokens],

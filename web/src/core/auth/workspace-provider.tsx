@@ -1,6 +1,8 @@
-// The current workspace record, reloaded whenever the access token changes (sign-in, switch, sign-out).
+// The current workspace record, reloaded whenever the access token changes (sign-in, switch, sign-out) and
+// when the server answers again after a call got no answer.
 import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
-import { apiClient } from '../api/api-client';
+import { ApiError, apiClient } from '../api/api-client';
+import { useServerReachability } from '../api/use-server-reachability';
 import { setWorkspaceLanguage } from '../i18n/i18n';
 import { useAuth } from './auth-provider';
 
@@ -63,6 +65,7 @@ function needsOnboardingFor(workspace: Workspace | null): boolean {
 
 export function WorkspaceProvider({ children }: { children: ReactNode }) {
   const { accessToken } = useAuth();
+  const { returns: serverReturns } = useServerReachability();
   const [workspace, setWorkspace] = useState<Workspace | null>(null);
   // The token whose record is held: until the load for a new token ends, the holder reports loading, so that
   // guards never see "signed in without a workspace" in between.
@@ -76,7 +79,10 @@ export function WorkspaceProvider({ children }: { children: ReactNode }) {
     try {
       const answer = await apiClient.get<{ data: Workspace }>('/workspaces/me');
       record = answer.data;
-    } catch {
+    } catch (error) {
+      // Without an answer the record is unknown, not missing: the holder stays loading (guards wait instead of
+      // sending the user to /login) and loads again when the server answers.
+      if (error instanceof ApiError && error.isNetworkError) return;
       record = null;
     }
     if (isStale()) return;
@@ -96,7 +102,7 @@ export function WorkspaceProvider({ children }: { children: ReactNode }) {
     return () => {
       stale = true;
     };
-  }, [accessToken, load]);
+  }, [accessToken, serverReturns, load]);
 
   const refreshWorkspace = useCallback(async () => {
     const token = accessToken;

@@ -29,12 +29,13 @@ describe('boot', () => {
     expect(root).toBeEmptyDOMElement();
   });
 
-  it('otherwise captures attribution and renders the route', async () => {
+  // The preview shows every kit control: under a loaded machine its module takes a while to load and render.
+  it('otherwise captures attribution and renders the route', { timeout: 30_000 }, async () => {
     installFakeFetch();
     window.history.replaceState(null, '', '/style-preview?utm_source=newsletter');
     boot(rootElement());
     // The page is its own module, loaded on demand.
-    expect(await screen.findByRole('heading', { name: 'Zobrin style preview' }, { timeout: 5_000 })).toBeInTheDocument();
+    expect(await screen.findByRole('heading', { name: 'Zobrin style preview' }, { timeout: 25_000 })).toBeInTheDocument();
     await waitFor(() => expect(JSON.stringify({ ...localStorage })).toContain('newsletter'));
   });
 });

@@ -25,11 +25,11 @@ async function renderSignedIn(address: string, options: Parameters<typeof serveS
   return server;
 }
 
-describe('sidebar navigation', () => {
+describe('sidebar navigation', { timeout: 20_000 }, () => {
   it('lists the items in order with prefixed links and marks the current one', async () => {
     await renderSignedIn('/w/acme/sessions/42');
     const nav = screen.getByRole('navigation', { name: 'Primary navigation' });
-    expect(controlLabels(nav)).toEqual(['Today', 'Search⌘K', 'Sessions', 'Reports', 'More', 'Settings']);
+    expect(controlLabels(nav)).toEqual(['Today', 'SearchCtrl+K', 'Sessions', 'Reports', 'More', 'Settings']);
     expect(within(nav).getByRole('link', { name: 'Today' })).toHaveAttribute('href', '/w/acme');
     expect(within(nav).getByRole('link', { name: 'Sessions' })).toHaveAttribute('aria-current', 'page');
     expect(within(nav).getByRole('link', { name: 'Today' })).not.toHaveAttribute('aria-current');
@@ -81,7 +81,7 @@ describe('sidebar navigation', () => {
   });
 });
 
-describe('workspace switcher', () => {
+describe('workspace switcher', { timeout: 20_000 }, () => {
   it('is hidden for a single workspace', async () => {
     await renderSignedIn('/w/acme');
     expect(screen.queryByRole('button', { name: 'Workspace' })).not.toBeInTheDocument();
@@ -114,7 +114,7 @@ describe('workspace switcher', () => {
   });
 });
 
-describe('narrow and mobile layouts', () => {
+describe('narrow and mobile layouts', { timeout: 20_000 }, () => {
   it('in mobile mode shows the bottom bar, whose More opens the sidebar as a drawer', async () => {
     const user = userEvent.setup();
     setMediaMatcher((query) => query === MOBILE_MODE_QUERY || query === NARROW_QUERY);

@@ -2,16 +2,18 @@ import { useEffect, useState } from 'react';
 import { Outlet, useLocation } from 'react-router';
 import { desktopUpdateWatcher } from '../desktop/update-watcher';
 import { ActiveSessionProvider, useActiveSession } from '../../features/sessions/active-session-provider';
-import { SessionBar } from '../../features/sessions/session-bar';
+import { SessionHeader } from '../../features/session-header/session-header';
+import { StartPalette } from '../../features/session-header/start-palette';
 import { armAudio } from '../../features/sound/sound-engine';
+import { FocusModeProvider } from '../../features/focus/focus-mode-provider';
+import { NotificationsProvider } from '../../features/notifications/notifications-provider';
+import { TimeEditorHost } from '../../features/time-editor/time-editor-host';
 import { useSessionFavicon } from '../tab-icon/use-session-favicon';
 import { WebVersionNotice } from '../version-notice/web-version-notice';
 import { BottomBar } from './bottom-bar';
 import { AskPromptProvider } from './holders/ask-prompt-provider';
-import { FocusModeProvider } from './holders/focus-mode-provider';
-import { NotificationsProvider } from './holders/notifications-provider';
 import { Sidebar } from './sidebar/sidebar';
-import { StatusBarShell } from './status-bar-shell';
+import { StatusBar } from '../../features/status-bar/status-bar';
 import { useMobileMode } from './use-media-query';
 
 /**
@@ -49,16 +51,18 @@ function AppFrame() {
       <div className="app-layout__row">
         <Sidebar drawerOpen={drawerOpen} onDrawerChange={setDrawerOpen} />
         <div className="app-layout__column">
-          <SessionBar />
+          <SessionHeader />
           <main className="app-layout__main">
             <Outlet />
           </main>
         </div>
       </div>
-      {mobile ? <BottomBar onMore={() => setDrawerOpen(true)} /> : <StatusBarShell />}
+      {mobile ? <BottomBar onMore={() => setDrawerOpen(true)} /> : <StatusBar />}
       {/* Global overlays, each mounted once. The slash-command palette, onboarding checklist, session-close
           dialog and Ask panel join here with their features; the toast stack is mounted at the root. */}
+      <StartPalette />
       <WebVersionNotice />
+      <TimeEditorHost />
     </div>
   );
 }

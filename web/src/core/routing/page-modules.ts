@@ -29,3 +29,7 @@ export const AdminScheduledDeletionsPage = onDemand(
 );
 export const AdminLlmUsagePage = onDemand(() => import('../pages/on-demand/admin-llm-usage'), 'AdminLlmUsagePage');
 export const AdminEmbeddingsPage = onDemand(() => import('../pages/on-demand/admin-embeddings'), 'AdminEmbeddingsPage');
+export const RemindersPage = onDemand(() => import('../pages/on-demand/reminders'), 'RemindersPage');
+export const NotificationSettingsPage = onDemand(() => import('../pages/on-demand/notification-settings'), 'NotificationSettingsPage');
+export const HomePage = onDemand(() => import('../pages/on-demand/home'), 'HomePage');
+export const ScratchPadPage = onDemand(() => import('../pages/on-demand/scratch-pad'), 'ScratchPadPage');

@@ -75,7 +75,7 @@ export function AppRoutes() {
         <Route path="/w/:slug" element={<WorkspaceSlugGate />}>
           <Route element={<RequireOnboarded />}>
             <Route element={<AppLayout />}>
-              <Route index element={soon('Today')} />
+              <Route index element={onDemand(<pages.HomePage />)} />
               <Route path="sessions" element={<SessionsPage />} />
               <Route path="sessions/:id" element={onDemand(<pages.SessionPage />)} />
               <Route path="goals" element={soon('Goals')} />
@@ -103,12 +103,12 @@ export function AppRoutes() {
               <Route path="timeline" element={onDemand(<pages.TimelinePage />)} />
               <Route path="plan" element={<PlanRedirect />} />
               <Route path="my-plate" element={<Navigate to=".." replace />} />
-              <Route path="reminders" element={soon('Reminders')} />
-              <Route path="scratch-pad" element={soon('Scratch Pad')} />
+              <Route path="reminders" element={onDemand(<pages.RemindersPage />)} />
+              <Route path="scratch-pad" element={onDemand(<pages.ScratchPadPage />)} />
               <Route path="settings" element={<SettingsLayout />}>
                 <Route index element={<Navigate to="profile" replace />} />
                 {SETTINGS_PAGES.map(([path, title]) => (
-                  <Route key={path} path={path} element={soon(title)} />
+                  <Route key={path} path={path} element={path === 'notifications' ? onDemand(<pages.NotificationSettingsPage />) : soon(title)} />
                 ))}
               </Route>
               <Route path="*" element={<NotFoundPage />} />

@@ -1,4 +1,5 @@
-import type { ButtonHTMLAttributes, ReactNode, Ref } from 'react';
+import { Slot } from 'radix-ui';
+import type { ButtonHTMLAttributes, ReactElement, ReactNode, Ref } from 'react';
 import { classNames } from './class-names';
 import type { IconComponent } from './icons';
 import { Spinner } from './spinner';
@@ -67,6 +68,14 @@ export type IconButtonProps = Omit<NativeButtonProps, 'children' | 'aria-label'>
 };
 
 /** A square button holding one icon; its `label` is its accessible name. */
+/**
+ * A link drawn as a button, for navigation that reads as an action ("Go home"): pass the link element
+ * (`<Link to="/">Go home</Link>`, `<WorkspaceLink …>`) as the only child.
+ */
+export function ButtonLink({ tone = 'secondary', size = 'md', children }: { tone?: ButtonTone; size?: ButtonSize; children: ReactElement }) {
+  return <Slot.Root className={classNames('ui-button', `ui-button--${tone}`, `ui-button--${size}`)}>{children}</Slot.Root>;
+}
+
 export function IconButton({
   label,
   icon: Glyph,

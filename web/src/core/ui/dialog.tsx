@@ -13,6 +13,10 @@ export type DialogProps = {
   /** Buttons at the foot, right-aligned. */
   footer?: ReactNode;
   size?: 'sm' | 'md' | 'lg';
+  /** "top" drops the dialog from the top of the window (palettes); "center" is the default. */
+  placement?: 'center' | 'top';
+  /** Keeps the title for assistive technology only (the content names itself visually). */
+  hideTitle?: boolean;
   /** Hides the corner close button (the footer offers the ways out). */
   hideClose?: boolean;
   /** Refuses Escape and outside presses, e.g. while a save is in flight. */
@@ -33,6 +37,8 @@ export function Dialog({
   description,
   footer,
   size = 'md',
+  placement = 'center',
+  hideTitle = false,
   hideClose = false,
   dismissible = true,
   onOpenAutoFocus,
@@ -47,15 +53,15 @@ export function Dialog({
       <RadixDialog.Portal>
         <RadixDialog.Overlay className="ui-overlay" />
         <RadixDialog.Content
-          className={classNames('ui-dialog', `ui-dialog--${size}`)}
+          className={classNames('ui-dialog', `ui-dialog--${size}`, placement === 'top' && 'ui-dialog--top')}
           onEscapeKeyDown={refuse}
           onPointerDownOutside={refuse}
           onOpenAutoFocus={onOpenAutoFocus}
           onCloseAutoFocus={returnFocus}
           {...(description ? {} : { 'aria-describedby': undefined })}
         >
-          <header className="ui-dialog__head">
-            <RadixDialog.Title className="ui-dialog__title">{title}</RadixDialog.Title>
+          <header className={hideTitle && hideClose ? 'visually-hidden' : 'ui-dialog__head'}>
+            <RadixDialog.Title className={hideTitle ? 'visually-hidden' : 'ui-dialog__title'}>{title}</RadixDialog.Title>
             {!hideClose && (
               <RadixDialog.Close className="ui-icon-button ui-button--ghost ui-icon-button--sm" aria-label="Close">
                 <X size={14} aria-hidden="true" />

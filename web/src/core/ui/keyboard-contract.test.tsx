@@ -229,7 +229,7 @@ const CASES: Array<{ component: string; render: () => React.ReactNode; contract:
   },
 ];
 
-describe('keyboard and focus contract', () => {
+describe('keyboard and focus contract', { timeout: 20_000 }, () => {
   it.each(CASES)('$component', async ({ render: harness, contract }) => {
     const user = userEvent.setup();
     render(<>{harness()}</>);

@@ -2,6 +2,7 @@ import { DropdownMenu } from 'radix-ui';
 import type { ReactElement, ReactNode } from 'react';
 import { classNames } from './class-names';
 import { Check, type IconComponent } from './icons';
+import { Spinner } from './spinner';
 
 export type MenuProps = {
   /** The button that opens the menu (a Button or IconButton); it receives the menu's ARIA wiring. */
@@ -30,7 +31,13 @@ export function Menu({ trigger, label, side = 'bottom', align = 'start', open, o
 }
 
 export type MenuItemProps = {
-  onSelect?: () => void;
+  /** Called when chosen; `event.preventDefault()` keeps the menu open (e.g. while the choice is applied). */
+  onSelect?: (event: Event) => void;
+  /** Marks the item that stands for the current state (the current workspace), with a check mark. */
+  current?: boolean;
+  /** Shows a spinner while the item's choice is under way. */
+  busy?: boolean;
+  busyLabel?: string;
   disabled?: boolean;
   tone?: 'default' | 'danger';
   icon?: IconComponent;
@@ -41,15 +48,23 @@ export type MenuItemProps = {
   children: ReactNode;
 };
 
-export function MenuItem({ onSelect, disabled, tone = 'default', icon: Glyph, detail, shortcut, children }: MenuItemProps) {
+export function MenuItem({ onSelect, current, busy, busyLabel = 'Loading', disabled, tone = 'default', icon: Glyph, detail, shortcut, children }: MenuItemProps) {
   return (
-    <DropdownMenu.Item className={classNames('ui-menu__item', tone === 'danger' && 'ui-menu__item--danger')} disabled={disabled} onSelect={onSelect}>
+    <DropdownMenu.Item
+      className={classNames('ui-menu__item', tone === 'danger' && 'ui-menu__item--danger')}
+      disabled={disabled}
+      onSelect={onSelect}
+      aria-current={current ? 'true' : undefined}
+      aria-busy={busy || undefined}
+    >
       {Glyph && <Glyph size={15} aria-hidden="true" />}
       <span className="ui-menu__text">
         <span>{children}</span>
         {detail && <span className="ui-menu__detail">{detail}</span>}
       </span>
       {shortcut && <span className="ui-menu__shortcut">{shortcut}</span>}
+      {current && <Check size={15} aria-hidden="true" />}
+      {busy && <Spinner size="sm" label={busyLabel} />}
     </DropdownMenu.Item>
   );
 }

@@ -29,7 +29,8 @@ const SURFACES = ['bg', 'surface', 'surface-warm', 'surface-raised'];
 // Text colours and where the kit puts them: 4.5:1 for text (WCAG AA).
 const TEXT_PAIRS: Array<[string, string[]]> = [
   ['text', [...SURFACES, 'surface-hover', 'lake-soft', 'track']],
-  ['text-muted', SURFACES],
+  // Muted text also sits on highlighted rows (menus, the palette) and tinted chips.
+  ['text-muted', [...SURFACES, 'surface-hover', 'lake-soft', 'track']],
   ['on-primary', ['primary', 'primary-hover']],
   ['on-destructive', ['destructive', 'destructive-hover']],
   ['text-link', [...SURFACES, 'lake-soft']],

@@ -18,7 +18,7 @@ export interface PlateItem {
 
 export type NewPlateItem =
   | { entity_type: 'task'; entity_id: string; title: string; override_limit?: boolean }
-  | { entity_type: 'note'; entity_id: null; title: string; override_limit?: boolean };
+  | { entity_type: 'note'; entity_id: null; title: string; override_limit?: boolean; source?: string; linked_session_id?: string };
 
 export const PLATE_CAPACITY_EXCEEDED = 'PLATE_CAPACITY_EXCEEDED';
 

@@ -1,6 +1,8 @@
 // The quick-capture panel's page at /quick: one field that adds to today's plate, starts a session or stops the
 // running one, by mode. It lives outside the signed-in layout and stays loaded while the panel is hidden.
 import { useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent } from 'react';
+import { Button, IconButton } from '../../core/ui/button';
+import { X } from '../../core/ui/icons';
 import { getAccessToken } from '../../core/api/token-store';
 import { fetchActiveTodayItems, type PlateItem } from '../plate/plate-api';
 import { fetchRecentOpenTasks } from './quick-candidates';
@@ -186,9 +188,7 @@ export function QuickPage() {
           <span className="quick-esc-hint" aria-hidden="true">
             esc
           </span>
-          <button type="button" className="quick-close" title="Close (esc)" aria-label="Close" onClick={close}>
-            ×
-          </button>
+          <IconButton size="sm" label="Close" title="Close (esc)" icon={X} onClick={close} />
         </div>
 
         <form
@@ -211,9 +211,9 @@ export function QuickPage() {
             }}
             onKeyDown={onKeyDown}
           />
-          <button type="submit" className="quick-submit" data-mode={mode} disabled={!canSubmit}>
+          <Button type="submit" tone={mode === 'stop-session' ? 'danger' : 'primary'} disabled={!canSubmit}>
             {busy ? '…' : texts.button}
-          </button>
+          </Button>
         </form>
 
         {picks.length > 0 && (

@@ -1,5 +1,7 @@
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
+import { Button } from '../../core/ui/button';
+import { Pause, Play, Square } from '../../core/ui/icons';
 import { useActiveSession } from './active-session-context';
 
 /** Pause or resume, and stop (which opens the stop dialog). */
@@ -21,12 +23,12 @@ export function SessionControls({ paused }: { paused: boolean }) {
 
   return (
     <span className="session-bar-controls">
-      <button type="button" onClick={togglePause} disabled={busy}>
+      <Button size="sm" tone="ghost" icon={paused ? Play : Pause} onClick={togglePause} loading={busy}>
         {paused ? t('smartHeader.resumeSession') : t('smartHeader.pauseSession')}
-      </button>
-      <button type="button" className="session-bar-stop" onClick={requestClose} aria-label={t('smartHeader.stopSession')}>
+      </Button>
+      <Button size="sm" tone="danger" icon={Square} onClick={requestClose} aria-label={t('smartHeader.stopSession')} title={t('smartHeader.stopSession')}>
         {t('smartHeader.stop')}
-      </button>
+      </Button>
     </span>
   );
 }

@@ -1,6 +1,9 @@
 // The closed state's fields: how the work went, a note, the plate item, goal, project, tags, estimate and target.
+import { Field, TextArea, TextInput } from '../../core/ui/field';
+import { RadioGroup } from '../../core/ui/radio-group';
+import { Select } from '../../core/ui/select';
 import type { NamedOption } from './session-api';
-import { NOTE_MAX_LENGTH, type StopDetailsForm } from './stop-details';
+import { NOTE_MAX_LENGTH, type StopDetailsForm, type WorkMode } from './stop-details';
 
 interface StopDetailsFieldsProps {
   summary: string;
@@ -15,106 +18,82 @@ interface StopDetailsFieldsProps {
   onPlateDoneChange(done: boolean): void;
 }
 
+// The select's value for "no goal / no project" (an empty value cannot be an option).
+const NONE = 'none';
+
+const WORK_MODES = [
+  { value: 'planned', label: 'Planned focus' },
+  { value: 'reactive', label: 'Operational & support' },
+];
+
+const PLATE_OUTCOMES = [
+  { value: 'more', label: 'More to do', hint: 'Stays on your plate' },
+  { value: 'done', label: 'Done — check it off', hint: 'Plate item will be completed' },
+];
+
+function choices(noneLabel: string, options: NamedOption[]) {
+  return [{ value: NONE, label: noneLabel }, ...options.map((option) => ({ value: option.id, label: option.label }))];
+}
+
 export function StopDetailsFields(props: StopDetailsFieldsProps) {
   const { form, onChange: update, plateDone, onPlateDoneChange } = props;
   return (
     <>
       <p className="stop-dialog-summary">{props.summary}</p>
 
-      <fieldset>
-        <legend>How was this work?</legend>
-        <label>
-          <input
-            type="radio"
-            name="work-mode"
-            checked={form.workMode === 'planned'}
-            onChange={() => update({ workMode: 'planned' })}
-          />
-          Planned focus
-        </label>
-        <label>
-          <input
-            type="radio"
-            name="work-mode"
-            checked={form.workMode === 'reactive'}
-            onChange={() => update({ workMode: 'reactive' })}
-          />
-          Operational & support
-        </label>
-      </fieldset>
-
-      <textarea
-        aria-label="Closing note"
-        placeholder="What did you accomplish?"
-        rows={2}
-        maxLength={NOTE_MAX_LENGTH}
-        autoFocus
-        value={form.note}
-        onChange={(event) => update({ note: event.target.value })}
+      <RadioGroup
+        label="How was this work?"
+        orientation="horizontal"
+        value={form.workMode}
+        onValueChange={(value) => update({ workMode: value as WorkMode })}
+        options={WORK_MODES}
       />
 
+      <Field label="Closing note" hideLabel>
+        <TextArea
+          placeholder="What did you accomplish?"
+          rows={2}
+          maxLength={NOTE_MAX_LENGTH}
+          autoFocus
+          value={form.note}
+          onChange={(event) => update({ note: event.target.value })}
+        />
+      </Field>
+
       {props.plateItemLinked && (
-        <fieldset>
-          <legend>Plate item</legend>
-          <label>
-            <input type="radio" name="plate" checked={!plateDone} onChange={() => onPlateDoneChange(false)} />
-            More to do <small>Stays on your plate</small>
-          </label>
-          <label>
-            <input type="radio" name="plate" checked={plateDone} onChange={() => onPlateDoneChange(true)} />
-            Done — check it off <small>Plate item will be completed</small>
-          </label>
-        </fieldset>
+        <RadioGroup
+          label="Plate item"
+          value={plateDone ? 'done' : 'more'}
+          onValueChange={(value) => onPlateDoneChange(value === 'done')}
+          options={PLATE_OUTCOMES}
+        />
       )}
 
-      <label>
-        Goal
-        <select value={props.goalValue} onChange={(event) => update({ goalTouched: true, goalId: event.target.value })}>
-          <option value="">None (reactive)</option>
-          {props.goals.map((goal) => (
-            <option key={goal.id} value={goal.id}>
-              {goal.label}
-            </option>
-          ))}
-        </select>
-      </label>
-      <label>
-        Project
-        <select value={form.projectId} onChange={(event) => update({ projectTouched: true, projectId: event.target.value })}>
-          <option value="">None</option>
-          {props.projects.map((project) => (
-            <option key={project.id} value={project.id}>
-              {project.label}
-            </option>
-          ))}
-        </select>
-      </label>
-      <label>
-        Tags (comma-separated)
-        <input
-          placeholder="e.g. auth, backend, bugfix"
-          value={form.tags}
-          onChange={(event) => update({ tags: event.target.value })}
-        />
-      </label>
-      <label>
-        Estimated time (min)
-        <input
-          type="number"
-          min={1}
-          placeholder="e.g. 120"
-          value={form.estimate}
-          onChange={(event) => update({ estimate: event.target.value })}
-        />
-      </label>
-      <label>
-        Target completion
-        <input
-          type="date"
-          value={form.targetCompletion}
-          onChange={(event) => update({ targetCompletion: event.target.value })}
-        />
-      </label>
+      <div className="stop-dialog-grid">
+        <Field label="Goal">
+          <Select
+            value={props.goalValue || NONE}
+            onValueChange={(value) => update({ goalTouched: true, goalId: value === NONE ? '' : value })}
+            options={choices('None (reactive)', props.goals)}
+          />
+        </Field>
+        <Field label="Project">
+          <Select
+            value={form.projectId || NONE}
+            onValueChange={(value) => update({ projectTouched: true, projectId: value === NONE ? '' : value })}
+            options={choices('None', props.projects)}
+          />
+        </Field>
+        <Field label="Tags (comma-separated)">
+          <TextInput placeholder="e.g. auth, backend, bugfix" value={form.tags} onChange={(event) => update({ tags: event.target.value })} />
+        </Field>
+        <Field label="Estimated time (min)">
+          <TextInput type="number" min={1} placeholder="e.g. 120" value={form.estimate} onChange={(event) => update({ estimate: event.target.value })} />
+        </Field>
+        <Field label="Target completion">
+          <TextInput type="date" value={form.targetCompletion} onChange={(event) => update({ targetCompletion: event.target.value })} />
+        </Field>
+      </div>
     </>
   );
 }

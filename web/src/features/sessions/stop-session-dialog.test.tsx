@@ -49,6 +49,12 @@ async function openStopDialog(session: SessionRecord = makeSession()) {
   return screen.findByRole('dialog', { name: 'Session closed' });
 }
 
+/** Picks an option of one of the dialog's kit selects. */
+async function choose(dialog: HTMLElement, select: string, option: string) {
+  await userEvent.click(within(dialog).getByRole('combobox', { name: select }));
+  await userEvent.click(await screen.findByRole('option', { name: option }));
+}
+
 const sessionPatches = () => server.requestsTo('PATCH', '/v1/sessions/s1').map((r) => r.json);
 const address = () => screen.getByLabelText('address').textContent;
 
@@ -88,7 +94,7 @@ describe('stop dialog', { timeout: 20_000 }, () => {
   it('saves only the details given', async () => {
     const dialog = await openStopDialog();
     await userEvent.type(within(dialog).getByPlaceholderText('What did you accomplish?'), '  Drafted the summary ');
-    await userEvent.selectOptions(within(dialog).getByLabelText('Project'), 'p2');
+    await choose(dialog, 'Project', 'Infra');
     await userEvent.type(within(dialog).getByLabelText('Tags (comma-separated)'), 'writing, , q2');
     await userEvent.type(within(dialog).getByLabelText('Estimated time (min)'), '90');
     await userEvent.click(within(dialog).getByLabelText('Operational & support'));
@@ -122,11 +128,21 @@ describe('stop dialog', { timeout: 20_000 }, () => {
 
   it('counts a goal chosen in the dialog toward the summary', async () => {
     const dialog = await openStopDialog(makeSession({ goal_id: null, goal: null }));
-    await waitFor(() => expect(within(dialog).getByRole('option', { name: 'Hire' })).toBeInTheDocument());
-    await userEvent.selectOptions(within(dialog).getByLabelText('Goal'), 'g2');
+    await choose(dialog, 'Goal', 'Hire');
     expect(within(dialog).getByText(/intentional — counts toward «Hire»/)).toBeInTheDocument();
     await userEvent.click(within(dialog).getByRole('button', { name: 'Save details' }));
     await waitFor(() => expect(sessionPatches()).toEqual([{ goal_id: 'g2' }]));
+  });
+
+  it('keeps focus inside and closes on Escape from any control', async () => {
+    const dialog = await openStopDialog();
+    for (let step = 0; step < 12; step += 1) {
+      await userEvent.tab();
+      expect(dialog).toContainElement(document.activeElement as HTMLElement);
+    }
+    await userEvent.keyboard('{Escape}');
+    await waitFor(() => expect(screen.queryByRole('dialog')).not.toBeInTheDocument());
+    expect(address()).toBe('/w/acme/home?tab=1');
   });
 
   it('keeps the dialog open with what was typed when saving fails', async () => {

@@ -1,7 +1,9 @@
 // The stop dialog: open while the address's `close` parameter names a session. Opening it closes that session
 // (once per page), then offers to record what was accomplished.
-import { useCallback, useEffect, useRef, useState, type FormEvent, type KeyboardEvent } from 'react';
+import { useCallback, useEffect, useRef, useState, type FormEvent } from 'react';
 import { useSearchParams } from 'react-router';
+import { Button } from '../../core/ui/button';
+import { Dialog } from '../../core/ui/dialog';
 import { completePlateItem } from '../plate/plate-api';
 import { useActiveSession } from './active-session-context';
 import { fetchGoalOptions, fetchProjectOptions, patchSession, postClose, type NamedOption } from './session-api';
@@ -162,13 +164,6 @@ export function StopSessionDialog() {
     finish(true);
   };
 
-  const onKeyDown = (event: KeyboardEvent) => {
-    if (event.key === 'Escape') {
-      event.stopPropagation();
-      finish(false);
-    }
-  };
-
   const update = (changes: Partial<StopDetailsForm>) => setForm((current) => ({ ...current, ...changes }));
   const chosenGoalId = form.goalTouched ? form.goalId : (snapshot.goalId ?? '');
   const goalTitle =
@@ -179,22 +174,24 @@ export function StopSessionDialog() {
     (durationMin !== null ? `${formatTrackedMinutes(durationMin)} tracked · ` : '') +
     (chosenGoalId ? `intentional — counts toward «${goalTitle}»` : 'reactive — sessions with a goal count as intentional');
 
+  // Escape, the backdrop and Skip/Cancel all dismiss without saving; the kit's dialog keeps focus inside.
   return (
-    <div className="stop-dialog-backdrop" onMouseDown={(event) => event.target === event.currentTarget && finish(false)}>
-      <form
-        className="stop-dialog"
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby="stop-dialog-title"
-        aria-describedby="stop-dialog-subtitle"
-        onSubmit={save}
-        onKeyDown={onKeyDown}
-      >
-        <h2 id="stop-dialog-title">{phase === 'closing' ? 'Closing session...' : 'Session closed'}</h2>
-        <p id="stop-dialog-subtitle">
-          {phase === 'closing' ? 'Stopping your session...' : 'Add optional details about what you accomplished.'}
-        </p>
-
+    <Dialog
+      open
+      onOpenChange={(open) => !open && finish(false)}
+      title={phase === 'closing' ? 'Closing session...' : 'Session closed'}
+      description={phase === 'closing' ? 'Stopping your session...' : 'Add optional details about what you accomplished.'}
+      hideClose
+      footer={
+        <>
+          <Button onClick={() => finish(false)}>{phase === 'closing' ? 'Cancel' : 'Skip'}</Button>
+          <Button type="submit" form="stop-dialog-form" tone="primary" disabled={phase !== 'closed'} loading={saving}>
+            {saving ? 'Saving...' : 'Save details'}
+          </Button>
+        </>
+      }
+    >
+      <form id="stop-dialog-form" className="stop-dialog" onSubmit={save}>
         {phase === 'closed' && (
           <StopDetailsFields
             summary={summary}
@@ -208,16 +205,7 @@ export function StopSessionDialog() {
             onPlateDoneChange={setPlateDone}
           />
         )}
-
-        <div className="stop-dialog-actions">
-          <button type="button" onClick={() => finish(false)}>
-            {phase === 'closing' ? 'Cancel' : 'Skip'}
-          </button>
-          <button type="submit" disabled={phase !== 'closed' || saving}>
-            {saving ? 'Saving...' : 'Save details'}
-          </button>
-        </div>
       </form>
-    </div>
+    </Dialog>
   );
 }

@@ -29,17 +29,20 @@ describe('POST /auth/magic-link/request and /auth/verify-code', () => {
     expect(me.json.data.workspace_id).toBe(verified.json.workspace_id);
   });
 
-  it('stores tokens and codes only as hashes', async () => {
+  it('stores tokens, codes and links only as hashes, the local outbox included', async () => {
     const tokens = await t.signIn('hashes@example.com');
+    const code = t.latestCode('hashes@example.com');
+    const magic = decodeURIComponent(t.latestMagicToken('hashes@example.com'));
+    const invited = await t.call('POST', '/v1/team/invites', { token: tokens.access_token, body: { email: 'hash-invitee@example.com', role: 'member' } });
+    expect(invited.status).toBe(201);
+    const inviteToken = /token=(\S+)/.exec(t.app.services.outbox.listFor('hash-invitee@example.com', 1)[0]!.body)![1]!;
     const db = t.app.services.db;
-    const dump = JSON.stringify([
-      db.prepare('SELECT * FROM access_tokens').all(),
-      db.prepare('SELECT * FROM refresh_tokens').all(),
-      db.prepare('SELECT * FROM sign_in_challenges').all(),
-    ]);
-    expect(dump).not.toContain(tokens.access_token);
-    expect(dump).not.toContain(tokens.refresh_token);
-    expect(dump).not.toContain(t.latestCode('hashes@example.com'));
+    const tables = db.prepare("SELECT name FROM sqlite_master WHERE type = 'table'").pluck().all() as string[];
+    const dump = JSON.stringify(tables.map((table) => db.prepare(`SELECT * FROM "${table}"`).all()));
+    for (const secret of [tokens.access_token, tokens.refresh_token, magic, inviteToken, `code is ${code}`, `code: ${code}`]) {
+      expect(dump).not.toContain(secret);
+    }
+    expect(dump).toContain('Your sign-in code is [redacted]');
   });
 
   it('signs an existing user into the same account and workspace again', async () => {
@@ -332,6 +335,21 @@ describe('POST /auth/attribution', () => {
 });
 
 describe('clean-up of expired sign-in records', () => {
+  it('drops local mail older than a day when the server starts', async () => {
+    const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'zobrin-purge-'));
+    try {
+      const before = await startTestApp({ ZOBRIN_SERVER_DATA_DIR: dataDir });
+      before.clock.advance(-25 * 60 * MINUTE);
+      await before.call('POST', '/v1/auth/magic-link/request', { body: { email: 'old-mail@example.com' } });
+      await before.close();
+      const after = await startTestApp({ ZOBRIN_SERVER_DATA_DIR: dataDir });
+      expect(after.app.services.db.prepare('SELECT COUNT(*) FROM outbox').pluck().get()).toBe(0);
+      await after.close();
+    } finally {
+      fs.rmSync(dataDir, { recursive: true, force: true });
+    }
+  });
+
   it('drops expired codes, tokens and old local mail, and keeps live sign-ins working', async () => {
     const old = await t.signIn('purge-old@example.com');
     t.clock.advance(31 * 24 * 60 * MINUTE);

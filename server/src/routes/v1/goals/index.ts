@@ -3,6 +3,7 @@ import type { GoalRow, GoalStatus } from '../../../areas/work-items/goals-reposi
 import { membershipOf } from '../../../http/authentication.js';
 import { isoAt } from '../../../infra/clock.js';
 import { badRequest, notFound } from '../../../infra/errors.js';
+import { rankedForSession } from '../ranked-for-session.js';
 import { body, id, oneOf, query, str } from '../schemas.js';
 
 export function goalRecord(goal: GoalRow) {
@@ -43,11 +44,12 @@ function tree(goals: GoalRow[]): GoalNode[] {
 export default async function goalRoutes(app: FastifyInstance): Promise<void> {
   const { goals, clock } = app.services;
 
-  app.get<{ Querystring: { status?: GoalStatus; tree?: 'true' | 'false' } }>(
+  app.get<{ Querystring: { status?: GoalStatus; tree?: 'true' | 'false'; ranked_for_session?: string } }>(
     '/goals',
-    { schema: { querystring: query({ status: oneOf('active', 'completed', 'cancelled'), tree: oneOf('true', 'false') }) } },
+    { schema: { querystring: query({ status: oneOf('active', 'completed', 'cancelled'), tree: oneOf('true', 'false'), ranked_for_session: id }) } },
     async (request) => {
-      const rows = goals.list(membershipOf(request).workspace.workspace_id, request.query.status ?? null);
+      const listed = goals.list(membershipOf(request).workspace.workspace_id, request.query.status ?? null);
+      const rows = rankedForSession(request, 'goal', request.query.ranked_for_session, listed, (goal) => goal.goal_id);
       return { data: request.query.tree === 'true' ? tree(rows) : rows.map(goalRecord) };
     },
   );

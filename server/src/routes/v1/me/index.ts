@@ -23,6 +23,7 @@ export function userRecord(user: UserRow, member: MemberRow) {
     plate_capacity: user.plate_capacity,
     working_hours_start: user.working_hours_start,
     working_hours_end: user.working_hours_end,
+    statusbar_prefs: user.statusbar_prefs_json === null ? null : (JSON.parse(user.statusbar_prefs_json) as Record<string, boolean | string | null>),
     created_at: user.created_at,
   };
 }
@@ -45,7 +46,7 @@ export default async function meRoutes(app: FastifyInstance): Promise<void> {
     return { data: userRecord(found(users.find(member.user_id), 'User'), member) };
   });
 
-  app.patch<{ Body: UserChanges }>(
+  app.patch<{ Body: Omit<UserChanges, 'statusbar_prefs_json'> & { statusbar_prefs?: Record<string, boolean | string | null> } }>(
     '/me',
     {
       schema: {
@@ -58,15 +59,21 @@ export default async function meRoutes(app: FastifyInstance): Promise<void> {
           plate_capacity: int(1, 500),
           working_hours_start: clockTime,
           working_hours_end: clockTime,
+          // The status bar's switches and the celebration setting kept with them: flat booleans, short texts or null.
+          statusbar_prefs: { type: 'object', maxProperties: 20, propertyNames: { maxLength: 40 }, additionalProperties: { type: ['boolean', 'string', 'null'], maxLength: 100 } },
         }),
       },
     },
     async (request) => {
       const { member } = membershipOf(request);
-      const changes = request.body;
+      const { statusbar_prefs: statusbarPrefs, ...changes } = request.body;
       if (changes.timezone !== undefined && !isTimeZone(changes.timezone)) throw badRequest(`Unknown time zone "${changes.timezone}"`);
       if (changes.display_name !== undefined && changes.display_name.trim() === '') throw badRequest('Display name cannot be empty');
-      const updated = users.update(member.user_id, { ...changes, display_name: changes.display_name?.trim() }, isoAt(clock.now()));
+      const updated = users.update(
+        member.user_id,
+        { ...changes, display_name: changes.display_name?.trim(), statusbar_prefs_json: statusbarPrefs && JSON.stringify(statusbarPrefs) },
+        isoAt(clock.now()),
+      );
       return { data: userRecord(found(updated, 'User'), member) };
     },
   );

@@ -9,6 +9,11 @@ export const ONBOARDING_STEPS = ['choose_intent', 'create_goal', 'create_project
 export default async function onboardingRoutes(app: FastifyInstance): Promise<void> {
   const { workspaces, workspaceService, clock } = app.services;
 
+  app.get('/onboarding/state', { schema: {} }, async (request) => {
+    const { workspace, member } = membershipOf(request);
+    return { data: workspaceService.record(workspace, member).onboarding_state };
+  });
+
   app.post<{ Params: { step: string } }>(
     '/onboarding/steps/:step/complete',
     {

@@ -36,6 +36,8 @@ const patchBody = body({
   visibility: oneOf('normal', 'busy'),
   description: nullableStr(10_000),
   weight_min: nullableInt(1, 1440),
+  goal_id: nullableId,
+  project_id: nullableId,
 });
 
 /** The caller's plate: the day's list with its limit, additions, edits and removal. */

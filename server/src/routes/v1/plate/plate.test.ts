@@ -31,6 +31,17 @@ describe('GET /plate', () => {
     expect(plate.history[0].date).toBe('2026-03-01');
   });
 
+  it('answers the coming fortnight and the past week only, however far the plate reaches', async () => {
+    const tokens = await newUser();
+    for (const plate_date of ['2026-02-01', '2026-02-22', '2026-02-23', '2026-03-03', '2026-03-16', '2026-03-17', '2027-01-01']) {
+      await add(tokens, { entity_type: 'note', title: plate_date, plate_date });
+    }
+    const plate = (await t.call('GET', '/v1/plate', { token: tokens.access_token })).json.data;
+    expect(plate.future.map((day: { date: string }) => day.date)).toEqual(['2026-03-03', '2026-03-16']);
+    expect(plate.history.map((day: { date: string }) => day.date)).toEqual(['2026-02-23']);
+    expect(plate.carry_forward.pending_dates).toEqual(['2026-02-23', '2026-02-22', '2026-02-01']);
+  });
+
   it("takes today from the user's time zone", async () => {
     const tokens = await newUser();
     await t.call('PATCH', '/v1/me', { token: tokens.access_token, body: { timezone: 'Pacific/Kiritimati' } });
@@ -47,11 +58,20 @@ describe("a teammate's plate", () => {
     const mail = t.app.services.outbox.listFor('plate-mate@example.com', 5).find((m) => m.subject.includes('invited'))!;
     await t.call('POST', '/v1/team/invites/accept', { token: mate.access_token, body: { token: decodeURIComponent(/token=(\S+)/.exec(mail.body)![1]!) } });
     const mateHere = (await t.call('POST', '/v1/auth/switch-workspace', { token: mate.access_token, body: { workspace_id: owner.workspace_id } })).json;
-    await add(owner, { entity_type: 'note', title: 'Doctor', visibility: 'busy' });
+    const goal = (await t.call('POST', '/v1/goals', { token: owner.access_token, body: { title: 'Health' } })).json.data;
+    const task = (await t.call('POST', '/v1/tasks', { token: owner.access_token, body: { title: 'Clinic forms', goal_id: goal.goal_id } })).json.data;
+    const doctor = (await add(owner, { entity_type: 'note', title: 'Doctor', visibility: 'busy', goal_id: goal.goal_id, description: 'Knee' })).json.data;
+    await t.call('PATCH', `/v1/plate/${doctor.plate_item_id}`, { token: owner.access_token, body: { linked_task_id: task.task_id } });
+    await t.call('POST', '/v1/sessions', { token: owner.access_token, body: { intent_text: 'Doctor', plate_item_id: doctor.plate_item_id } });
     await add(owner, { entity_type: 'note', title: 'Release notes' });
 
     const seen = await t.call('GET', `/v1/plate?actor_id=${owner.actor_id}&local_date=${TODAY}`, { token: mateHere.access_token });
     expect(seen.json.data.today.map((item: { title: string; masked: boolean }) => [item.title, item.masked])).toEqual([['Busy', true], ['Release notes', false]]);
+    const masked = seen.json.data.today[0];
+    for (const key of ['linked_task_id', 'linked_task_title', 'goal_id', 'goal_title', 'project_id', 'linked_session_id', 'entity_id', 'description', 'source']) {
+      expect(masked[key], key).toBeNull();
+    }
+    expect(masked).toMatchObject({ plate_item_id: doctor.plate_item_id, plate_date: TODAY, weight_min: 30, has_live_session: true });
     expect((await today(owner)).map((item: { title: string }) => item.title)).toEqual(['Doctor', 'Release notes']);
 
     const stranger = await newUser();
@@ -60,6 +80,20 @@ describe("a teammate's plate", () => {
 });
 
 describe('POST /plate', () => {
+  it("refuses another workspace's session and ids of records this server does not keep", async () => {
+    const owner = await newUser();
+    const stranger = await newUser();
+    const theirs = (await t.call('POST', '/v1/sessions', { token: stranger.access_token, body: { intent_text: 'Theirs' } })).json.data;
+    const linked = await add(owner, { entity_type: 'note', title: 'Follow up', linked_session_id: theirs.session_id });
+    expect(linked.status).toBe(404);
+    expect(linked.json.error.code).toBe('NOT_FOUND');
+    for (const entity_type of ['suggestion', 'calendar_event']) {
+      expect((await add(owner, { entity_type, entity_id: theirs.session_id, title: 'Borrowed' })).status, entity_type).toBe(404);
+    }
+    const own = (await t.call('POST', '/v1/sessions', { token: owner.access_token, body: { intent_text: 'Mine' } })).json.data;
+    expect((await add(owner, { entity_type: 'note', title: 'Mine', linked_session_id: own.session_id })).status).toBe(201);
+  });
+
   it('adds notes in order with the default weight', async () => {
     const tokens = await newUser();
     const first = await add(tokens, { entity_type: 'note', entity_id: null, title: ' First ' });

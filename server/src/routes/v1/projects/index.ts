@@ -3,7 +3,8 @@ import type { ProjectRow } from '../../../areas/work-items/projects-repository.j
 import { membershipOf } from '../../../http/authentication.js';
 import { isoAt } from '../../../infra/clock.js';
 import { badRequest } from '../../../infra/errors.js';
-import { body, oneOf, query, str } from '../schemas.js';
+import { rankedForSession } from '../ranked-for-session.js';
+import { body, id, oneOf, query, str } from '../schemas.js';
 
 export function projectRecord(project: ProjectRow) {
   return {
@@ -24,12 +25,14 @@ export function projectRecord(project: ProjectRow) {
 export default async function projectRoutes(app: FastifyInstance): Promise<void> {
   const { projects, clock } = app.services;
 
-  app.get<{ Querystring: { archived?: 'true' | 'false' } }>(
+  app.get<{ Querystring: { archived?: 'true' | 'false'; ranked_for_session?: string } }>(
     '/projects',
-    { schema: { querystring: query({ archived: oneOf('true', 'false') }) } },
+    { schema: { querystring: query({ archived: oneOf('true', 'false'), ranked_for_session: id }) } },
     async (request) => {
       const archived = request.query.archived === undefined ? null : request.query.archived === 'true';
-      return { data: projects.list(membershipOf(request).workspace.workspace_id, archived).map(projectRecord) };
+      const listed = projects.list(membershipOf(request).workspace.workspace_id, archived);
+      const rows = rankedForSession(request, 'project', request.query.ranked_for_session, listed, (project) => project.project_id);
+      return { data: rows.map(projectRecord) };
     },
   );
 

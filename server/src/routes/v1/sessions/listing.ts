@@ -1,14 +1,12 @@
 import type { FastifyInstance } from 'fastify';
-import type { TimesRequest } from '../../../areas/sessions/session-corrections-service.js';
 import type { ListingQuery } from '../../../areas/sessions/sessions-listing-service.js';
 import { membershipOf } from '../../../http/authentication.js';
 import { badRequest } from '../../../infra/errors.js';
-import { body, bool, date, id, limitFrom, nullableStr, oneOf, params, query, queryInt, str } from '../schemas.js';
+import { body, date, id, limitFrom, nullableStr, oneOf, params, query, queryInt, str } from '../schemas.js';
 
 const sessionParams = params('id');
 const flag = oneOf('true', 'false');
 const selection = oneOf('unset', 'none');
-const instant = { type: 'string', format: 'date-time' };
 
 const listingQuery = query({
   state: str(100, 1),
@@ -33,9 +31,7 @@ const listingQuery = query({
   cursor: str(400, 1),
 });
 
-const timesBody = body({ started_at: instant, ended_at: instant, edit_reason: nullableStr(500), auto_trim_overlap: bool });
-
-/** The sessions page's calls: the filtered listing with keyset pages and totals, review marks, time fixes and deletion. */
+/** The sessions page's calls: the filtered listing with keyset pages and totals, review marks and deletion. */
 export default async function sessionListingRoutes(app: FastifyInstance): Promise<void> {
   const { sessionsService, sessionsListingService, sessionCorrectionsService } = app.services;
 
@@ -61,19 +57,6 @@ export default async function sessionListingRoutes(app: FastifyInstance): Promis
     async (request) => {
       const { member } = membershipOf(request);
       return { data: sessionsService.record(sessionCorrectionsService.review(member, request.params.id, request.body?.note), member) };
-    },
-  );
-
-  app.patch<{ Params: { id: string }; Body: TimesRequest }>(
-    '/sessions/:id/times',
-    { schema: { params: sessionParams, body: timesBody } },
-    async (request) => {
-      const { member } = membershipOf(request);
-      if (request.body.started_at === undefined && request.body.ended_at === undefined && request.body.edit_reason === undefined) {
-        throw badRequest('Send started_at, ended_at or edit_reason');
-      }
-      const result = sessionCorrectionsService.setTimes(member, request.params.id, request.body);
-      return { data: { ...sessionsService.record(result.session, member), trimmed_count: result.trimmed, archived_count: result.archived } };
     },
   );
 

@@ -1,3 +1,6 @@
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { startTestApp, type TestApp, type Tokens } from '../../../test-support/harness.js';
 
@@ -20,10 +23,9 @@ async function start(tokens: Tokens, requestBody: Record<string, unknown>) {
 
 const get = async (tokens: Tokens, id: string) => (await t.call('GET', `/v1/sessions/${id}`, { token: tokens.access_token })).json.data;
 
-/** Lets the scheduler run the inference queued by a start. */
+/** Runs the inference job queued by a start. */
 async function settleInference() {
-  await new Promise((resolve) => setTimeout(resolve, 5));
-  await t.app.services.scheduler.idle();
+  await t.app.services.jobs.runDue();
 }
 
 describe('POST /sessions', () => {
@@ -248,9 +250,19 @@ describe('who may see and change a session', () => {
     await t.call('POST', '/v1/team/invites/accept', { token: mate.access_token, body: { token: decodeURIComponent(/token=(\S+)/.exec(mail.body)![1]!) } });
     const mateHere = (await t.call('POST', '/v1/auth/switch-workspace', { token: mate.access_token, body: { workspace_id: owner.workspace_id } })).json;
 
-    const session = await start(owner, { intent_text: 'Salary review', visibility: 'busy' });
+    const goal = (await t.call('POST', '/v1/goals', { token: owner.access_token, body: { title: 'Pay bands' } })).json.data;
+    const task = (await t.call('POST', '/v1/tasks', { token: owner.access_token, body: { title: 'Salary table', goal_id: goal.goal_id } })).json.data;
+    const item = (await t.call('POST', '/v1/plate', { token: owner.access_token, body: { entity_type: 'task', entity_id: task.task_id } })).json.data;
+    const session = await start(owner, {
+      intent_text: 'Salary review', visibility: 'busy', task_id: task.task_id, goal_id: goal.goal_id, plate_item_id: item.plate_item_id,
+      origin_source: 'plate', origin_ref: item.plate_item_id, user_tags: ['hr'], estimated_duration_min: 30,
+    });
+    await t.call('PATCH', `/v1/sessions/${session.session_id}`, { token: owner.access_token, body: { description: 'Raises for Ann', due_date: '2026-03-09T17:00:00.000Z' } });
     const seen = await get(mateHere, session.session_id);
-    expect(seen).toMatchObject({ intent_text: 'Busy', masked: true, is_own_session: false, state: 'active' });
+    expect(seen).toMatchObject({ intent_text: 'Busy', masked: true, is_own_session: false, state: 'active', started_at: session.started_at, visibility: 'busy' });
+    const shown = Object.entries(seen).filter(([, value]) => value !== null && !(Array.isArray(value) && value.length === 0) && value !== 0 && value !== false);
+    expect(shown.map(([key]) => key).sort()).toEqual(['actor_id', 'created_at', 'intent_text', 'masked', 'session_id', 'started_at', 'state', 'time_entries', 'updated_at', 'visibility']);
+    expect(JSON.stringify(seen)).not.toMatch(/Salary|Raises|hr|Pay bands/);
     const refused = await t.call('POST', `/v1/sessions/${session.session_id}/pause`, { token: mateHere.access_token, body: {} });
     expect(refused.status).toBe(403);
   });
@@ -303,5 +315,28 @@ describe('report-only tokens', () => {
     expect(started.status).toBe(201);
     expect((await t.call('GET', '/v1/sessions', { token: cli.access_token })).status).toBe(403);
     expect((await t.call('POST', `/v1/sessions/${started.json.data.session_id}/close`, { token: cli.access_token, body: {} })).status).toBe(200);
+  });
+});
+
+describe('inference after a restart', () => {
+  it('still infers a session started just before the server stopped', async () => {
+    const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'zobrin-restart-'));
+    const settings = { ZOBRIN_SERVER_DATA_DIR: dataDir, ZOBRIN_SERVER_INFERENCE_DELAY_MS: '60000' };
+    try {
+      const before = await startTestApp(settings);
+      before.clock.advance(-10 * MINUTE);
+      const tokens = await before.signIn('crash@example.com');
+      const goal = (await before.call('POST', '/v1/goals', { token: tokens.access_token, body: { title: 'Docs' } })).json.data;
+      await before.call('POST', '/v1/sessions', { token: tokens.access_token, body: { intent_text: 'Write guide', goal_id: goal.goal_id } });
+      const repeat = (await before.call('POST', '/v1/sessions', { token: tokens.access_token, body: { intent_text: 'write guide' } })).json.data;
+      await before.close();
+
+      const after = await startTestApp(settings);
+      await after.app.services.jobs.idle();
+      expect(after.app.services.sessions.find(tokens.workspace_id, repeat.session_id)).toMatchObject({ goal_id: goal.goal_id });
+      await after.close();
+    } finally {
+      fs.rmSync(dataDir, { recursive: true, force: true });
+    }
   });
 });

@@ -1,5 +1,5 @@
 import type { FastifyInstance } from 'fastify';
-import type { WorkspaceSettingsInput } from '../../../areas/workspaces/workspace-service.js';
+import { PROFILE_KEY_MAX_LENGTH, type WorkspaceSettingsInput } from '../../../areas/workspaces/workspace-service.js';
 import { grantOf, membershipOf } from '../../../http/authentication.js';
 import { isoAt } from '../../../infra/clock.js';
 import { ApiError, badRequest, found, rateLimited } from '../../../infra/errors.js';
@@ -30,7 +30,12 @@ export default async function workspaceRoutes(app: FastifyInstance): Promise<voi
           default_timezone: nullableStr(64),
           default_session_visibility: oneOf('normal', 'busy'),
           min_session_visibility: oneOf('normal', 'busy', null),
-          profile: { type: 'object', additionalProperties: { type: ['string', 'null'], maxLength: 200 }, maxProperties: 20 },
+          profile: {
+            type: 'object',
+            propertyNames: { minLength: 1, maxLength: PROFILE_KEY_MAX_LENGTH },
+            additionalProperties: { type: ['string', 'null'], maxLength: 200 },
+            maxProperties: 20,
+          },
         }),
       },
     },

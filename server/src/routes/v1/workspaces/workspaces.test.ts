@@ -118,6 +118,22 @@ describe('workspace settings and slugs', () => {
     }
   });
 
+  it('keeps the profile a small map: short keys, a bounded number of answers', async () => {
+    const tokens = await t.signIn('profile-keys@example.com');
+    const patch = (profile: Record<string, string | null>) => t.call('PATCH', '/v1/workspaces/me/settings', { token: tokens.access_token, body: { profile } });
+    expect((await patch({ ['k'.repeat(65)]: 'x' })).status).toBe(400);
+    expect((await patch({ industry: 'legal' })).status).toBe(200);
+    for (let batch = 0; batch < 2; batch += 1) {
+      const answers = Object.fromEntries(Array.from({ length: 20 }, (_, n) => [`answer_${batch}_${n}`, 'yes']));
+      expect((await patch(answers)).status).toBe(200);
+    }
+    const tooMany = await patch(Object.fromEntries(Array.from({ length: 20 }, (_, n) => [`extra_${n}`, 'yes'])));
+    expect(tooMany.status).toBe(400);
+    const cleared = await patch({ answer_0_0: null });
+    expect(cleared.json.data.profile).not.toHaveProperty('answer_0_0');
+    expect(cleared.json.data.profile.industry).toBe('legal');
+  });
+
   it('lets only owners and admins change settings', async () => {
     const { teammate } = await teamWith('member', 'settings-role');
     const answer = await t.call('PATCH', '/v1/workspaces/me/settings', { token: teammate.access_token, body: { name: 'Mine now' } });

@@ -28,7 +28,12 @@ export type LoginTextKey =
   | 'legalPost'
   | 'send_failed'
   | 'code_invalid'
-  | 'magic_invalid';
+  | 'magic_invalid'
+  | 'resendCode'
+  | 'resendCodeIn'
+  | 'codeResent'
+  | 'code_locked'
+  | 'send_rate_limited';
 
 type LoginTexts = Record<LoginTextKey, string>;
 
@@ -60,6 +65,11 @@ const en: LoginTexts = {
   send_failed: 'Failed to send code. Please try again.',
   code_invalid: 'Invalid or expired code. Please try again.',
   magic_invalid: 'Magic link is invalid or expired. Please request a new one.',
+  resendCode: 'Resend code',
+  resendCodeIn: 'Resend code in {seconds} s',
+  codeResent: 'We sent you a new code.',
+  code_locked: 'Too many wrong attempts. Please wait a moment, then try again or request a new code.',
+  send_rate_limited: 'Too many code requests. Please wait a few minutes and try again.',
 };
 
 const es: LoginTexts = {
@@ -91,6 +101,11 @@ const es: LoginTexts = {
   send_failed: 'No se pudo enviar el código. Inténtalo de nuevo.',
   code_invalid: 'Código inválido o expirado. Inténtalo de nuevo.',
   magic_invalid: 'El enlace mágico es inválido o expiró. Solicita uno nuevo.',
+  resendCode: 'Reenviar código',
+  resendCodeIn: 'Reenviar código en {seconds} s',
+  codeResent: 'Te enviamos un código nuevo.',
+  code_locked: 'Demasiados intentos fallidos. Espera un momento y vuelve a intentarlo o solicita un código nuevo.',
+  send_rate_limited: 'Demasiadas solicitudes de código. Espera unos minutos e inténtalo de nuevo.',
 };
 
 const ptBR: LoginTexts = {
@@ -122,6 +137,11 @@ const ptBR: LoginTexts = {
   send_failed: 'Não foi possível enviar o código. Tente novamente.',
   code_invalid: 'Código inválido ou expirado. Tente novamente.',
   magic_invalid: 'O link mágico é inválido ou expirou. Solicite um novo.',
+  resendCode: 'Reenviar código',
+  resendCodeIn: 'Reenviar código em {seconds} s',
+  codeResent: 'Enviamos um novo código para você.',
+  code_locked: 'Muitas tentativas incorretas. Aguarde um momento e tente novamente ou solicite um novo código.',
+  send_rate_limited: 'Muitas solicitações de código. Aguarde alguns minutos e tente novamente.',
 };
 
 const de: LoginTexts = {
@@ -153,6 +173,11 @@ const de: LoginTexts = {
   send_failed: 'Code konnte nicht gesendet werden. Bitte versuche es erneut.',
   code_invalid: 'Code ungültig oder abgelaufen. Bitte versuche es erneut.',
   magic_invalid: 'Der Magic Link ist ungültig oder abgelaufen. Fordere einen neuen an.',
+  resendCode: 'Code erneut senden',
+  resendCodeIn: 'Code erneut senden in {seconds} s',
+  codeResent: 'Wir haben dir einen neuen Code gesendet.',
+  code_locked: 'Zu viele falsche Versuche. Warte einen Moment und versuche es erneut oder fordere einen neuen Code an.',
+  send_rate_limited: 'Zu viele Code-Anfragen. Bitte warte ein paar Minuten und versuche es erneut.',
 };
 
 const TABLES: Record<LanguageCode, LoginTexts> = { en, es, 'pt-BR': ptBR, de };

@@ -73,7 +73,7 @@ export function useSignInArrival(query: URLSearchParams, hash: string, handlers:
     if (handoff) {
       void (async () => {
         try {
-          const answer = await apiClient.post<SignInAnswer>('/auth/web/exchange', { code: handoff });
+          const answer = await apiClient.post<SignInAnswer>('/auth/web/exchange', { code: handoff }, { silent: true });
           const intent = intentFromHash(hash);
           if (intent) sessionStorage.setItem(PENDING_INTENT_KEY, intent);
           localStorage.setItem(AUTH_PROVIDER_KEY, 'google');
@@ -88,7 +88,7 @@ export function useSignInArrival(query: URLSearchParams, hash: string, handlers:
     if (magicToken) {
       void (async () => {
         try {
-          const answer = await apiClient.post<SignInAnswer>('/auth/magic-link/verify', { token: magicToken });
+          const answer = await apiClient.post<SignInAnswer>('/auth/magic-link/verify', { token: magicToken }, { silent: true });
           proceed(await login(answer));
         } catch {
           onError('magic_invalid');

@@ -60,7 +60,7 @@ export function AcceptInvitePage() {
   const accept = async (info: InviteInfo) => {
     setState({ kind: 'accepting', info });
     try {
-      const answer = await apiClient.post<{ data: { workspace_id: string } }>('/team/invites/accept', { token });
+      const answer = await apiClient.post<{ data: { workspace_id: string } }>('/team/invites/accept', { token }, { silent: true });
       setState({ kind: 'accepted', info });
       switchTimer.current = setTimeout(() => {
         void switchWorkspace(answer.data.workspace_id)

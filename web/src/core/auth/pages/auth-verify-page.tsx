@@ -19,7 +19,7 @@ export function AuthVerifyPage() {
     started.current = true;
     void (async () => {
       try {
-        const answer = await apiClient.post<SignInAnswer>('/auth/magic-link/verify', { token });
+        const answer = await apiClient.post<SignInAnswer>('/auth/magic-link/verify', { token }, { silent: true });
         await login(answer);
         navigate('/', { replace: true });
       } catch (error) {

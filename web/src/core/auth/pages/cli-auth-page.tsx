@@ -66,7 +66,7 @@ export function CliAuthPage() {
   const authorize = async () => {
     setState('working');
     try {
-      const answer = await apiClient.post<{ code: string }>('/auth/cli/handoff', { scope });
+      const answer = await apiClient.post<{ code: string }>('/auth/cli/handoff', { scope }, { silent: true });
       navigateFullPage(`http://127.0.0.1:${port}/callback?code=${encodeURIComponent(answer.code)}`);
       setState('done');
     } catch {

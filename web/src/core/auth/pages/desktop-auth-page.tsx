@@ -15,7 +15,7 @@ export function DesktopAuthPage() {
 
   const handOff = useCallback(async () => {
     try {
-      const answer = await apiClient.post<{ code: string }>('/auth/desktop/handoff', {});
+      const answer = await apiClient.post<{ code: string }>('/auth/desktop/handoff', {}, { silent: true });
       navigateFullPage(`zobrin://auth/callback?code=${encodeURIComponent(answer.code)}`);
       setState('done');
     } catch {

@@ -61,7 +61,7 @@ export function InvitePendingPage() {
   const accept = async (invite: PendingInvite) => {
     setState({ kind: 'accepting' });
     try {
-      await apiClient.post('/team/invites/accept-mine', {});
+      await apiClient.post('/team/invites/accept-mine', {}, { silent: true });
       setState({ kind: 'accepted' });
     } catch (error) {
       setState({ kind: 'ready', invite, failure: failureMessage(error, 'Failed to accept the invite.') });
@@ -71,7 +71,7 @@ export function InvitePendingPage() {
   const startOwnWorkspace = async (invite: PendingInvite, from: 'ready' | 'expired') => {
     setState({ kind: 'creating' });
     try {
-      const answer = await apiClient.post<{ access_token: string; refresh_token: string }>('/workspaces/start-own', {});
+      const answer = await apiClient.post<{ access_token: string; refresh_token: string }>('/workspaces/start-own', {}, { silent: true });
       setTokens(answer.access_token, answer.refresh_token);
       navigateFullPage('/');
     } catch (error) {
@@ -81,7 +81,7 @@ export function InvitePendingPage() {
 
   const requestResend = async () => {
     try {
-      await apiClient.post('/team/invites/request-resend', {});
+      await apiClient.post('/team/invites/request-resend', {}, { silent: true });
     } catch {
       // The confirmation is shown either way; the admins can also be asked directly.
     }

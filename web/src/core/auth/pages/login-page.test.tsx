@@ -81,6 +81,9 @@ describe('e-mailed code', { timeout: 20_000 }, () => {
     expect(await screen.findByText('Invalid or expired code. Please try again.')).toBeInTheDocument();
     expect(codeField).toHaveValue('');
     expect(codeField).toHaveFocus();
+    // Told once, in the card: no toast says it again in other words.
+    expect(screen.getAllByRole('alert')).toHaveLength(1);
+    expect(toast.error).not.toHaveBeenCalled();
 
     await user.click(screen.getByRole('button', { name: 'Use a different email' }));
     expect(screen.queryByText('Invalid or expired code. Please try again.')).not.toBeInTheDocument();
@@ -95,6 +98,48 @@ describe('e-mailed code', { timeout: 20_000 }, () => {
     await user.click(screen.getByRole('button', { name: 'Send login code' }));
     expect(await screen.findByText('Failed to send code. Please try again.')).toBeInTheDocument();
     expect(screen.queryByPlaceholderText('000 000')).not.toBeInTheDocument();
+  });
+
+  it.each([
+    [429, 'RATE_LIMITED', 'Too many wrong codes for this address. Try again in 30 seconds.'],
+    [400, 'BAD_REQUEST', 'Too many wrong attempts. Please request a new code.'],
+  ])('tells a locked code (%i %s) apart from a wrong one', async (status, code, message) => {
+    const user = userEvent.setup();
+    server.on('POST', '/v1/auth/verify-code', { status, body: { error: { code, message } } });
+    renderLogin();
+    await user.type(await requestCode(user), '111111');
+    await user.click(screen.getByRole('button', { name: 'Log in' }));
+    expect(await screen.findByRole('alert')).toHaveTextContent('Too many wrong attempts. Please wait a moment, then try again or request a new code.');
+    expect(toast.error).not.toHaveBeenCalled();
+  });
+
+  it('offers "Resend code" once its wait is over, and sends a new code', async () => {
+    vi.useFakeTimers({ shouldAdvanceTime: true });
+    try {
+      const user = userEvent.setup({ advanceTimers: vi.advanceTimersByTime });
+      server.on('POST', '/v1/auth/verify-code', { status: 400, body: { error: { code: 'BAD_REQUEST', message: 'bad code' } } });
+      renderLogin();
+      const codeField = await requestCode(user);
+      const resend = screen.getByRole('button', { name: 'Resend code in 30 s' });
+      expect(resend).toBeDisabled();
+      await user.type(codeField, '111111');
+      await user.click(screen.getByRole('button', { name: 'Log in' }));
+      await screen.findByRole('alert');
+
+      await act(() => vi.advanceTimersByTimeAsync(29_000));
+      expect(resend).toHaveTextContent('Resend code in 1 s');
+      await act(() => vi.advanceTimersByTimeAsync(1_000));
+      expect(resend).toHaveTextContent(/^Resend code$/);
+      await user.click(resend);
+
+      expect(await screen.findByText('We sent you a new code.')).toHaveAttribute('role', 'status');
+      expect(server.requestsTo('POST', '/v1/auth/magic-link/request')).toHaveLength(2);
+      expect(screen.queryByRole('alert')).not.toBeInTheDocument();
+      expect(resend).toHaveTextContent('Resend code in 30 s');
+      expect(codeField).toHaveFocus();
+    } finally {
+      vi.useRealTimers();
+    }
   });
 
   it('ignores an unsafe redirect and lands on "/"', async () => {

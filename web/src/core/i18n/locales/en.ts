@@ -31,7 +31,6 @@ export const en = {
     teams: 'Teams',
     settings: 'Settings',
     search: 'Search',
-    searchShortcut: '⌘K',
     more: 'More',
     less: 'Less',
     moreNavigation: 'More navigation',

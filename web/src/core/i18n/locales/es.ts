@@ -33,7 +33,6 @@ export const es: TranslationTable = {
     teams: 'Equipos',
     settings: 'Ajustes',
     search: 'Buscar',
-    searchShortcut: '⌘K',
     more: 'Más',
     less: 'Menos',
     moreNavigation: 'Más navegación',

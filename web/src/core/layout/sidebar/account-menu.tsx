@@ -3,7 +3,8 @@ import { useAuth } from '../../auth/auth-provider';
 import { DOWNLOAD_PAGE } from '../../config';
 import { isDesktop } from '../../desktop/desktop-bridge';
 import { useWorkspaceNavigate } from '../../routing/use-workspace-navigate';
-import { Menu } from '../menu';
+import { Download, LogOut, Settings, User } from '../../ui/icons';
+import { Menu, MenuItem, MenuLink, MenuSeparator } from '../../ui/menu';
 
 /** The user's initial and name; its menu leads to the settings, the app download and sign-out. */
 export function AccountMenu({ expanded }: { expanded: boolean }) {
@@ -16,38 +17,33 @@ export function AccountMenu({ expanded }: { expanded: boolean }) {
   return (
     <Menu
       label={t('common.account')}
-      triggerClassName="account-menu"
-      placement="above"
+      side="top"
       trigger={
-        <>
+        <button type="button" className="account-menu" aria-label={t('common.account')}>
           <span className="account-menu__initial" aria-hidden="true">
             {name.charAt(0).toUpperCase() || '?'}
           </span>
           {expanded && <span className="account-menu__name">{name}</span>}
-        </>
+        </button>
       }
     >
-      {(close) => (
-        <>
-          <button type="button" role="menuitem" className="menu__item" onClick={() => { close(); navigate('/settings/profile'); }}>
-            {t('sidebar.profilePrefs')}
-          </button>
-          {managesWorkspace && (
-            <button type="button" role="menuitem" className="menu__item" onClick={() => { close(); navigate('/settings/workspace'); }}>
-              {t('sidebar.workspaceSettings')}
-            </button>
-          )}
-          {!isDesktop() && (
-            <a role="menuitem" className="menu__item" href={DOWNLOAD_PAGE} target="_blank" rel="noreferrer" title={t('sidebar.downloadTitle')}>
-              {t('sidebar.getTheApp')}
-            </a>
-          )}
-          <div role="separator" className="menu__separator" />
-          <button type="button" role="menuitem" className="menu__item" onClick={() => { close(); void logout(); }}>
-            {t('common.signOut')}
-          </button>
-        </>
+      <MenuItem icon={User} onSelect={() => navigate('/settings/profile')}>
+        {t('sidebar.profilePrefs')}
+      </MenuItem>
+      {managesWorkspace && (
+        <MenuItem icon={Settings} onSelect={() => navigate('/settings/workspace')}>
+          {t('sidebar.workspaceSettings')}
+        </MenuItem>
       )}
+      {!isDesktop() && (
+        <MenuLink href={DOWNLOAD_PAGE} external icon={Download} title={t('sidebar.downloadTitle')}>
+          {t('sidebar.getTheApp')}
+        </MenuLink>
+      )}
+      <MenuSeparator />
+      <MenuItem icon={LogOut} onSelect={() => void logout()}>
+        {t('common.signOut')}
+      </MenuItem>
     </Menu>
   );
 }

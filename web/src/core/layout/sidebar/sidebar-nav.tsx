@@ -1,6 +1,7 @@
 import { useTranslation } from 'react-i18next';
 import { useLocation } from 'react-router';
 import { WorkspaceLink } from '../../routing/workspace-link';
+import { shortcutLabel } from '../../ui/kbd';
 import { Icon } from '../icons';
 import { isNavItemActive, MORE_ITEMS, PRIMARY_ITEMS, SETTINGS_ITEM, TODAY_ITEM, type NavItem } from './nav-items';
 import { useNavMoreOpen } from './use-nav-more-open';
@@ -57,7 +58,7 @@ export function SidebarNav({ expanded, onNavigate }: Props) {
             {expanded && (
               <>
                 <span>{t('nav.search')}</span>
-                <kbd className="sidebar__hint">{t('nav.searchShortcut')}</kbd>
+                <kbd className="sidebar__hint">{shortcutLabel(['mod', 'k'])}</kbd>
               </>
             )}
           </button>

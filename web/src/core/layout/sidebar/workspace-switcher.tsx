@@ -3,8 +3,8 @@ import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router';
 import { useAuth } from '../../auth/auth-provider';
 import type { Workspace } from '../../auth/workspace-provider';
-import { Icon } from '../icons';
-import { Menu } from '../menu';
+import { ChevronDown } from '../../ui/icons';
+import { Menu, MenuItem } from '../../ui/menu';
 
 /** The menu of the user's workspaces; choosing another one switches to it and opens its home page. */
 export function WorkspaceSwitcher({ workspace }: { workspace: Workspace }) {
@@ -12,9 +12,11 @@ export function WorkspaceSwitcher({ workspace }: { workspace: Workspace }) {
   const { workspaces, switchWorkspace } = useAuth();
   const navigate = useNavigate();
   const [switchingTo, setSwitchingTo] = useState<string | null>(null);
+  const [open, setOpen] = useState(false);
+  const close = () => setOpen(false);
   const busy = useRef(false);
 
-  const choose = async (workspaceId: string, close: () => void) => {
+  const choose = async (workspaceId: string) => {
     if (workspaceId === workspace.workspace_id || busy.current) return;
     busy.current = true;
     setSwitchingTo(workspaceId);
@@ -34,37 +36,31 @@ export function WorkspaceSwitcher({ workspace }: { workspace: Workspace }) {
   return (
     <Menu
       label={t('common.workspace')}
-      triggerClassName="workspace-switcher"
+      open={open}
+      onOpenChange={setOpen}
       trigger={
-        <>
+        <button type="button" className="workspace-switcher" aria-label={t('common.workspace')}>
           <span className="workspace-switcher__name">{workspace.name}</span>
-          <Icon name="chevronDown" size={14} />
-        </>
+          <ChevronDown size={14} aria-hidden="true" />
+        </button>
       }
     >
-      {(close) =>
-        workspaces.map((entry) => {
-          const current = entry.workspace_id === workspace.workspace_id;
-          return (
-            <button
-              key={entry.workspace_id}
-              type="button"
-              role="menuitem"
-              className="menu__item"
-              aria-current={current ? 'true' : undefined}
-              aria-busy={switchingTo === entry.workspace_id}
-              onClick={() => void choose(entry.workspace_id, close)}
-            >
-              <span className="menu__item-main">
-                <span>{entry.name}</span>
-                <span className="menu__item-sub">{t(`common.role.${entry.role}`)}</span>
-              </span>
-              {current && <Icon name="check" size={16} />}
-              {switchingTo === entry.workspace_id && <span className="spinner" aria-label={t('common.loading')} />}
-            </button>
-          );
-        })
-      }
+      {workspaces.map((entry) => (
+        <MenuItem
+          key={entry.workspace_id}
+          current={entry.workspace_id === workspace.workspace_id}
+          busy={switchingTo === entry.workspace_id}
+          busyLabel={t('common.loading')}
+          detail={t(`common.role.${entry.role}`)}
+          onSelect={(event) => {
+            // The menu stays open until the switch is done.
+            event.preventDefault();
+            void choose(entry.workspace_id);
+          }}
+        >
+          {entry.name}
+        </MenuItem>
+      ))}
     </Menu>
   );
 }

@@ -1,0 +1,172 @@
+// The first day of a new user: the onboarding wizard ends on Today with a goal and a plate; then the plate in
+// use — the capacity dialog's three choices, dragging to reorder, and completing with Undo.
+import AxeBuilder from '@axe-core/playwright';
+import type { APIRequestContext, Locator, Page } from '@playwright/test';
+import { expect, screenshotPath, storeSignIn, test } from './support/fixtures';
+import { newEmail, signInThroughApi, type SignedInUser } from './support/server-api';
+
+const STARTER_NOTES = [
+  'Start your first session — type what you’re doing right now',
+  'Connect your calendar or GitHub so your day fills itself',
+  'Ask Zobrin: what will my first weekly insight show?',
+];
+
+/** The Today page and its plate panel. */
+class TodayPage {
+  readonly plate: Locator;
+  readonly list: Locator;
+  readonly capacityDialog: Locator;
+
+  constructor(readonly page: Page) {
+    this.plate = page.getByRole('region', { name: /My Plate/ });
+    this.list = page.getByRole('list', { name: "Today's plate" });
+    this.capacityDialog = page.getByRole('dialog', { name: 'Today’s plate is at its limit' });
+  }
+
+  row(title: string): Locator {
+    return this.list.locator('li').filter({ hasText: title });
+  }
+
+  async add(title: string): Promise<void> {
+    const input = this.page.getByPlaceholder('Add to plate — search a task, type a new item, or paste a file…');
+    if (!(await input.isVisible())) await this.plate.getByRole('button', { name: 'Add to my plate' }).click();
+    await input.fill(title);
+    await input.press('Enter');
+  }
+
+  async titles(): Promise<string[]> {
+    return this.list.locator('.plate-row__title').allInnerTexts();
+  }
+}
+
+async function api<T>(request: APIRequestContext, user: SignedInUser, method: 'GET' | 'POST' | 'PATCH', path: string, data?: unknown): Promise<T> {
+  const response = await request.fetch(path, { method, data, headers: { Authorization: `Bearer ${user.accessToken}` } });
+  expect(response.ok(), `${method} ${path} answered ${response.status()}`).toBe(true);
+  return (await response.json()) as T;
+}
+
+type PlateItem = { plate_item_id: string; title: string; status: string; position: number };
+const todayItems = async (request: APIRequestContext, user: SignedInUser) =>
+  (await api<{ data: { today: PlateItem[] } }>(request, user, 'GET', '/v1/plate')).data.today;
+
+async function expectNoSeriousViolations(page: Page): Promise<void> {
+  // The page's own content; the shared frame (sidebar, session bar) is checked by its own journeys.
+  const results = await new AxeBuilder({ page }).include('main').analyze();
+  const serious = results.violations.filter((violation) => violation.impact === 'serious' || violation.impact === 'critical');
+  expect(serious.map((violation) => `${violation.id}: ${violation.nodes.map((node) => node.target.join(' ')).join(', ')}`)).toEqual([]);
+}
+
+test('a brand-new user goes through the wizard and lands on Today with Learn Zobrin and three notes', async ({ page, request }) => {
+  test.slow();
+  const user = await signInThroughApi(request, newEmail('wizard'));
+  await storeSignIn(page, user);
+  await page.goto(`/w/${user.slug}`);
+
+  await expect(page).toHaveURL(/\/onboarding$/);
+  await expect(page.getByRole('heading', { name: 'Welcome to Zobrin' })).toBeVisible();
+  await expectNoSeriousViolations(page);
+  await page.screenshot({ path: screenshotPath('onboarding-intent'), fullPage: true });
+  await page.getByRole('radio', { name: /Personal/ }).click();
+  await page.getByRole('button', { name: 'Continue' }).click();
+
+  await expect(page.getByRole('heading', { name: 'Create your first goal' })).toBeVisible();
+  await page.getByRole('textbox', { name: 'Goal' }).fill('Ship the beta');
+  await page.screenshot({ path: screenshotPath('onboarding-goal'), fullPage: true });
+  await page.getByRole('textbox', { name: 'Goal' }).press('Enter');
+
+  await expect(page.getByRole('heading', { name: 'Let Zobrin fill in your day automatically' })).toBeVisible();
+  await expect(page.getByText('3/3')).toBeVisible();
+  await page.screenshot({ path: screenshotPath('onboarding-connect'), fullPage: true });
+  await page.getByRole('button', { name: "I'll do it later" }).click();
+
+  const today = new TodayPage(page);
+  await expect(page).toHaveURL(new RegExp(`/w/${user.slug}$`));
+  for (const note of STARTER_NOTES) await expect(today.row(note)).toBeVisible();
+  await expect(page.getByText('Your goal:')).toBeVisible();
+  await expect(page.getByRole('link', { name: 'Ship the beta' })).toBeVisible();
+  const goals = await api<{ data: { title: string }[] }>(request, user, 'GET', '/v1/goals?status=active');
+  expect(goals.data.map((goal) => goal.title).sort()).toEqual(['Learn Zobrin', 'Ship the beta']);
+  await expectNoSeriousViolations(page);
+  await page.screenshot({ path: screenshotPath('today-first-day'), fullPage: true });
+});
+
+test('the capacity dialog offers adding anyway, raising the limit and reorganizing first', async ({ page, request, returningUser: user }) => {
+  test.slow();
+  await storeSignIn(page, user);
+  await page.goto(`/w/${user.slug}`);
+  const today = new TodayPage(page);
+  await expect(page.getByText('Nothing on your plate yet')).toBeVisible();
+  await page.screenshot({ path: screenshotPath('today-empty'), fullPage: true });
+
+  for (let index = 1; index <= 25; index += 1) await api(request, user, 'POST', '/v1/plate', { entity_type: 'note', title: `Item ${index}` });
+  await page.reload();
+  await expect(today.row('Item 25')).toBeVisible();
+
+  // 26th item: add it anyway.
+  await today.add('Over the limit');
+  await expect(today.capacityDialog).toBeVisible();
+  await expect(today.capacityDialog).toContainText('You’ve got 25 items on today’s plate.');
+  await expectNoSeriousViolations(page);
+  await page.screenshot({ path: screenshotPath('today-capacity-dialog') });
+  await today.capacityDialog.getByRole('button', { name: /Add it anyway/ }).click();
+  await expect(today.row('Over the limit')).toBeVisible();
+
+  // 27th: raise the limit to 35.
+  await today.add('Raise for this');
+  await today.capacityDialog.getByRole('button', { name: /Raise my limit to 35/ }).click();
+  await expect(page.getByText('Plate limit raised to 35.')).toBeVisible();
+  await expect(today.row('Raise for this')).toBeVisible();
+  const me = await api<{ data: { plate_capacity: number } }>(request, user, 'GET', '/v1/me');
+  expect(me.data.plate_capacity).toBe(35);
+  await page.screenshot({ path: screenshotPath('today-busy'), fullPage: true });
+
+  // Back to 25, then reorganize first: the review moves overflow to later days and the item is added after.
+  await api(request, user, 'PATCH', '/v1/me', { plate_capacity: 25 });
+  await page.reload();
+  await today.add('After reorganizing');
+  await today.capacityDialog.getByRole('button', { name: /Reorganize first/ }).click();
+  const review = page.getByRole('dialog', { name: 'Reorganize my plate' });
+  await expect(review.getByText(/Staying today · \d+/)).toBeVisible();
+  await page.screenshot({ path: screenshotPath('today-reorganize') });
+  // Everything moves to tomorrow so the pending item fits.
+  for (const select of await review.getByRole('combobox').all()) {
+    const label = await select.innerText();
+    if (/Keep today/.test(label)) {
+      await select.click();
+      await page.getByRole('option', { name: /^Tomorrow/ }).click();
+    }
+  }
+  await review.getByRole('button', { name: /^Apply/ }).click();
+  await expect(page.getByText(/Plate reorganized — 0 staying today, 27 moved to later days\./)).toBeVisible();
+  await expect(today.row('After reorganizing')).toBeVisible();
+  expect((await todayItems(request, user)).map((item) => item.title)).toEqual(['After reorganizing']);
+});
+
+test('items are reordered by dragging and completed with Undo', async ({ page, request, returningUser: user }) => {
+  for (const title of ['First', 'Second', 'Third']) await api(request, user, 'POST', '/v1/plate', { entity_type: 'note', title });
+  await storeSignIn(page, user);
+  await page.goto(`/w/${user.slug}`);
+  const today = new TodayPage(page);
+  await expect(today.row('Third')).toBeVisible();
+
+  // Drag "First" below "Third" with the pointer (the drag starts after 6 px of movement).
+  const from = await today.row('First').boundingBox();
+  const to = await today.row('Third').boundingBox();
+  await page.mouse.move(from!.x + from!.width / 2, from!.y + from!.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(from!.x + from!.width / 2, from!.y + from!.height / 2 + 10, { steps: 3 });
+  await page.mouse.move(to!.x + to!.width / 2, to!.y + to!.height / 2 + 8, { steps: 12 });
+  await page.mouse.up();
+  await expect.poll(() => today.titles()).toEqual(['Second', 'Third', 'First']);
+  await expect.poll(async () => (await todayItems(request, user)).sort((a, b) => a.position - b.position).map((item) => item.title)).toEqual(['Second', 'Third', 'First']);
+
+  // Complete with the check circle, then Undo from the toast.
+  await today.row('Second').getByRole('button', { name: 'Mark “Second” as done' }).click();
+  const toast = page.locator('[data-sonner-toast]').filter({ hasText: 'Done' });
+  await expect(toast).toBeVisible();
+  await expect.poll(async () => (await todayItems(request, user)).find((item) => item.title === 'Second')?.status).toBe('done');
+  await toast.getByRole('button', { name: 'Undo' }).click();
+  await expect.poll(async () => (await todayItems(request, user)).find((item) => item.title === 'Second')?.status).toBe('active');
+  await expect(today.row('Second').getByRole('button', { name: 'Mark “Second” as done' })).toBeVisible();
+  await expectNoSeriousViolations(page);
+});

@@ -1,0 +1,33 @@
+import path from 'node:path';
+import type { Clock } from '../../infra/clock.js';
+import type { Db } from '../../infra/database.js';
+import { AttachmentsRepository } from './attachments-repository.js';
+import { AttachmentsService } from './attachments-service.js';
+import { CommentsRepository } from './comments-repository.js';
+import { CommentsService } from './comments-service.js';
+import { DataKey, Sealer } from './data-key.js';
+import { DownloadTokens } from './download-tokens.js';
+import { EntityDirectory } from './entity-directory.js';
+import { FileStore } from './file-store.js';
+import { LinksRepository } from './links-repository.js';
+import { LinksService } from './links-service.js';
+import { ReactionsRepository } from './reactions-repository.js';
+
+/** Comments, reactions, links and attachments, with the key file and file store they keep in the data directory. */
+export function buildEntityBlocks({ db, clock, dataDir }: { db: Db; clock: Clock; dataDir: string }) {
+  const dataKey = new DataKey(path.join(dataDir, 'keys', 'server.key'));
+  const entityDirectory = new EntityDirectory(db);
+  return {
+    entityDirectory,
+    reactions: new ReactionsRepository(db),
+    commentsService: new CommentsService({ clock, comments: new CommentsRepository(db), directory: entityDirectory }),
+    linksService: new LinksService({ clock, links: new LinksRepository(db), directory: entityDirectory, notes: new Sealer(dataKey, 'link-notes') }),
+    attachmentsService: new AttachmentsService({
+      clock,
+      attachments: new AttachmentsRepository(db),
+      directory: entityDirectory,
+      files: new FileStore(path.join(dataDir, 'attachments')),
+      tokens: new DownloadTokens(dataKey),
+    }),
+  };
+}

@@ -1,0 +1,200 @@
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { startTestApp, type TestApp, type Tokens } from '../../../test-support/harness.js';
+
+let t: TestApp;
+beforeAll(async () => {
+  t = await startTestApp();
+});
+afterAll(() => t.close());
+
+let counter = 0;
+const newUser = () => t.signIn(`search-${(counter += 1)}@example.com`);
+const get = async (tokens: Tokens, url: string) => t.call('GET', url, { token: tokens.access_token });
+const post = (tokens: Tokens, url: string, requestBody: unknown) => t.call('POST', url, { token: tokens.access_token, body: requestBody });
+
+/** Starts and closes a session, one minute after the previous. */
+async function workOn(tokens: Tokens, intent: string, extra: Record<string, unknown> = {}) {
+  t.clock.advance(60_000);
+  const started = await post(tokens, '/v1/sessions', { intent_text: intent, source: 'timer', ...extra });
+  await post(tokens, `/v1/sessions/${started.json.data.session_id}/close`, {});
+  return started.json.data.session_id as string;
+}
+
+/** A teammate of `owner`, signed in to the owner's workspace. */
+async function teammate(owner: Tokens, email: string): Promise<Tokens> {
+  const mate = await t.signIn(email);
+  await post(owner, '/v1/team/invites', { email, role: 'member' });
+  const mail = t.app.services.outbox.listFor(email, 5).find((m) => m.subject.includes('invited'))!;
+  await post(mate, '/v1/team/invites/accept', { token: decodeURIComponent(/token=(\S+)/.exec(mail.body)![1]!) });
+  return (await post(mate, '/v1/auth/switch-workspace', { workspace_id: owner.workspace_id })).json;
+}
+
+const titles = (answer: { json: { data: Array<{ entity_type: string; title: string }> } }) =>
+  answer.json.data.map((result) => `${result.entity_type}:${result.title}`);
+
+describe('GET /search', () => {
+  it('ranks exact titles, then titles starting with the query, then other matches, and folds repeated intents', async () => {
+    const me = await newUser();
+    await post(me, '/v1/tasks', { title: 'Review the budget draft' });
+    await post(me, '/v1/goals', { title: 'Budget review' });
+    await post(me, '/v1/projects', { name: 'Budget review for Q3' });
+    await workOn(me, 'budget review');
+    await workOn(me, 'Budget review');
+
+    const answer = await get(me, '/v1/search?q=budget%20review&limit=12');
+    expect(answer.status).toBe(200);
+    const found = titles(answer);
+    expect(found.slice(0, 2).sort()).toEqual(['goal:Budget review', 'session:Budget review']);
+    expect(found.slice(2)).toEqual(['project:Budget review for Q3', 'task:Review the budget draft']);
+    expect(answer.json.data.find((r: { entity_type: string }) => r.entity_type === 'session')).toMatchObject({
+      verb: 'start', href: expect.stringMatching(/^\/sessions\//), external_url: null, status: 'closed',
+    });
+    expect(answer.json.data.find((r: { entity_type: string }) => r.entity_type === 'goal')).toMatchObject({ verb: 'open', href: expect.stringMatching(/^\/goals\//) });
+    expect(answer.json.meta).toEqual({ route_to_ask: false });
+  });
+
+  it('matches word prefixes, and keeps sessions and plate notes to their owner while tasks are shared', async () => {
+    const owner = await newUser();
+    const mate = await teammate(owner, `search-mate-${counter}@example.com`);
+    await workOn(owner, 'Quarterly planning');
+    await post(owner, '/v1/plate', { entity_type: 'note', title: 'Quarterly letter' });
+    await post(owner, '/v1/tasks', { title: 'Quarterly numbers' });
+
+    expect(titles(await get(owner, '/v1/search?q=quart'))).toEqual(
+      expect.arrayContaining(['session:Quarterly planning', 'plate_note:Quarterly letter', 'task:Quarterly numbers']),
+    );
+    expect(titles(await get(mate, '/v1/search?q=quart'))).toEqual(['task:Quarterly numbers']);
+    const stranger = await newUser();
+    expect(titles(await get(stranger, '/v1/search?q=quart'))).toEqual([]);
+  });
+
+  it('finds people and tags, and reads questions as questions for the assistant', async () => {
+    const me = await newUser();
+    await t.call('PATCH', '/v1/me', { token: me.access_token, body: { display_name: 'Ada Lovelace' } });
+    await workOn(me, 'Fix login', { user_tags: ['auth'] });
+    expect(titles(await get(me, '/v1/search?q=love'))).toEqual(['person:Ada Lovelace']);
+    expect(titles(await get(me, '/v1/search?q=%23aut'))).toEqual(['tag:auth']);
+    expect((await get(me, '/v1/search?q=how%20much%20did%20I%20work')).json.meta.route_to_ask).toBe(true);
+    expect((await get(me, '/v1/search?q=login%3F')).json.meta.route_to_ask).toBe(true);
+  });
+
+  it('treats FTS syntax and LIKE wildcards as plain text', async () => {
+    const me = await newUser();
+    await workOn(me, 'Write NEAR report');
+    for (const q of ['"unbalanced', 'title:write', 'write OR NOT', '(', '%', '_', '*']) {
+      const answer = await get(me, `/v1/search?q=${encodeURIComponent(q)}`);
+      expect(answer.status, q).toBe(200);
+    }
+    expect(titles(await get(me, '/v1/search?q=%25'))).toEqual([]);
+    expect(titles(await get(me, `/v1/search?q=${encodeURIComponent('write NEAR')}`))).toEqual(['session:Write NEAR report']);
+  });
+
+  it('answers 400 without q and 401 without a token', async () => {
+    const me = await newUser();
+    expect((await get(me, '/v1/search')).json.error.code).toBe('BAD_REQUEST');
+    expect((await t.call('GET', '/v1/search?q=x')).status).toBe(401);
+  });
+});
+
+describe('GET /sessions/suggestions', () => {
+  it('answers the latest session per distinct intent, newest first, without the current one', async () => {
+    const me = await newUser();
+    const first = await workOn(me, 'Write report');
+    await workOn(me, 'Inbox zero', { user_tags: ['admin'] });
+    const again = await workOn(me, 'write report');
+    await post(me, '/v1/sessions', { intent_text: 'Running now', source: 'timer' });
+
+    const answer = await get(me, '/v1/sessions/suggestions?limit=10');
+    expect(answer.json.data.map((s: { intent_text: string }) => s.intent_text)).toEqual(['write report', 'Inbox zero']);
+    expect(answer.json.data[0].session_id).toBe(again);
+    expect(answer.json.data[0].session_id).not.toBe(first);
+    expect(answer.json.data[1]).toMatchObject({ user_tags: ['admin'], goal_id: null, project_name: null });
+
+    const filtered = await get(me, '/v1/sessions/suggestions?q=REPO&limit=10');
+    expect(filtered.json.data.map((s: { intent_text: string }) => s.intent_text)).toEqual(['write report']);
+    expect((await get(me, '/v1/sessions/suggestions?q=%25')).json.data).toEqual([]);
+  });
+});
+
+describe('ranked_for_session', () => {
+  it("puts the session's own project first, then the caller's most used ones", async () => {
+    const me = await newUser();
+    const project = async (name: string) => (await post(me, '/v1/projects', { name })).json.data.project_id as string;
+    const alpha = await project('Alpha');
+    const beta = await project('Beta');
+    const gamma = await project('Gamma');
+    await workOn(me, 'One', { project_id: gamma });
+    await workOn(me, 'Two', { project_id: gamma });
+    await workOn(me, 'Three', { project_id: beta });
+    const current = (await post(me, '/v1/sessions', { intent_text: 'Now', source: 'timer', project_id: alpha })).json.data.session_id;
+
+    const names = async (url: string) => (await get(me, url)).json.data.map((p: { name: string }) => p.name);
+    expect(await names('/v1/projects?archived=false')).toEqual(['Alpha', 'Beta', 'Gamma']);
+    expect(await names(`/v1/projects?archived=false&ranked_for_session=${current}`)).toEqual(['Alpha', 'Gamma', 'Beta']);
+    expect((await get(await newUser(), `/v1/projects?ranked_for_session=${current}`)).status).toBe(404);
+  });
+});
+
+describe('GET /tags', () => {
+  it('lists the workspace tags starting with q, most used first', async () => {
+    const me = await newUser();
+    await workOn(me, 'A', { user_tags: ['backend-api', 'auth'] });
+    await workOn(me, 'B', { user_tags: ['backend-api'] });
+    await workOn(me, 'C', { user_tags: ['billing'] });
+    const names = async (url: string) => (await get(me, url)).json.data.map((tag: { name: string }) => tag.name);
+    expect(await names('/v1/tags?q=b&limit=6')).toEqual(['backend-api', 'billing']);
+    expect(await names('/v1/tags?q=AU')).toEqual(['auth']);
+    expect((await get(me, '/v1/tags?q=b')).json.data[0]).toEqual({ tag_id: expect.any(String), name: 'backend-api' });
+  });
+});
+
+describe('GET /team/members and /team/activity', () => {
+  it("lists the workspace's people and what teammates are working on, hiding busy sessions", async () => {
+    const owner = await newUser();
+    const mate = await teammate(owner, `search-active-${counter}@example.com`);
+    await post(mate, '/v1/sessions', { intent_text: 'Pairing on search', source: 'timer' });
+
+    const members = (await get(owner, '/v1/team/members')).json.data;
+    expect(members).toHaveLength(2);
+    expect(members[0]).toEqual({ actor_id: expect.any(String), display_name: expect.any(String), email: expect.any(String), role: expect.any(String), avatar_url: null });
+
+    const activity = (await get(owner, '/v1/team/activity')).json.data;
+    expect(activity).toEqual([expect.objectContaining({ actor_id: mate.actor_id, show_session_in_activity: true, active_session: expect.objectContaining({ intent_text: 'Pairing on search' }) })]);
+    expect((await get(await newUser(), '/v1/team/activity')).json.data).toEqual([]);
+  });
+});
+
+describe('POST /feedback', () => {
+  it('stores the message, drops the sender when anonymous, and limits each person to five an hour', async () => {
+    const address = `search-feedback-${(counter += 1)}@example.com`;
+    const me = await t.signIn(address);
+    expect((await post(me, '/v1/feedback', { message: 'Love it', page: '/w/x?tab=1', anonymous: false, name: 'Me', email: 'me@example.com' })).status).toBe(201);
+    expect((await post(me, '/v1/feedback', { message: 'Secret', anonymous: true })).status).toBe(201);
+    const stored = t.app.services.db.prepare('SELECT actor_id, name, message FROM feedback WHERE workspace_id = ? ORDER BY created_at, message').all(me.workspace_id);
+    expect(stored).toEqual([{ actor_id: me.actor_id, name: 'Me', message: 'Love it' }, { actor_id: null, name: null, message: 'Secret' }]);
+
+    for (let sent = 2; sent < 5; sent += 1) expect((await post(me, '/v1/feedback', { message: `n${sent}` })).status).toBe(201);
+    const limited = await post(me, '/v1/feedback', { message: 'one more' });
+    expect([limited.status, limited.json.error.code]).toEqual([429, 'RATE_LIMITED']);
+    t.clock.advance(61 * 60 * 1000);
+    expect((await post(await t.signIn(address), '/v1/feedback', { message: 'later' })).status).toBe(201);
+  });
+
+  it('refuses a blank or too long message', async () => {
+    const me = await newUser();
+    expect((await post(me, '/v1/feedback', { message: '   ' })).status).toBe(400);
+    expect((await post(me, '/v1/feedback', { message: 'x'.repeat(5001) })).status).toBe(400);
+  });
+});
+
+describe('statusbar_prefs on /me', () => {
+  it('is null until saved, then answered as saved; nested values are refused', async () => {
+    const me = await newUser();
+    expect((await get(me, '/v1/me')).json.data.statusbar_prefs).toBeNull();
+    const prefs = { session: false, plate: true, team_sessions: true, clock: false, celebrate_done: 'never', celebrate_done_muted_until: null };
+    await t.call('PATCH', '/v1/me', { token: me.access_token, body: { statusbar_prefs: prefs } });
+    expect((await get(me, '/v1/me')).json.data.statusbar_prefs).toEqual(prefs);
+    const bad = await t.call('PATCH', '/v1/me', { token: me.access_token, body: { statusbar_prefs: { session: { on: true } } } });
+    expect(bad.status).toBe(400);
+  });
+});

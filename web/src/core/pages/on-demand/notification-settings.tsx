@@ -1,0 +1,2 @@
+// Loaded on demand.
+export { NotificationSettingsPage } from '../../../features/settings-notifications/notification-settings-page';

@@ -1,0 +1,2 @@
+// Loaded on demand.
+export { RemindersPage } from '../../../features/reminders/reminders-page';

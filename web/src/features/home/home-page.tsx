@@ -1,0 +1,124 @@
+import { useCallback, useEffect, useMemo, useState } from 'react';
+import { useSearchParams } from 'react-router';
+import { toast } from 'sonner';
+import { apiClient } from '../../core/api/api-client';
+import { useAuth } from '../../core/auth/auth-provider';
+import { subscribe } from '../../core/tab-sync/tab-sync';
+import { Tabs } from '../../core/ui/tabs';
+import { DayStrip } from '../day-strip/day-strip';
+import type { TrackedEntry } from '../day-strip/strip-layout';
+import { PlatePanel } from '../plate/plate-panel';
+import { localDateOf } from '../plate/plate-dates';
+import { usePlateStore } from '../plate/use-plate-store';
+import { useActiveSession } from '../sessions/active-session-context';
+import { FirstGoalBanner } from './first-goal-banner';
+import { HOME_TABS, type HomeTab, tabFrom } from './home-tabs';
+import { RecentSessions, type RecentSession } from './recent-sessions';
+import { StreamTab } from './stream-tab';
+import { TimelineOptions } from './timeline-options';
+import './home-page.css';
+
+interface DashboardStatus {
+  intentional_ratio_7d: number | null;
+  active_goals: number;
+}
+
+const hourOf = (value: unknown, fallback: number) => {
+  const hour = typeof value === 'string' ? Number.parseInt(value, 10) : NaN;
+  return Number.isFinite(hour) ? hour : fallback;
+};
+
+/** "Today": the day strip with the intentional ratio, first-run aids, and the plate, sessions, stream and team tabs. */
+export function HomePage() {
+  const { user } = useAuth();
+  const { activeSession, refreshKey, startSession } = useActiveSession();
+  const [params, setParams] = useSearchParams();
+  const tab = tabFrom(params.get('tab'));
+  const plate = usePlateStore();
+  const [timeline, setTimeline] = useState<TrackedEntry[]>([]);
+  const [status, setStatus] = useState<DashboardStatus | null>(null);
+  const [firstSessionDone, setFirstSessionDone] = useState(true);
+  const [recent, setRecent] = useState<RecentSession[] | null>(null);
+  const [dayKey, setDayKey] = useState(0);
+
+  const fullDay = user?.timeline_view === 'full_day';
+  const startHour = fullDay ? 0 : hourOf(user?.working_hours_start, 8);
+  const endHour = fullDay ? 24 : hourOf(user?.working_hours_end, 17);
+
+  useEffect(() => {
+    document.title = 'Today · Zobrin';
+  }, []);
+
+  const loadDay = useCallback(() => {
+    apiClient.get<{ data: TrackedEntry[] }>(`/timeline?date=${localDateOf(new Date())}`).then((reply) => setTimeline(reply.data), () => undefined);
+    apiClient.get<{ data: DashboardStatus }>('/dashboard/status').then((reply) => setStatus(reply.data), () => undefined);
+    apiClient
+      .get<{ data: { completed_steps: string[] } }>('/v1/onboarding/state')
+      .then((reply) => setFirstSessionDone(reply.data.completed_steps.includes('first_session')), () => setFirstSessionDone(true));
+  }, []);
+
+  useEffect(() => {
+    loadDay();
+    return subscribe('session:changed', loadDay);
+  }, [loadDay, dayKey, user?.timeline_view, user?.working_hours_start, user?.working_hours_end]);
+
+  useEffect(() => {
+    apiClient.get<{ data: RecentSession[] }>('/sessions?limit=20&sort=recent').then((reply) => setRecent(reply.data), () => undefined);
+  }, [refreshKey]);
+
+  const plannedMin = useMemo(
+    () => plate.items.filter((item) => item.status === 'active').reduce((sum, item) => sum + (item.weight_min ?? 0), 0),
+    [plate.items],
+  );
+
+  const resume = (sessionId: string, intent: string) => {
+    startSession({ kind: 'session', session_id: sessionId, intent_text: intent }).then(
+      () => toast.success('Resumed — new session started'),
+      () => toast.error("Couldn't resume that session"),
+    );
+  };
+
+  const ratio = status ? (status.intentional_ratio_7d === null ? '—' : `${Math.round(status.intentional_ratio_7d)}%`) : null;
+
+  const setTab = (next: string) =>
+    setParams((current) => {
+      current.set('tab', next);
+      return current;
+    });
+
+  const panels: Record<HomeTab, React.ReactNode> = {
+    plate: <PlatePanel store={plate} />,
+    sessions: <RecentSessions sessions={recent} currentId={activeSession?.session_id ?? null} current={activeSession} />,
+    stream: <StreamTab />,
+    team: <PlatePanel store={plate} />,
+  };
+
+  return (
+    <div className="home-page">
+      <h1 className="visually-hidden">Today</h1>
+      <DayStrip
+        tracked={timeline}
+        items={plate.items}
+        capacity={{ planned_min: plannedMin, available_min: plate.dayCapacity?.available_min }}
+        startHour={startHour}
+        endHour={endHour}
+        firstRunHint={!firstSessionDone}
+        onResume={resume}
+        onStart={(item) => void startSession({ kind: 'plate_item', item }).catch(() => undefined)}
+        leading={
+          <>
+            <strong className="home-page__today">Today</strong>
+            {ratio !== null && (
+              <span className="home-page__ratio" title="Intentional time over the last 7 days — share of tracked time on closed sessions that had a goal attached. Reactive sessions (no goal) count against this ratio.">
+                {ratio}
+              </span>
+            )}
+          </>
+        }
+        trailing={<TimelineOptions fullDay={fullDay} hasSession={activeSession !== null} onChanged={() => setDayKey((key) => key + 1)} />}
+      />
+      <FirstGoalBanner activeGoals={status?.active_goals ?? 0} blocked={activeSession !== null || (recent?.length ?? 1) > 0} />
+      <Tabs label="Home sections" value={tab} onValueChange={setTab} items={HOME_TABS.map((entry) => ({ value: entry.value, label: entry.label, content: panels[entry.value] }))} />
+    </div>
+  );
+}
