@@ -66,7 +66,9 @@ export function DayTimelineView({ sessions, zone, today, onSaved }: DayTimelineV
     const iso = new Date(ms).toISOString();
     setSaving(true);
     try {
-      await patchSessionTimes(block.session.session_id, edge === 'start' ? { started_at: iso } : { ended_at: iso });
+      // The server refuses an edit that overlaps unless told to trim, so the first save trims the neighbour too.
+      const moved = edge === 'start' ? { started_at: iso } : { ended_at: iso };
+      await patchSessionTimes(block.session.session_id, neighbour ? { ...moved, auto_trim_overlap: true } : moved);
       if (neighbour) {
         await patchSessionTimes(neighbour.session.session_id, edge === 'start' ? { ended_at: iso } : { started_at: iso });
         toast.success('Adjusted both sessions');

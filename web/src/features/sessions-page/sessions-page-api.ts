@@ -49,5 +49,5 @@ export const patchSessionField = (id: string, patch: { goal_id: string | null } 
 
 export const deleteSession = (id: string) => apiClient.delete(path(id), { silent: true });
 
-export const patchSessionTimes = (id: string, times: { started_at?: string; ended_at?: string }) =>
+export const patchSessionTimes = (id: string, times: { started_at?: string; ended_at?: string; auto_trim_overlap?: boolean }) =>
   apiClient.patch<Data<ListedSession>>(`${path(id)}/times`, times);
