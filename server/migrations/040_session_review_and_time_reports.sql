@@ -1,4 +1,4 @@
--- Review marks and correction stamps on sessions, and the indexes that time reports and the sessions listing read by.
+-- Review marks and correction stamps on sessions.
 ALTER TABLE sessions ADD COLUMN reviewed_at TEXT;
 ALTER TABLE sessions ADD COLUMN review_note TEXT;
 ALTER TABLE sessions ADD COLUMN time_edited_at TEXT;

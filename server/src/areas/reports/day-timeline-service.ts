@@ -25,7 +25,7 @@ export class DayTimelineService {
     );
   }
 
-  /** The day defaults to the viewer's today; a teammate's private sessions read "Busy" and carry no ids. */
+  /** `date` defaults to today in the viewer's zone. */
   day(member: MemberRow, workspace: WorkspaceRow, date: string | undefined, actorId: string | undefined) {
     let owner = member;
     if (actorId && actorId !== member.actor_id) {
@@ -46,7 +46,8 @@ export class DayTimelineService {
         .filter((entry) => entry.started_at < end && (entry.ended_at ?? isoAt(nowMs)) > start)
         .map((entry, index) => ({
           entry_id: masked ? `busy:${session.started_at}:${index}` : `${session.session_id}:${index}`,
-          ...(masked ? {} : { session_id: session.session_id }),
+          // A teammate's private session shows only its time: no id to open it by.
+          session_id: masked ? undefined : session.session_id,
           masked,
           intent_text: masked ? 'Busy' : session.intent_text,
           started_at: entry.started_at,

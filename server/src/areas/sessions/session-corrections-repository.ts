@@ -1,6 +1,6 @@
 import type { Db } from '../../infra/database.js';
 
-/** SQL for corrections made after tracking: review marks and deletion. */
+/** SQL for review marks and deletion of tracked sessions. */
 export class SessionCorrectionsRepository {
   private readonly stmt;
 
@@ -20,5 +20,4 @@ export class SessionCorrectionsRepository {
     this.stmt.unlinkPlate.run(sessionId);
     this.stmt.remove.run(sessionId);
   }
-
 }

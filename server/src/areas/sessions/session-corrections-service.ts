@@ -5,7 +5,7 @@ import type { MemberRow } from '../workspaces/workspaces-repository.js';
 import type { SessionCorrectionsRepository } from './session-corrections-repository.js';
 import type { SessionRow, SessionsRepository } from './sessions-repository.js';
 
-/** Corrections of tracked sessions by their owner: review marks and deletion (times: SessionTimesService). */
+/** Corrections of tracked sessions by their owner: review marks and deletion. */
 export class SessionCorrectionsService {
   constructor(private readonly deps: { clock: Clock; sessions: SessionsRepository; corrections: SessionCorrectionsRepository }) {}
 

@@ -43,7 +43,7 @@ describe('day timeline drag', () => {
     await userEvent.click(await screen.findByRole('button', { name: 'Adjust both' }));
     await waitFor(() => expect(onSaved).toHaveBeenCalled());
     expect(patchSessionTimes.mock.calls).toEqual([
-      ['b', { started_at: '2026-03-02T09:30:00.000Z' }],
+      ['b', { started_at: '2026-03-02T09:30:00.000Z', auto_trim_overlap: true }],
       ['a', { ended_at: '2026-03-02T09:30:00.000Z' }],
     ]);
   });

@@ -66,9 +66,9 @@ export function DayTimelineView({ sessions, zone, today, onSaved }: DayTimelineV
     const iso = new Date(ms).toISOString();
     setSaving(true);
     try {
-      // With the neighbour to adjust, the server may trim it to the new edge first; the second call sets it exactly.
-      const times = edge === 'start' ? { started_at: iso } : { ended_at: iso };
-      await patchSessionTimes(block.session.session_id, neighbour ? { ...times, auto_trim_overlap: true } : times);
+      // The server refuses an edit that overlaps unless told to trim, so the first save trims the neighbour too.
+      const moved = edge === 'start' ? { started_at: iso } : { ended_at: iso };
+      await patchSessionTimes(block.session.session_id, neighbour ? { ...moved, auto_trim_overlap: true } : moved);
       if (neighbour) {
         await patchSessionTimes(neighbour.session.session_id, edge === 'start' ? { ended_at: iso } : { started_at: iso });
         toast.success('Adjusted both sessions');

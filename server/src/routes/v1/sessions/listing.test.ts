@@ -102,53 +102,6 @@ describe('GET /sessions paging', () => {
   });
 });
 
-describe('PATCH /sessions/:id/times', () => {
-  it('moves a closed session’s edges, stamps the edit and recounts its minutes', async () => {
-    const me = await berliner();
-    const id = seed(me, { started_at: '2026-03-01T09:00:00.000Z', closed_at: '2026-03-01T10:00:00.000Z' });
-    const answer = await t.call('PATCH', `/v1/sessions/${id}/times`, { token: me.access_token, body: { ended_at: '2026-03-01T10:45:00.000Z' } });
-    expect(answer.status).toBe(200);
-    expect(answer.json.data).toMatchObject({ closed_at: '2026-03-01T10:45:00.000Z', actual_duration_min: 105, time_edited_at: expect.any(String) });
-  });
-
-  it.each([
-    [{ ended_at: '2026-03-01T21:01:00.000Z' }, 'Duration exceeds 12h cap.'],
-    [{ ended_at: '2026-03-01T08:00:00.000Z' }, 'End must be after start.'],
-    [{ started_at: '2026-03-05T08:00:00.000Z' }, 'Start cannot be in the future.'],
-  ])('refuses %j', async (body, message) => {
-    const me = await berliner();
-    const id = seed(me, { started_at: '2026-03-01T09:00:00.000Z', closed_at: '2026-03-01T10:00:00.000Z' });
-    const answer = await t.call('PATCH', `/v1/sessions/${id}/times`, { token: me.access_token, body });
-    expect(answer.status).toBe(400);
-    expect(answer.json.error.message).toBe(message);
-  });
-
-  it('trims a partly overlapped neighbour and archives one swallowed whole when asked', async () => {
-    const me = await berliner();
-    const before = seed(me, { intent_text: 'Before', started_at: '2026-03-01T08:00:00.000Z', closed_at: '2026-03-01T09:00:00.000Z' });
-    const inside = seed(me, { intent_text: 'Inside', started_at: '2026-03-01T09:10:00.000Z', closed_at: '2026-03-01T09:20:00.000Z' });
-    const id = seed(me, { intent_text: 'Edited', started_at: '2026-03-01T09:30:00.000Z', closed_at: '2026-03-01T10:00:00.000Z' });
-    const answer = await t.call('PATCH', `/v1/sessions/${id}/times`, {
-      token: me.access_token, body: { started_at: '2026-03-01T08:40:00.000Z', auto_trim_overlap: true },
-    });
-    expect(answer.json.data).toMatchObject({ trimmed_count: 1, archived_count: 1 });
-    const trimmed = await t.call('GET', `/v1/sessions/${before}`, { token: me.access_token });
-    expect(trimmed.json.data).toMatchObject({ closed_at: '2026-03-01T08:40:00.000Z', actual_duration_min: 40 });
-    expect(intents(await list(me, 'from=2026-03-01&to=2026-03-01'))).toEqual(['Edited', 'Before']);
-    expect(inside).toBeTruthy();
-  });
-
-  it('refuses an end for a running session and changes by anyone but the owner', async () => {
-    const me = await berliner();
-    const running = seed(me, { started_at: '2026-03-02T09:00:00.000Z', closed_at: null });
-    const end = await t.call('PATCH', `/v1/sessions/${running}/times`, { token: me.access_token, body: { ended_at: '2026-03-02T09:30:00.000Z' } });
-    expect(end.status).toBe(400);
-    const stranger = await berliner();
-    const foreign = await t.call('PATCH', `/v1/sessions/${running}/times`, { token: stranger.access_token, body: { started_at: '2026-03-02T09:10:00.000Z' } });
-    expect(foreign.status).toBe(404);
-  });
-});
-
 describe('DELETE /sessions/:id', () => {
   it('deletes the owner’s session and nobody else’s', async () => {
     const me = await berliner();

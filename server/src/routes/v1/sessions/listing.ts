@@ -31,7 +31,7 @@ const listingQuery = query({
   cursor: str(400, 1),
 });
 
-/** The sessions page's calls: the filtered listing with keyset pages and totals, review marks and deletion (time fixes: ./times.ts). */
+/** The sessions page's calls: the filtered listing with keyset pages and totals, review marks and deletion. */
 export default async function sessionListingRoutes(app: FastifyInstance): Promise<void> {
   const { sessionsService, sessionsListingService, sessionCorrectionsService } = app.services;
 
