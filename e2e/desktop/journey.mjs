@@ -363,6 +363,10 @@ async function main() {
   mkdirSync(dataDir);
   mkdirSync(home);
   // The shell keeps its web storage under the user's data directory: a fresh one means a signed-out first run.
+  // GTK without animations: the page then prefers reduced motion, so the idle header's example intent stands still
+  // and the picture checks below compare settled pages.
+  mkdirSync(path.join(home, 'config', 'gtk-3.0'), { recursive: true });
+  writeFileSync(path.join(home, 'config', 'gtk-3.0', 'settings.ini'), '[Settings]\ngtk-enable-animations=0\n');
   const shellEnv = {
     ...process.env,
     XDG_DATA_HOME: path.join(home, 'data'),
@@ -691,15 +695,16 @@ async function main() {
         }, () => describeTray(last));
         writeFileSync(path.join(artifacts, '09-tray-idle-again.json'), JSON.stringify(tray, null, 2));
         await waitFor('the panel hidden', 5000, async () => ((await viewable(panel)) ? undefined : true));
-        // The main window's session bar goes away: its top band looks as it did idle again.
+        // The main window's session header goes away: its top band no longer looks as it did while the session ran.
+        // (The idle header that returns is not the first one pixel for pixel: it now offers the stopped session.)
         /** @type {string} */ let band = 'nothing compared';
         await waitFor('the session bar gone from the main window', 5000, async () => {
           const shot = await screenshot(mainWindow, '10-main-window-after-stop.png');
-          const changed = await differentPixels(path.join(artifacts, '03-main-window-signed-in.png'), shot, '1280x60+0+0');
-          band = `${changed} pixels of the top band differ from the idle page`;
-          return changed < 300 ? true : undefined;
+          const changed = await differentPixels(path.join(artifacts, '06-main-window-session.png'), shot, '1280x60+0+0');
+          band = `${changed} pixels of the top band differ from the running page`;
+          return changed > 300 ? true : undefined;
         }, () => band);
-        return `${describeTray(tray)}; main window top band idle again`;
+        return `${describeTray(tray)}; main window top band no longer shows the session`;
       },
     ],
     [
