@@ -25,7 +25,7 @@ test('tasks are created inline, cycle their status and are edited on their own p
   const project = await api(request, returningUser, 'post', '/projects', { name: 'Website' });
   await storeSignIn(page, returningUser);
   await page.goto(`/w/${returningUser.slug}/tasks`);
-  await expect(page.getByRole('heading', { name: 'Tasks' })).toBeVisible();
+  await expect(page.getByRole('heading', { name: 'Tasks', exact: true })).toBeVisible();
   await expect(page.getByRole('heading', { name: 'No tasks yet.' })).toBeVisible();
 
   await page.getByRole('button', { name: 'Create your first task' }).click();
@@ -160,14 +160,17 @@ test('a board card moves across columns by mouse and by keyboard, and the timeli
   await expect(column('In Progress').getByText('Design the sign-up screen')).toBeVisible();
   await expect.poll(async () => (await api(request, returningUser, 'get', `/tasks/${first.task_id}`)).status).toBe('in_progress');
 
-  // Keyboard: Space lifts the open card, two arrows right reach Done, Space drops it there.
-  await card('Build the sign-up screen').focus();
-  await page.keyboard.press('Space');
-  await page.keyboard.press('ArrowRight');
-  await page.keyboard.press('ArrowRight');
-  await page.keyboard.press('Space');
+  // Keyboard: Space lifts the card, an arrow takes it one column right, Space drops it; twice, to reach Done.
+  const announcement = page.locator('[id^="DndLiveRegion"]');
+  for (const status of ['in_progress', 'done']) {
+    await card('Build the sign-up screen').focus();
+    await page.keyboard.press('Space');
+    await page.keyboard.press('ArrowRight');
+    await expect(announcement).toContainText('was moved over droppable area');
+    await page.keyboard.press('Space');
+    await expect.poll(async () => (await api(request, returningUser, 'get', `/tasks/${second.task_id}`)).status).toBe(status);
+  }
   await expect(column('Done').getByText('Build the sign-up screen')).toBeVisible();
-  await expect.poll(async () => (await api(request, returningUser, 'get', `/tasks/${second.task_id}`)).status).toBe('done');
   await page.screenshot({ path: screenshotPath('projects-board'), fullPage: true });
   await expectNoSeriousAxeViolations(page);
 
