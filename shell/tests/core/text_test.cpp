@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 
 namespace zobrin::platform {
 namespace {
@@ -10,7 +11,7 @@ namespace {
 TEST(ValidUtf8, ReplacesEachMaximalIllFormedSubpartOnce) {
   struct Case {
     std::string_view input;
-    std::string_view expected;
+    std::string expected;  // owned: several are built from kBad below
   };
   constexpr std::string_view kBad = "\xEF\xBF\xBD";
   const std::array cases{
