@@ -1,6 +1,6 @@
 import { screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { describe, expect, it } from 'vitest';
+import { beforeAll, describe, expect, it } from 'vitest';
 import { type FakeServer, installFakeFetch } from '../../test/fake-fetch';
 import { renderAppAt, serveSignedIn } from '../../test/render-app';
 
@@ -34,6 +34,11 @@ async function addOneMore() {
 }
 
 describe('the capacity dialog', { timeout: 60_000 }, () => {
+  // The home page is loaded on demand; loading it once here keeps its first transform out of the tests' waits.
+  beforeAll(async () => {
+    await import('../../core/pages/on-demand/home');
+  }, 120_000);
+
   it('adds the 26th item over the limit', async () => {
     const server = serveFullPlate();
     renderAppAt('/w/acme');
