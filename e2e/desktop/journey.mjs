@@ -277,14 +277,14 @@ async function waitForPanelToFitCard(panel, name) {
 const TOAST_CORNER = '480x300+800+500';
 
 /**
- * The quick panel's chosen mode, read from its tab row in a panel screenshot: the chosen tab has a grey-blue
- * background (226, 232, 240) where the others are white. @param {string} file
+ * The quick panel's chosen mode, read from its tab row in a panel screenshot: the chosen tab has the kit's
+ * selected grey-blue background (222, 228, 236) where the others are white. @param {string} file
  */
 async function chosenTab(file) {
   const tabs = /** @type {const} */ ([['add-plate', '28,40'], ['start-session', '138,40'], ['stop-session', '255,40']]);
   for (const [mode, point] of tabs) {
     const pixel = await output('convert', [file, '-format', `%[pixel:p{${point}}]`, 'info:']);
-    if (pixel.trim() === 'srgb(226,232,240)') return mode;
+    if (pixel.trim() === 'srgb(222,228,236)') return mode;
   }
   return 'none';
 }
