@@ -153,7 +153,10 @@ test('the quick page starts and stops a session that the main window follows', a
   await note.fill('Numbers checked');
   await note.press('Enter');
   await expect(mainBar.bar).toHaveCount(0);
-  const response = await request.get(`/v1/sessions/${running.session_id}`, { headers: { Authorization: `Bearer ${returningUser.accessToken}` } });
-  expect(((await response.json()) as { data: ServerSession }).data).toMatchObject({ state: 'closed', closing_note: 'Numbers checked' });
+  // The main window may follow the close before the panel's stop call has finished writing its note.
+  await expect.poll(async () => {
+    const response = await request.get(`/v1/sessions/${running.session_id}`, { headers: { Authorization: `Bearer ${returningUser.accessToken}` } });
+    return ((await response.json()) as { data: ServerSession }).data;
+  }).toMatchObject({ state: 'closed', closing_note: 'Numbers checked' });
   await context.close();
 });
