@@ -123,13 +123,13 @@ describe('GET /reports/team, /reports/flow, /reports/capacity, /reports/estimati
   });
 
   it('compares a plate estimate with every session spent on the item', async () => {
-    const item = (await t.call('POST', '/v1/plate', { token: owner.access_token, body: { entity_type: 'note', title: 'Draft spec', weight_min: 30, plate_date: '2026-02-20' } })).json.data;
+    const item = (await t.call('POST', '/v1/plate', { token: owner.access_token, body: { entity_type: 'note', title: 'Draft proposal', weight_min: 30, plate_date: '2026-02-20' } })).json.data;
     const db = t.app.services.db;
     const mine = { actor_id: owner.actor_id, workspace_id: owner.workspace_id, plate_item_id: item.plate_item_id };
     insertSession(db, { ...mine, started_at: '2026-02-20T09:00:00.000Z', closed_at: '2026-02-20T09:25:00.000Z' });
     insertSession(db, { ...mine, started_at: '2026-02-21T09:00:00.000Z', closed_at: '2026-02-21T09:20:00.000Z' });
     const answer = await report(owner, `estimation/items?${RANGE}`);
-    expect(answer.json.data.items).toEqual([expect.objectContaining({ title: 'Draft spec', estimated_min: 30, actual_min: 45, deviation_min: 15, session_count: 2 })]);
+    expect(answer.json.data.items).toEqual([expect.objectContaining({ title: 'Draft proposal', estimated_min: 30, actual_min: 45, deviation_min: 15, session_count: 2 })]);
     expect(answer.json.data.summary).toMatchObject({ count: 1, mean_deviation_min: 15, over_count: 1, under_count: 0 });
   });
 });
