@@ -17,7 +17,17 @@ beforeEach(() => {
   server = installFakeFetch();
   serveSignedIn(server);
   serveSessions(server, null);
-  server.on('GET', '/v1/plate', { body: { data: { today: [{ plate_item_id: 'pl1', title: 'Budget review', status: 'active', entity_type: 'note' }] } } });
+  server.on('GET', '/v1/plate', {
+    body: {
+      data: {
+        today: [{ plate_item_id: 'pl1', title: 'Budget review', status: 'active', entity_type: 'note', position: 0 }],
+        capacity: { available_min: 480, plate_capacity: 25 },
+        carry_forward: { pending_dates: [] },
+        future: [],
+        history: [],
+      },
+    },
+  });
   server.on('GET', '/v1/sessions/suggestions?limit=10', { body: { data: [suggestion(1), suggestion(2)] } });
 });
 
