@@ -46,6 +46,11 @@ const SETTINGS_PAGES: ReadonlyArray<[path: string, title: string]> = [
   ['danger', 'Danger Zone'],
 ];
 
+/** Settings pages that have landed, by path; the others show their "coming soon" card. */
+const SETTINGS_ELEMENTS: Readonly<Record<string, ReactNode>> = {
+  notifications: onDemand(<pages.NotificationSettingsPage />),
+};
+
 /**
  * The route table. The router ranks routes by specificity, so order here is for the reader: public pages,
  * the signed-in workspace tree under `/w/:slug`, the operator console, and the prefixing fallback.
@@ -107,7 +112,7 @@ export function AppRoutes() {
               <Route path="settings" element={<SettingsLayout />}>
                 <Route index element={<Navigate to="profile" replace />} />
                 {SETTINGS_PAGES.map(([path, title]) => (
-                  <Route key={path} path={path} element={path === 'notifications' ? onDemand(<pages.NotificationSettingsPage />) : soon(title)} />
+                  <Route key={path} path={path} element={SETTINGS_ELEMENTS[path] ?? soon(title)} />
                 ))}
               </Route>
               <Route path="*" element={<NotFoundPage />} />
