@@ -62,6 +62,14 @@ const GROUP_KEYS: Record<Exclude<GroupBy, 'tag'>, { key: string; label: string; 
   week: { key: "date(c.day, '-6 days', 'weekday 1')", label: "date(c.day, '-6 days', 'weekday 1')" },
 };
 
+export interface MoneyRow {
+  key: string | null;
+  billable_minutes: number;
+  cost_minor: number | null;
+  billable_minor: number | null;
+  currency: string | null;
+}
+
 export interface SummaryRows {
   groups: GroupRow[];
   days: DayRow[];
@@ -114,7 +122,7 @@ export class ReportsRepository {
       day = `, date(s.started_at, ${cases.length === 1 ? '@modifier0' : `CASE ${cases.join(' ')} END`}) AS day`;
     }
     const sql = `WITH counted AS (SELECT s.session_id, s.actor_id, s.goal_id, s.project_id, s.started_at, s.user_tags_json,
-      s.estimated_duration_min, s.plate_item_id, ${MINUTES_SQL} AS minutes, ${INTENTIONAL_SQL} AS intentional,
+      s.estimated_duration_min, s.plate_item_id, s.cost_rate_minor, s.bill_rate_minor, s.rate_currency, ${MINUTES_SQL} AS minutes, ${INTENTIONAL_SQL} AS intentional,
       (s.goal_inferred_at IS NOT NULL) AS inferred${day}
       FROM sessions s WHERE ${clauses.join(' AND ')})`;
     return { sql, params };
@@ -153,6 +161,24 @@ export class ReportsRepository {
       days: [...days.entries()].sort(([a], [b]) => a.localeCompare(b)).map(([day, sums]) => ({ day, total_minutes: sums.total_minutes, intentional_minutes: sums.intentional_minutes })),
       totals: { total_minutes: totals.total_minutes, intentional_minutes: totals.intentional_minutes, reactive_minutes: totals.reactive_minutes, session_count: totals.session_count },
     };
+  }
+
+  /**
+   * Money per group from the rates stamped on each entry: minutes × hourly rate, in minor units. A group whose
+   * entries carry two currencies has no single sum, so its money is left out.
+   */
+  money(filter: ReportFilter, groupBy: GroupBy): MoneyRow[] {
+    const { sql, params } = this.counted(filter, groupBy === 'day' || groupBy === 'week');
+    const sums = `SUM(CASE WHEN c.bill_rate_minor IS NOT NULL THEN c.minutes ELSE 0 END) AS billable_minutes,
+      ROUND(SUM(c.minutes * c.cost_rate_minor) / 60.0) AS cost_minor, ROUND(SUM(c.minutes * c.bill_rate_minor) / 60.0) AS billable_minor,
+      CASE WHEN COUNT(DISTINCT c.rate_currency) = 1 THEN MIN(c.rate_currency) END AS currency`;
+    const rated = 'WHERE c.rate_currency IS NOT NULL';
+    if (groupBy === 'tag') {
+      return this.db.prepare(`${sql} SELECT t.value AS key, ${sums} FROM counted c, json_each(c.user_tags_json) t ${rated} GROUP BY t.value
+        UNION ALL SELECT NULL, ${sums} FROM counted c ${rated} AND json_array_length(c.user_tags_json) = 0 HAVING COUNT(*) > 0`).all(params) as MoneyRow[];
+    }
+    const { key, join = '' } = GROUP_KEYS[groupBy];
+    return this.db.prepare(`${sql} SELECT ${key} AS key, ${sums} FROM counted c ${join} ${rated} GROUP BY ${key}`).all(params) as MoneyRow[];
   }
 
   /** Per member: time split and how their estimated sessions compared with what they took. */
