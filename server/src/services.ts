@@ -65,6 +65,8 @@ import { AbsencesRepository } from './areas/time-off/absences-repository.js';
 import { TimeOffService } from './areas/time-off/time-off-service.js';
 import { RateCardsRepository } from './areas/rates/rate-cards-repository.js';
 import { RateCardsService } from './areas/rates/rate-cards-service.js';
+import { WorkflowsRepository } from './areas/workflows/workflows-repository.js';
+import { WorkflowsService } from './areas/workflows/workflows-service.js';
 
 const HOUR_MS = 60 * 60 * 1000;
 const DAY_MS = 24 * HOUR_MS;
@@ -146,6 +148,7 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   const absences = new AbsencesRepository(db);
   const timeOffService = new TimeOffService({ clock, absences, workspaces });
   const rateCardsService = new RateCardsService({ db, clock, rates: new RateCardsRepository(db), users, workspaces });
+  const workflowsService = new WorkflowsService({ clock, teams, workflows: new WorkflowsRepository(db) });
   const sessionsService = new SessionsService({
     db, clock, sessions, plate, tasks, goals, projects, jobs, inferenceDelayMs: config.inferenceDelayMs, rates: rateCardsService,
   });
@@ -198,6 +201,6 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
     notifications, notificationPreferences, notificationHub, streamTickets, notificationsService,
     reminders, remindersService, focusService, sessionTimesService, insightsService,
     sessionsListingService, sessionCorrectionsService, reportsService, dayTimelineService,
-    timeOffService, rateCardsService,
+    timeOffService, rateCardsService, workflowsService,
   };
 }

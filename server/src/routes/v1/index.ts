@@ -42,6 +42,7 @@ import reminderRoutes from './reminders/index.js';
 import sessionTimesRoutes from './sessions/times.js';
 import absenceRoutes from './absences/index.js';
 import rateCardRoutes from './rate-cards/index.js';
+import workflowRoutes from './workflows/index.js';
 
 /** Every /v1 area; each folder mirrors its URL. */
 export default async function v1Routes(app: FastifyInstance): Promise<void> {
@@ -88,4 +89,5 @@ export default async function v1Routes(app: FastifyInstance): Promise<void> {
   await app.register(reportRoutes);
   await app.register(absenceRoutes);
   await app.register(rateCardRoutes);
+  await app.register(workflowRoutes);
 }
