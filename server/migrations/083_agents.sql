@@ -34,3 +34,6 @@ CREATE TABLE agent_budget_alerts (
   notified_at TEXT NOT NULL,
   PRIMARY KEY (workspace_id, budget_key, month)
 );
+
+-- Deactivating an agent revokes every token of its actor at once.
+CREATE INDEX token_families_by_actor ON token_families(actor_id);

@@ -67,6 +67,8 @@ import { RateCardsRepository } from './areas/rates/rate-cards-repository.js';
 import { RateCardsService } from './areas/rates/rate-cards-service.js';
 import { WorkflowsRepository } from './areas/workflows/workflows-repository.js';
 import { WorkflowsService } from './areas/workflows/workflows-service.js';
+import { AgentsRepository } from './areas/agents/agents-repository.js';
+import { AgentsService } from './areas/agents/agents-service.js';
 
 const HOUR_MS = 60 * 60 * 1000;
 const DAY_MS = 24 * HOUR_MS;
@@ -168,6 +170,7 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   const notificationHub = new NotificationHub();
   const streamTickets = new StreamTickets(clock);
   const notificationsService = new NotificationsService({ clock, notifications, preferences: notificationPreferences, dnd, hub: notificationHub });
+  const agentsService = new AgentsService({ clock, agents: new AgentsRepository(db), tokens, notifications: notificationsService });
   const remindersService = new RemindersService({ db, clock, reminders, jobs, sessions, tasks, plate, notifications: notificationsService });
   const focusService = new FocusService({ db, clock, focus, dnd, sessions, plate });
   const sessionTimesService = new SessionTimesService({ db, clock, sessions, times: new SessionTimesRepository(db) });
@@ -201,6 +204,6 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
     notifications, notificationPreferences, notificationHub, streamTickets, notificationsService,
     reminders, remindersService, focusService, sessionTimesService, insightsService,
     sessionsListingService, sessionCorrectionsService, reportsService, dayTimelineService,
-    timeOffService, rateCardsService, workflowsService,
+    timeOffService, rateCardsService, workflowsService, agentsService,
   };
 }

@@ -43,6 +43,7 @@ import sessionTimesRoutes from './sessions/times.js';
 import absenceRoutes from './absences/index.js';
 import rateCardRoutes from './rate-cards/index.js';
 import workflowRoutes from './workflows/index.js';
+import agentRoutes from './agents/index.js';
 
 /** Every /v1 area; each folder mirrors its URL. */
 export default async function v1Routes(app: FastifyInstance): Promise<void> {
@@ -90,4 +91,5 @@ export default async function v1Routes(app: FastifyInstance): Promise<void> {
   await app.register(absenceRoutes);
   await app.register(rateCardRoutes);
   await app.register(workflowRoutes);
+  await app.register(agentRoutes);
 }
