@@ -194,6 +194,14 @@ export class ReportsRepository {
       .all(params) as ({ actor_id: string; display_name: string; role: string; estimated_session_count: number; estimated_minutes: number; estimated_actual_minutes: number } & GroupRow)[];
   }
 
+  /** Model spend each agent reported in the range, in millionths of a US dollar. */
+  agentCosts(filter: ReportFilter): Map<string, number> {
+    const rows = this.db
+      .prepare('SELECT actor_id, SUM(cost_micros) AS micros FROM agent_usage WHERE workspace_id = ? AND occurred_at >= ? AND occurred_at < ? GROUP BY actor_id')
+      .all(filter.workspaceId, filter.start, filter.end) as { actor_id: string; micros: number }[];
+    return new Map(rows.map((row) => [row.actor_id, row.micros]));
+  }
+
   /** Minutes per person and target (project or goal), for the contribution flow. */
   flow(filter: ReportFilter, target: 'project' | 'goal') {
     const { sql, params } = this.counted(filter);

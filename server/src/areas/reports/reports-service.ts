@@ -144,8 +144,10 @@ export class ReportsService {
 
   team(member: MemberRow, workspace: WorkspaceRow, query: ReportQuery) {
     if (!isManager(member)) throw forbidden('Team reports are for owners and admins');
-    const rows = this.deps.reports.byMember(this.filter(member, workspace, query, null));
+    const filter = this.filter(member, workspace, query, null);
+    const rows = this.deps.reports.byMember(filter);
     const people = rows.filter((row) => row.role !== 'agent');
+    const agentCosts = this.deps.reports.agentCosts(filter);
     return {
       members: people.map((row) => ({
         actor_id: row.actor_id,
@@ -159,7 +161,7 @@ export class ReportsService {
         actual_minutes: row.estimated_actual_minutes,
         avg_deviation_min: row.estimated_session_count > 0 ? (row.estimated_actual_minutes - row.estimated_minutes) / row.estimated_session_count : 0,
       })),
-      agents: rows.filter((row) => row.role === 'agent').map((row) => ({ actor_id: row.actor_id, name: row.display_name, runs: row.session_count, cost_usd: 0 })),
+      agents: rows.filter((row) => row.role === 'agent').map((row) => ({ actor_id: row.actor_id, name: row.display_name, runs: row.session_count, cost_usd: (agentCosts.get(row.actor_id) ?? 0) / 1_000_000 })),
     };
   }
 

@@ -50,6 +50,8 @@ describe('agent tokens', () => {
     const listed = (await call(owner.access_token, 'GET', '/agents')).json.data.find((a: { actor_id: string }) => a.actor_id === agent.actor_id);
     expect(listed).toMatchObject({ month_cost_usd: 0.5, total_cost_usd: 0.5, total_tokens: 1200 });
     expect(listed.last_seen_at).not.toBeNull();
+    const team = (await call(owner.access_token, 'GET', '/reports/team?from=2026-03-01&to=2026-03-03')).json.data;
+    expect(team.agents).toEqual([{ actor_id: agent.actor_id, name: 'Bot reporter', runs: 1, cost_usd: 0.5 }]);
 
     expect((await call(owner.access_token, 'DELETE', `/agents/${agent.actor_id}`)).status).toBe(204);
     expect((await call(agent.token, 'POST', '/sessions', { intent_text: 'Again' })).status).toBe(401);

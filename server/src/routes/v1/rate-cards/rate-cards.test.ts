@@ -116,6 +116,16 @@ describe('stamping and back-dating', () => {
     expect(summary.json.data.groups).toEqual([expect.objectContaining({ key: otherProjectId, cost_minor: 14000, currency: 'USD', billable_minutes: 0, billable_minor: null })]);
   });
 
+  it('never re-targets a card', async () => {
+    const card = (await create({ cost_rate_minor: 100 })).json.data;
+    const answer = await t.call('PATCH', `/v1/rate-cards/${card.rate_card_id}`, {
+      token: owner.access_token, body: { currency: 'USD', effective_from: '2026-01-01', cost_rate_minor: 100, actor_id: member.actor_id },
+    });
+    expect(answer.status).toBe(400);
+    expect((await t.call('GET', '/v1/rate-cards', { token: owner.access_token })).json.data.find((c: { rate_card_id: string }) => c.rate_card_id === card.rate_card_id).actor_id).toBeNull();
+    await t.call('DELETE', `/v1/rate-cards/${card.rate_card_id}`, { token: owner.access_token });
+  });
+
   it('keeps the money on entries when their card is deleted', async () => {
     await removeAll();
     const rows = t.app.services.db.prepare("SELECT cost_rate_minor, rate_card_id FROM sessions WHERE rate_currency = 'EUR'").all();
