@@ -3,8 +3,8 @@ import type { Db } from '../../infra/database.js';
 export interface TeamMemberRow {
   actor_id: string;
   display_name: string;
-  /** null for an agent, which has no mailbox. */
-  email: string | null;
+  /** Empty for an agent, which has no mailbox. */
+  email: string;
   role: string;
   avatar_url: string | null;
   actor_type: 'user' | 'agent';
@@ -33,7 +33,7 @@ export class TeamRepository {
   constructor(db: Db) {
     this.stmt = {
       members: db.prepare(
-        `SELECT m.actor_id, u.display_name, CASE WHEN m.role = 'agent' THEN NULL ELSE u.email END AS email, m.role, u.avatar_url,
+        `SELECT m.actor_id, u.display_name, CASE WHEN m.role = 'agent' THEN '' ELSE u.email END AS email, m.role, u.avatar_url,
              CASE WHEN m.role = 'agent' THEN 'agent' ELSE 'user' END AS actor_type
            FROM members m JOIN users u ON u.user_id = m.user_id
           WHERE m.workspace_id = ? AND m.is_active = 1
