@@ -7,6 +7,10 @@ export interface TeamMemberRow {
   email: string;
   role: string;
   avatar_url: string | null;
+}
+
+/** A member as the members list answers it: a person or an agent. */
+export interface TeamListRow extends TeamMemberRow {
   actor_type: 'user' | 'agent';
 }
 
@@ -63,8 +67,8 @@ export class TeamRepository {
     };
   }
 
-  members(workspaceId: string): TeamMemberRow[] {
-    return this.stmt.members.all(workspaceId) as TeamMemberRow[];
+  members(workspaceId: string): TeamListRow[] {
+    return this.stmt.members.all(workspaceId) as TeamListRow[];
   }
 
   activity(workspaceId: string): TeamActivityRow[] {
