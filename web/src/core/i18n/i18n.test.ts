@@ -17,7 +17,7 @@ describe('application tables', () => {
     expect(leafKeys(es)).toEqual(keys);
     const perGroup = Object.fromEntries(Object.entries(en).map(([group, table]) => [group, leafKeys(table).length]));
     expect(perGroup).toEqual({
-      common: 23, nav: 16, sidebar: 6, settingsNav: 28, settingsProfile: 56,
+      common: 24, nav: 16, sidebar: 6, settingsNav: 28, settingsProfile: 56,
       statusBar: 37, statusBarPrefs: 8, dashboard: 53, smartHeader: 78,
     });
   });
