@@ -59,6 +59,7 @@ export {
   Send,
   Settings,
   SlidersHorizontal,
+  SmilePlus,
   Sparkles,
   Square,
   StickyNote,
