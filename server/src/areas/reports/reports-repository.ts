@@ -1,5 +1,6 @@
 import type { Db } from '../../infra/database.js';
 import { offsetSegments } from '../../infra/zone-offsets.js';
+import type { TeamNode } from './capacity-teams.js';
 
 export type GroupBy = 'goal' | 'project' | 'client' | 'tag' | 'member' | 'team' | 'day' | 'week';
 
@@ -242,6 +243,15 @@ export class ReportsRepository {
         WHERE workspace_id = ? AND plate_date BETWEEN ? AND ? AND weight_min IS NOT NULL GROUP BY actor_id`)
       .all(workspaceId, fromDate, toDate) as { actor_id: string; minutes: number }[];
     return new Map(rows.map((row) => [row.actor_id, row.minutes]));
+  }
+
+  /** The workspace's teams and who belongs to which, for capacity by team. */
+  teamsWithMembers(workspaceId: string) {
+    const teams = this.db.prepare('SELECT team_id, name, parent_team_id FROM teams WHERE workspace_id = ? ORDER BY name').all(workspaceId) as TeamNode[];
+    const memberships = this.db
+      .prepare('SELECT tm.team_id, tm.actor_id FROM team_members tm JOIN teams t ON t.team_id = tm.team_id WHERE t.workspace_id = ?')
+      .all(workspaceId) as { team_id: string; actor_id: string }[];
+    return { teams, memberships };
   }
 
   /** The active people (not agents) of a workspace with their working hours. */

@@ -3,6 +3,7 @@ import { clockMinutes } from '../../infra/local-time.js';
 import type { UsersRepository } from '../accounts/users-repository.js';
 import type { MemberRow, WorkspaceRow, WorkspacesRepository } from '../workspaces/workspaces-repository.js';
 import { availabilityOf } from '../time-off/availability.js';
+import { teamCapacity } from './capacity-teams.js';
 import type { AbsencesRepository } from '../time-off/absences-repository.js';
 import type { GroupBy, GroupRow, MoneyRow, ReportFilter, ReportsRepository } from './reports-repository.js';
 import { dayRangeInstants, viewerZone } from './viewer-zone.js';
@@ -191,6 +192,7 @@ export class ReportsService {
         absence_minutes,
       };
     });
+    const { teams, memberships } = reports.teamsWithMembers(member.workspace_id);
     const sum = (key: 'available_minutes' | 'committed_minutes' | 'tracked_minutes' | 'absence_minutes') => people.reduce((total, person) => total + person[key], 0);
     const available = sum('available_minutes');
     return {
@@ -203,7 +205,7 @@ export class ReportsService {
         committed_pct: Math.round(ratio(sum('committed_minutes'), available) * 100),
         tracked_pct: Math.round(ratio(sum('tracked_minutes'), available) * 100),
       },
-      teams: [],
+      teams: teamCapacity(teams, memberships, people),
       people,
     };
   }

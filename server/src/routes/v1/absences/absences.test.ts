@@ -117,3 +117,20 @@ describe('DELETE /absences/:id', () => {
     expect((await t.call('DELETE', `/v1/absences/${closure.absence_id}`, { token: owner.access_token })).status).toBe(404);
   });
 });
+
+describe('capacity by team', () => {
+  it('sums each team with the teams under it, counting a person once', async () => {
+    const post = async (path: string, body: unknown) => (await t.call('POST', `/v1${path}`, { token: owner.access_token, body })).json.data;
+    const company = (await post('/teams', { name: 'Company' })).team_id;
+    const design = (await post('/teams', { name: 'Design', parent_team_id: company })).team_id;
+    for (const who of [owner, colleague]) await post(`/teams/${company}/members`, { actor_id: who.actor_id });
+    for (const who of [member, colleague]) await post(`/teams/${design}/members`, { actor_id: who.actor_id });
+    await book(owner, { starts_on: '2026-03-04', ends_on: '2026-03-04', kind: 'holiday', actor_id: null });
+
+    const teams = (await t.call('GET', `/v1/reports/capacity?${WEEK}&scope=workspace`, { token: owner.access_token })).json.data.teams;
+    const byName = new Map(teams.map((team: { name: string }) => [team.name, team]));
+    // A closed Wednesday: eight hours for the owner and the colleague, four for the member.
+    expect(byName.get('Company')).toMatchObject({ parent_team_id: null, headcount: 3, absence_minutes: 480 + 480 + 240, available_minutes: 2400 * 2 + 1200 - 1200 });
+    expect(byName.get('Design')).toMatchObject({ parent_team_id: company, headcount: 2, absence_minutes: 720 });
+  });
+});
