@@ -73,13 +73,15 @@ test('a member-on-project rate prices the session in the reports', async ({ page
   await page.getByRole('option', { name: 'A member on one project' }).click();
   const create = dialog.getByRole('button', { name: 'Create rate card' });
   await expect(create).toBeDisabled();
-  await dialog.getByRole('combobox', { name: 'Member' }).click();
+  await dialog.getByRole('combobox', { name: 'Member' }).fill(user.displayName.slice(0, 6));
   await page.getByRole('option', { name: user.displayName }).click();
-  await dialog.getByRole('combobox', { name: 'Project' }).click();
+  await dialog.getByRole('combobox', { name: 'Project' }).fill('harb');
   await page.getByRole('option', { name: 'Harbour site' }).click();
   await dialog.getByLabel('Cost / hour').fill('62.5');
   // Back-dated a week: the session written before the card had no rate and is priced now.
   await dialog.getByLabel('In force from').fill(utcDate(Date.now() - 7 * DAY));
+  await expectNoSeriousAxeViolations(page, 'the rate-card dialog', '[role="dialog"]');
+  await page.screenshot({ path: screenshotPath('counting-rate-card-dialog') });
   await create.click();
   await expect(dialog).toBeHidden();
   const row = page.getByRole('row', { name: /on Harbour site/ });

@@ -5,6 +5,7 @@ import { useAuth } from '../../core/auth/auth-provider';
 import { dateInZone, deviceZone } from '../../core/dates/local-dates';
 import { Button, IconButton } from '../../core/ui/button';
 import { Card } from '../../core/ui/card';
+import { Combobox } from '../../core/ui/combobox';
 import { ConfirmDialog } from '../../core/ui/confirm-dialog';
 import { Dialog } from '../../core/ui/dialog';
 import { EmptyState } from '../../core/ui/empty-state';
@@ -47,6 +48,30 @@ function useTargets(): Targets {
     ]).then(([members, projects, clients, teams]) => setTargets({ members, projects, clients, teams }));
   }, []);
   return targets;
+}
+
+/** A searchable choice of one target: typing filters the names; editing the text after a pick drops the pick. */
+function TargetPicker({ label, placeholder, options, value, onChange }: { label: string; placeholder: string; options: Named; value: string; onChange: (value: string) => void }) {
+  const [text, setText] = useState(() => options.find((option) => option.value === value)?.label ?? '');
+  const word = text.trim().toLowerCase();
+  const matching = options.filter((option) => option.label.toLowerCase().includes(word));
+  return (
+    <Field label={label}>
+      <Combobox
+        options={matching}
+        inputValue={text}
+        placeholder={placeholder}
+        onInputChange={(next) => {
+          setText(next);
+          if (value) onChange('');
+        }}
+        onPick={(option) => {
+          setText(option.label);
+          onChange(option.value);
+        }}
+      />
+    </Field>
+  );
 }
 
 const TARGET_PICKERS = [
@@ -133,9 +158,7 @@ function RateCardDialog({ card, open, onOpenChange, targets, names, onSaved }: {
               <Select value={form.scope} onValueChange={(scope) => update({ scope: scope as RateScope })} options={SCOPES.map((entry) => ({ value: entry.scope, label: entry.label }))} />
             </Field>
             {TARGET_PICKERS.filter(([key]) => scopeInfo(form.scope).needs.includes(key)).map(([key, label, placeholder, list]) => (
-              <Field key={key} label={label}>
-                <Select value={form[key] || undefined} placeholder={placeholder} onValueChange={(value) => update({ [key]: value })} options={targets[list]} />
-              </Field>
+              <TargetPicker key={key} label={label} placeholder={placeholder} options={targets[list]} value={form[key]} onChange={(value) => update({ [key]: value })} />
             ))}
           </>
         )}
