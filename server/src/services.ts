@@ -61,6 +61,14 @@ import { RemindersRepository } from './areas/reminders/reminders-repository.js';
 import { RemindersService } from './areas/reminders/reminders-service.js';
 import { SessionTimesRepository } from './areas/sessions/session-times-repository.js';
 import { SessionTimesService } from './areas/sessions/session-times-service.js';
+import { AbsencesRepository } from './areas/time-off/absences-repository.js';
+import { TimeOffService } from './areas/time-off/time-off-service.js';
+import { RateCardsRepository } from './areas/rates/rate-cards-repository.js';
+import { RateCardsService } from './areas/rates/rate-cards-service.js';
+import { WorkflowsRepository } from './areas/workflows/workflows-repository.js';
+import { WorkflowsService } from './areas/workflows/workflows-service.js';
+import { AgentsRepository } from './areas/agents/agents-repository.js';
+import { AgentsService } from './areas/agents/agents-service.js';
 
 const HOUR_MS = 60 * 60 * 1000;
 const DAY_MS = 24 * HOUR_MS;
@@ -139,8 +147,12 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   const invitesService = new InvitesService({ db, config, clock, invites, workspaces, mailer, quotas });
   const inferenceService = new InferenceService(sessions, clock);
   jobs.handle(INFER_CONTEXT_JOB, (payload) => inferenceService.runJob(payload as InferContextPayload));
+  const absences = new AbsencesRepository(db);
+  const timeOffService = new TimeOffService({ clock, absences, workspaces });
+  const rateCardsService = new RateCardsService({ db, clock, rates: new RateCardsRepository(db), users, workspaces });
+  const workflowsService = new WorkflowsService({ clock, teams, workflows: new WorkflowsRepository(db) });
   const sessionsService = new SessionsService({
-    db, clock, sessions, plate, tasks, goals, projects, jobs, inferenceDelayMs: config.inferenceDelayMs,
+    db, clock, sessions, plate, tasks, goals, projects, jobs, inferenceDelayMs: config.inferenceDelayMs, rates: rateCardsService,
   });
   const plateService = new PlateService({ db, clock, plate, tasks, goals, projects, sessions, users });
   const platePlanningService = new PlatePlanningService({ db, clock, plate, planning: new PlatePlanningRepository(db), plateService });
@@ -158,12 +170,13 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   const notificationHub = new NotificationHub();
   const streamTickets = new StreamTickets(clock);
   const notificationsService = new NotificationsService({ clock, notifications, preferences: notificationPreferences, dnd, hub: notificationHub });
+  const agentsService = new AgentsService({ clock, agents: new AgentsRepository(db), tokens, notifications: notificationsService });
   const remindersService = new RemindersService({ db, clock, reminders, jobs, sessions, tasks, plate, notifications: notificationsService });
   const focusService = new FocusService({ db, clock, focus, dnd, sessions, plate });
   const sessionTimesService = new SessionTimesService({ db, clock, sessions, times: new SessionTimesRepository(db) });
   const insightsService = new InsightsService({ clock, insights });
   const sessionsListingService = new SessionsListingService({ clock, listing: new SessionsListingRepository(db), users, workspaces });
-  const reportsService = new ReportsService({ reports: new ReportsRepository(db), users, workspaces });
+  const reportsService = new ReportsService({ reports: new ReportsRepository(db), users, workspaces, absences });
   const dayTimelineService = new DayTimelineService({ db, clock, sessions, users, workspaces });
   const sessionCorrectionsService = new SessionCorrectionsService({ clock, sessions, corrections: new SessionCorrectionsRepository(db) });
 
@@ -191,5 +204,6 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
     notifications, notificationPreferences, notificationHub, streamTickets, notificationsService,
     reminders, remindersService, focusService, sessionTimesService, insightsService,
     sessionsListingService, sessionCorrectionsService, reportsService, dayTimelineService,
+    timeOffService, rateCardsService, workflowsService, agentsService,
   };
 }

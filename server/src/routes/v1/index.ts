@@ -40,6 +40,10 @@ import notificationPreferenceRoutes from './me/notification-preferences.js';
 import notificationRoutes from './notifications/index.js';
 import reminderRoutes from './reminders/index.js';
 import sessionTimesRoutes from './sessions/times.js';
+import absenceRoutes from './absences/index.js';
+import rateCardRoutes from './rate-cards/index.js';
+import workflowRoutes from './workflows/index.js';
+import agentRoutes from './agents/index.js';
 
 /** Every /v1 area; each folder mirrors its URL. */
 export default async function v1Routes(app: FastifyInstance): Promise<void> {
@@ -84,4 +88,8 @@ export default async function v1Routes(app: FastifyInstance): Promise<void> {
   await app.register(insightRoutes);
   await app.register(sessionListingRoutes);
   await app.register(reportRoutes);
+  await app.register(absenceRoutes);
+  await app.register(rateCardRoutes);
+  await app.register(workflowRoutes);
+  await app.register(agentRoutes);
 }

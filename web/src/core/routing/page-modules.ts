@@ -40,4 +40,8 @@ export const GoalsPage = onDemand(() => import('../../features/goals/goals-page'
 export const GoalPage = onDemand(() => import('../../features/goals/goal-page'), 'GoalPage');
 export const ProjectsPage = onDemand(() => import('../../features/projects/projects-page'), 'ProjectsPage');
 export const ProjectPage = onDemand(() => import('../../features/projects/project-page'), 'ProjectPage');
+export const TimeOffPage = onDemand(() => import('../../features/time-off/time-off-page'), 'TimeOffPage');
+export const RateCardsPage = onDemand(() => import('../../features/rate-cards/rate-cards-page'), 'RateCardsPage');
+export const AgentsPage = onDemand(() => import('../../features/agents/agents-page'), 'AgentsPage');
+export const TeamsPage = onDemand(() => import('../../features/team-workflows/teams-page'), 'TeamsPage');
 export const OnboardingPage = onDemand(() => import('../../features/onboarding/onboarding-page'), 'OnboardingPage');

@@ -7,6 +7,7 @@ export {
   ArrowRight,
   AtSign,
   Bell,
+  Bot,
   BellOff,
   CalendarDays,
   Check,
