@@ -40,6 +40,10 @@ import notificationPreferenceRoutes from './me/notification-preferences.js';
 import notificationRoutes from './notifications/index.js';
 import reminderRoutes from './reminders/index.js';
 import sessionTimesRoutes from './sessions/times.js';
+import documentRoutes from './documents/index.js';
+import documentFolderRoutes from './documents/folders.js';
+import documentLiveRoutes from './documents/live.js';
+import storageRoutes from './storage/index.js';
 
 /** Every /v1 area; each folder mirrors its URL. */
 export default async function v1Routes(app: FastifyInstance): Promise<void> {
@@ -84,4 +88,8 @@ export default async function v1Routes(app: FastifyInstance): Promise<void> {
   await app.register(insightRoutes);
   await app.register(sessionListingRoutes);
   await app.register(reportRoutes);
+  await app.register(documentRoutes);
+  await app.register(documentFolderRoutes);
+  await app.register(documentLiveRoutes);
+  await app.register(storageRoutes);
 }
