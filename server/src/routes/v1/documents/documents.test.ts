@@ -175,3 +175,14 @@ describe('POST /documents/{id}/extract-tasks', () => {
     expect(typeof reply.json.data.assistant_message).toBe('string');
   });
 });
+
+describe('comments anchored to a passage of a document', () => {
+  it('keep the quoted text and where it stood', async () => {
+    const document = await newDocument({ title: 'Commented' });
+    const posted = await call('POST', '/comments', { entity_type: 'document', entity_id: document.document_id, content: 'Why?', anchor: { from: 3, to: 8, text: 'hello' } });
+    expect(posted.status).toBe(201);
+    const listed = (await call('GET', `/comments?entity_type=document&entity_id=${document.document_id}`)).json.data;
+    expect(listed[0].anchor).toEqual({ text: 'hello', from: 3, to: 8 });
+    expect((await call('POST', '/comments', { entity_type: 'document', entity_id: document.document_id, content: 'x', anchor: { from: -1, text: 'a' } })).status).toBe(400);
+  });
+});
