@@ -104,9 +104,9 @@ export function DocumentsLayout() {
       </header>
       <div className="documents-layout__body">
         {!narrow && !collapsed && <aside className="documents-layout__explorer">{explorer}</aside>}
-        <main className="documents-layout__content">
+        <div className="documents-layout__content">
           <Outlet context={{ folders, explorerDocuments, selectedFolderId, refresh } satisfies DocumentsSection} />
-        </main>
+        </div>
       </div>
       {narrow && (
         <Sheet open={sheetOpen} onOpenChange={setSheetOpen} title="Folders" side="left">

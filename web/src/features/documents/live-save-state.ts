@@ -21,6 +21,7 @@ export interface LiveSocketProbe {
  */
 export class LiveSaveState {
   private state: LiveSaveSnapshot = { status: 'offline', lastSavedAt: null };
+
   private timer: ReturnType<typeof setTimeout> | null = null;
 
   constructor(
@@ -64,6 +65,8 @@ export class LiveSaveState {
   }
 
   private set(state: LiveSaveSnapshot): void {
+    // Every keystroke asks for "saving"; only a real change is passed on.
+    if (state.status === this.state.status && state.lastSavedAt === this.state.lastSavedAt) return;
     this.state = state;
     this.onChange(state);
   }
