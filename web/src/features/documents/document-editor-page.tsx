@@ -167,11 +167,24 @@ function DocumentEditor({ document, folders, members, live, userName, generation
 
   const fallbackRef = useRef(fallbackActive);
   fallbackRef.current = fallbackActive;
+  const seeding = useRef(false);
+  const [editorReady, setEditorReady] = useState(false);
+
+  // Saving through requests before the live copy ever arrived: the editor starts from the stored text, and the
+  // live copy is never merged into it later (the page starts afresh from the server once sync is back).
+  useEffect(() => {
+    const editor = editorRef.current;
+    if (!fallbackActive || session.synced || !editorReady || !editor || fallbackUsed) return;
+    seeding.current = true;
+    editor.commands.setContent(document.content as object);
+    seeding.current = false;
+    setFallbackUsed(true);
+  }, [fallbackActive, session.synced, editorReady, fallbackUsed, document.content]);
 
   // Local changes go to the fallback saver while it is in charge.
   useEffect(() => {
     const onUpdate = (_update: Uint8Array, origin: unknown) => {
-      if (origin !== session.connection && fallbackRef.current) saver.changed();
+      if (origin !== session.connection && fallbackRef.current && !seeding.current) saver.changed();
     };
     session.doc.on('update', onUpdate);
     return () => session.doc.off('update', onUpdate);
@@ -258,6 +271,7 @@ function DocumentEditor({ document, folders, members, live, userName, generation
   const onReady = useCallback(
     (editor: Editor) => {
       editorRef.current = editor;
+      setEditorReady(true);
       setWordCount(wordCountOf(editor.getText()));
       showCommentAnchors(editor, anchors);
     },
