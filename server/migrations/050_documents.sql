@@ -33,8 +33,8 @@ CREATE TABLE documents (
   created_at TEXT NOT NULL,
   updated_at TEXT NOT NULL
 );
-CREATE INDEX documents_by_workspace ON documents(workspace_id, archived, updated_at);
-CREATE INDEX documents_by_project ON documents(workspace_id, project_id, archived, updated_at) WHERE project_id IS NOT NULL;
+CREATE INDEX documents_by_workspace ON documents(workspace_id, archived, pinned, updated_at);
+CREATE INDEX documents_by_project ON documents(workspace_id, project_id, archived, pinned, updated_at) WHERE project_id IS NOT NULL;
 CREATE INDEX documents_by_folder ON documents(folder_id) WHERE folder_id IS NOT NULL;
 CREATE INDEX documents_with_unsnapshotted_edits ON documents(last_snapshot_at) WHERE edits_since_snapshot > 0;
 

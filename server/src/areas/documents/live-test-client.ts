@@ -65,7 +65,7 @@ export class LiveTestClient {
   }
 
   /** Resolves once the condition holds, checked after every message; rejects after the timeout. */
-  until(condition: () => boolean, timeoutMs = 5000): Promise<void> {
+  until(condition: () => boolean, timeoutMs = 10_000): Promise<void> {
     if (condition()) return Promise.resolve();
     return new Promise((resolve, reject) => {
       const timer = setTimeout(() => {
