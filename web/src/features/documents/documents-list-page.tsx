@@ -7,7 +7,7 @@ import { Button, IconButton } from '../../core/ui/button';
 import { Dialog } from '../../core/ui/dialog';
 import { EmptyState } from '../../core/ui/empty-state';
 import { Field, TextInput } from '../../core/ui/field';
-import { FileText, MoreHorizontal, Pin, Search } from '../../core/ui/icons';
+import { FileText, MoreHorizontal, Pin } from '../../core/ui/icons';
 import { Menu, MenuItem, MenuSeparator } from '../../core/ui/menu';
 import { Select } from '../../core/ui/select';
 import { LoadingRegion, Skeleton } from '../../core/ui/skeleton';
@@ -129,15 +129,16 @@ export function DocumentsListPage() {
     <div className="documents-index">
       <div className="documents-index__filters">
         <Field label="Search documents" hideLabel>
-          <TextInput type="search" placeholder="Search documents or author..." value={query} onChange={(event) => setQuery(event.target.value)} aria-describedby={undefined} />
+          <TextInput type="search" placeholder="Search documents or author..." value={query} onChange={(event) => setQuery(event.target.value)} />
         </Field>
-        <Search size={16} aria-hidden className="documents-index__search-icon" />
-        <Select
-          label="Project"
-          value={projectId ?? ALL_PROJECTS}
-          onValueChange={(value) => setParam('project_id', value === ALL_PROJECTS ? null : value)}
-          options={[{ value: ALL_PROJECTS, label: 'All projects' }, ...projects.map((project) => ({ value: project.project_id, label: project.name }))]}
-        />
+        <div className="documents-index__project">
+          <Select
+            label="Project"
+            value={projectId ?? ALL_PROJECTS}
+            onValueChange={(value) => setParam('project_id', value === ALL_PROJECTS ? null : value)}
+            options={[{ value: ALL_PROJECTS, label: 'All projects' }, ...projects.map((project) => ({ value: project.project_id, label: project.name }))]}
+          />
+        </div>
         <Switch checked={showArchived} onCheckedChange={setShowArchived} label="Archived" />
       </div>
       <Tabs
