@@ -17,6 +17,7 @@ import { AttachmentsBlock } from '../entity-blocks/attachments-block';
 import { CommentsBlock } from '../entity-blocks/comments-block';
 import { type CommentAnchor, emphasiseAnchor, showCommentAnchors } from './comment-anchors';
 import { documentsApi, type DocumentRecord, type FolderRecord, type MemberOption } from './documents-api';
+import { useDocumentsSection } from './documents-layout';
 import { documentTitle } from './explorer-tree';
 import { ExtractTasksDialog } from './extract-tasks-dialog';
 import { FallbackSaver, type FallbackStatus } from './fallback-saver';
@@ -120,6 +121,7 @@ type DocumentEditorProps = {
 
 function DocumentEditor({ document, folders, members, live, userName, generation, onDocument, onReload }: DocumentEditorProps) {
   const navigate = useWorkspaceNavigate();
+  const { refresh: refreshExplorer } = useDocumentsSection();
   const documentId = document.document_id;
   const presenceUser = useMemo(() => ({ name: userName, color: colourForName(userName) }), [userName]);
   const session = useLiveDocument(documentId, generation, live, presenceUser);
@@ -286,12 +288,14 @@ function DocumentEditor({ document, folders, members, live, userName, generation
     if (saved) {
       onDocument(saved);
       saver.setVersion(saved.version);
+      refreshExplorer();
     }
   };
 
   const update = async (changes: Parameters<typeof documentsApi.update>[1]) => {
     const saved = await documentsApi.update(documentId, changes);
     onDocument(saved);
+    refreshExplorer();
     return saved;
   };
 
@@ -458,7 +462,7 @@ function DocumentEditor({ document, folders, members, live, userName, generation
         onClose={() => setFolderChoice(null)}
         onChoose={async (mode, folderId) => {
           if (mode === 'move') await update({ folder_id: folderId });
-          else await documentsApi.duplicate(documentId, folderId);
+          else await documentsApi.duplicate(documentId, folderId).then(refreshExplorer);
           toast.success(folderChoiceMessage(mode, folderId, folders));
         }}
       />
