@@ -183,6 +183,13 @@ function DocumentEditor({ document, folders, members, live, userName, generation
     setFallbackUsed(true);
   }, [fallbackActive, session.synced, editorReady, fallbackUsed, document.content]);
 
+  // A lost connection leaves the version unknown (live edits raised it); it is read now when the server answers.
+  useEffect(() => {
+    if (!live || session.offlineSince === null || !session.synced) return;
+    saver.forgetVersion();
+    documentsApi.get(documentId).then((fresh) => saver.setVersion(fresh.version), () => undefined);
+  }, [live, session.offlineSince, session.synced, saver, documentId]);
+
   // Local changes go to the fallback saver while it is in charge.
   useEffect(() => {
     const onUpdate = (_update: Uint8Array, origin: unknown) => {

@@ -103,4 +103,15 @@ describe('FallbackSaver', () => {
     await retried;
     expect(statuses.at(-1)).toBe('saved');
   });
+
+  it('reads the version before the first save after live editing moved it on', async () => {
+    saver.forgetVersion();
+    saver.changed();
+    vi.advanceTimersByTime(SAVE_DELAY_MS);
+    await settle();
+    expect(saves).toEqual([{ text_content: 'a', expected_version: 7 }]);
+    pending[0]!.resolve();
+    await settle();
+    expect(saver.knownVersion).toBe(8);
+  });
 });

@@ -25,13 +25,14 @@ const isConflict = (error: unknown) => (error as { status?: number } | null)?.st
  * Saves through ordinary requests while live sync is unavailable: 1.5 s after the last change, one save at a
  * time with the known version; each success raises the known version by one, and changes made during a save
  * start the next one 500 ms later. A 409 is a conflict (retrying reads the current version, then overwrites);
- * any other failure is an error that a retry repeats.
+ * any other failure is an error that a retry repeats. After live editing the version is unknown until read.
  */
 export class FallbackSaver {
   private timer: ReturnType<typeof setTimeout> | null = null;
   private inFlight: Promise<void> | null = null;
   private dirty = false;
   private current: FallbackStatus = 'saved';
+  private versionKnown = true;
 
   constructor(
     private readonly deps: FallbackSaverDeps,
@@ -49,6 +50,12 @@ export class FallbackSaver {
   /** The version is known afresh (the document was read again, or saved by another path). */
   setVersion(version: number): void {
     this.version = version;
+    this.versionKnown = true;
+  }
+
+  /** Live edits moved the version on unseen: the next save reads it first. */
+  forgetVersion(): void {
+    this.versionKnown = false;
   }
 
   get hasPendingChanges(): boolean {
@@ -103,6 +110,7 @@ export class FallbackSaver {
     this.setStatus('saving');
     const run = (async () => {
       try {
+        if (!this.versionKnown) this.setVersion(await this.deps.readVersion());
         await this.deps.save({ ...this.deps.read(), expected_version: this.version });
         this.version += 1;
         this.inFlight = null;
