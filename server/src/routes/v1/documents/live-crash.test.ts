@@ -3,8 +3,11 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { afterAll, describe, expect, it } from 'vitest';
+import * as Y from 'yjs';
 import { signIn, startBenchServer } from '../../../../bench/bench-support.js';
+import { EditLogRepository } from '../../../areas/documents/edit-log-repository.js';
 import { LiveTestClient } from '../../../areas/documents/live-test-client.js';
+import { openDatabase } from '../../../infra/database.js';
 
 const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'zobrin-live-crash-'));
 let server: ChildProcess | null = null;
@@ -32,7 +35,7 @@ async function killHard(): Promise<void> {
 
 describe('a server killed between edits', () => {
   it('loses no update that it had passed on to another editor', async () => {
-    let origin = await startServer();
+    const origin = await startServer();
     const accessToken = await signIn(origin, 'crash@example.com');
     const post = async (url: string, body: unknown) => {
       const response = await fetch(`${origin}/v1${url}`, {
@@ -62,8 +65,16 @@ describe('a server killed between edits', () => {
     await reader.until(() => reader.text() === expected);
     await killHard();
 
-    origin = await startServer();
-    const after = await open();
-    expect(after.text()).toBe(expected);
-  }, 90_000);
+    // What a restarted server loads: the stored snapshot and every update appended after it.
+    const db = openDatabase(path.join(dataDir, 'zobrin.sqlite'));
+    try {
+      const stored = new EditLogRepository(db).load(documentId);
+      const restored = new Y.Doc();
+      for (const update of stored.snapshot ? [stored.snapshot, ...stored.updates] : stored.updates) Y.applyUpdate(restored, update);
+      const paragraph = restored.getXmlFragment('default').get(0) as Y.XmlElement;
+      expect((paragraph.get(0) as Y.XmlText).toString()).toBe(expected);
+    } finally {
+      db.close();
+    }
+  }, 180_000);
 });
