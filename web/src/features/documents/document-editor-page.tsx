@@ -15,6 +15,7 @@ import { Sheet } from '../../core/ui/sheet';
 import { LoadingRegion, Skeleton } from '../../core/ui/skeleton';
 import { AttachmentsBlock } from '../entity-blocks/attachments-block';
 import { CommentsBlock } from '../entity-blocks/comments-block';
+import { LinksBlock } from '../entity-blocks/links-block';
 import { type CommentAnchor, emphasiseAnchor, showCommentAnchors } from './comment-anchors';
 import { documentsApi, type DocumentRecord, type FolderRecord, type MemberOption } from './documents-api';
 import { useDocumentsSection } from './documents-layout';
@@ -450,6 +451,7 @@ function DocumentEditor({ document, folders, members, live, userName, generation
       </div>
 
       <Sheet open={panel === 'comments'} onOpenChange={(open) => setPanel(open ? 'comments' : null)} title="Comments">
+        <LinksBlock entityType="document" entityId={documentId} />
         <CommentsBlock
           entityType="document"
           entityId={documentId}
