@@ -1,6 +1,6 @@
 // Documents written together: two people in two browsers edit one document and see each other's words and
-// carets; a version is named and restored; a file is attached to the document, found in Files & storage and
-// deleted there.
+// carets; a version is named and restored; a passage is commented on and jumped to; a file is attached to the
+// document, found in Files & storage and deleted there.
 import type { APIRequestContext, Page } from '@playwright/test';
 import { expectNoSeriousAxeViolations } from './support/axe';
 import { expect, screenshotPath, storeSignIn, test } from './support/fixtures';
@@ -30,7 +30,7 @@ async function teammateOf(request: APIRequestContext, owner: SignedInUser): Prom
 
 const editorOf = (page: Page) => page.getByRole('textbox', { name: 'Document text' });
 
-test('two people edit one document live, name and restore a version, and manage its file', async ({ page, browser, request, returningUser: owner }) => {
+test('two people edit one document live, name and restore a version, comment on a passage and manage its file', async ({ page, browser, request, returningUser: owner }) => {
   const teammate = await teammateOf(request, owner);
   const folder = await api(request, owner, 'post', '/document-folders', { name: 'Plans' });
   const document = await api(request, owner, 'post', '/documents', { title: 'Launch plan', folder_id: folder.folder_id });
@@ -104,6 +104,21 @@ test('two people edit one document live, name and restore a version, and manage 
   await page.screenshot({ path: screenshotPath('documents-versions'), fullPage: true });
   await page.keyboard.press('Escape');
   await otherContext.close();
+
+  // A comment anchored to a passage: the passage is marked, and choosing the comment emphasises it for a moment.
+  await editorOf(page).locator('p').first().selectText();
+  await expect.poll(() => page.evaluate(() => window.getSelection()?.toString())).toBe('Ship beta Friday. Kai notes.');
+  await page.getByRole('button', { name: 'Comment on selection' }).click();
+  const commentDialog = page.getByRole('dialog', { name: 'Comment' });
+  await commentDialog.getByRole('textbox', { name: 'Comment' }).fill('Which Friday?');
+  await commentDialog.getByRole('button', { name: 'Post' }).click();
+  const comments = page.getByRole('dialog', { name: 'Comments' });
+  await expect(comments.getByText('Which Friday?')).toBeVisible();
+  await expect(page.locator('.comment-anchor')).toHaveCount(1);
+  await comments.getByTitle('Jump to this text in the document').click();
+  await expect(page.locator('.comment-anchor--emphasised')).toHaveText('Ship beta Friday. Kai notes.');
+  await expect(page.locator('.comment-anchor--emphasised')).toHaveCount(0);
+  await page.keyboard.press('Escape');
 
   // A file attached under the document is listed in Files & storage, where it is deleted.
   await page.locator('.document-page__attachments input[type="file"]').setInputFiles({ name: 'budget.txt', mimeType: 'text/plain', buffer: Buffer.from('Budget: 1200') });
