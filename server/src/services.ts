@@ -23,6 +23,7 @@ import { SetupService } from './areas/onboarding/setup-service.js';
 import { DayRepository } from './areas/today/day-repository.js';
 import { DayService } from './areas/today/day-service.js';
 import { buildEntityBlocks } from './areas/entity-blocks/entity-blocks.js';
+import { buildDocuments } from './areas/documents/documents.js';
 import { PresenceRepository } from './areas/presence/presence-repository.js';
 import { INFER_CONTEXT_JOB, type InferContextPayload, InferenceService } from './areas/sessions/inference-service.js';
 import { SessionsRepository } from './areas/sessions/sessions-repository.js';
@@ -158,6 +159,7 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   const platePlanningService = new PlatePlanningService({ db, clock, plate, planning: new PlatePlanningRepository(db), plateService });
   const dayService = new DayService({ clock, users, day: new DayRepository(db) });
   const entityBlocks = buildEntityBlocks({ db, clock, dataDir: config.dataDir });
+  const documentsArea = buildDocuments({ db, clock, scheduler });
   const setupService = new SetupService({ db, clock, setup: new SetupRepository(db), goals, projects, invitesService });
   const searchService = new SearchService(search);
 
@@ -186,6 +188,7 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
     // Feedback sends only count for an hour.
     feedback.pruneSendsBefore(isoAt(clock.now() - HOUR_MS));
     streamTickets.prune();
+    documentsArea.documentTickets.prune();
   };
   // Expired records and old mail go at start too, so a server that never runs an hour still purges them.
   purgeExpired();
@@ -205,5 +208,6 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
     reminders, remindersService, focusService, sessionTimesService, insightsService,
     sessionsListingService, sessionCorrectionsService, reportsService, dayTimelineService,
     timeOffService, rateCardsService, workflowsService, agentsService,
+    ...documentsArea,
   };
 }

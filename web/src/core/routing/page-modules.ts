@@ -32,6 +32,7 @@ export const AdminLlmUsagePage = onDemand(() => import('../pages/on-demand/admin
 export const AdminEmbeddingsPage = onDemand(() => import('../pages/on-demand/admin-embeddings'), 'AdminEmbeddingsPage');
 export const RemindersPage = onDemand(() => import('../pages/on-demand/reminders'), 'RemindersPage');
 export const NotificationSettingsPage = onDemand(() => import('../pages/on-demand/notification-settings'), 'NotificationSettingsPage');
+export const FilesStoragePage = onDemand(() => import('../../features/files-storage/files-storage-page'), 'FilesStoragePage');
 export const HomePage = onDemand(() => import('../pages/on-demand/home'), 'HomePage');
 export const ScratchPadPage = onDemand(() => import('../pages/on-demand/scratch-pad'), 'ScratchPadPage');
 export const TasksPage = onDemand(() => import('../../features/tasks/tasks-page'), 'TasksPage');

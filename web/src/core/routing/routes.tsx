@@ -51,6 +51,7 @@ const SETTINGS_ELEMENTS: Readonly<Record<string, ReactNode>> = {
   'time-off': onDemand(<pages.TimeOffPage />),
   'rate-cards': onDemand(<pages.RateCardsPage />),
   agents: onDemand(<pages.AgentsPage />),
+  files: onDemand(<pages.FilesStoragePage />),
 };
 
 /**
