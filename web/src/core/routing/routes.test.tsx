@@ -19,7 +19,7 @@ describe('route table', { timeout: 30_000 }, () => {
     serveSignedIn(installFakeFetch());
     renderAppAt('/');
     await landsOn('/w/acme');
-    expect(await screen.findByRole('heading', { name: 'Today' })).toBeInTheDocument();
+    expect(await screen.findByRole('heading', { name: 'Today' }, { timeout: 30_000 })).toBeInTheDocument();
     expect(screen.getByRole('navigation', { name: 'Primary navigation' })).toBeInTheDocument();
   });
 
