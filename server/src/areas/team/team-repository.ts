@@ -8,6 +8,18 @@ export interface TeamMemberRow {
   avatar_url: string | null;
 }
 
+/** A person on the members page: a member (active or deactivated) or an open invitation. */
+export interface RosterRow {
+  actor_id: string;
+  actor_type: 'human' | 'agent';
+  display_name: string;
+  email: string;
+  avatar_url: string | null;
+  role: string;
+  is_active: number;
+  invite_status: 'pending' | null;
+}
+
 export interface TeamActivityRow extends TeamMemberRow {
   session_id: string | null;
   intent_text: string | null;
@@ -28,6 +40,21 @@ export class TeamRepository {
           WHERE m.workspace_id = ? AND m.is_active = 1
           ORDER BY u.display_name COLLATE NOCASE`,
       ),
+      roster: db.prepare(
+        `SELECT m.actor_id, CASE m.role WHEN 'agent' THEN 'agent' ELSE 'human' END AS actor_type, u.display_name, u.email,
+                u.avatar_url, m.role, m.is_active, NULL AS invite_status
+           FROM members m JOIN users u ON u.user_id = m.user_id
+          WHERE m.workspace_id = @workspaceId
+         UNION ALL
+         SELECT i.invite_id, CASE i.role WHEN 'agent' THEN 'agent' ELSE 'human' END, COALESCE(i.invitee_name, i.email), i.email,
+                NULL, i.role, 1, 'pending'
+           FROM invites i
+          WHERE i.workspace_id = @workspaceId AND i.accepted_at IS NULL
+            AND NOT EXISTS (SELECT 1 FROM invites j WHERE j.workspace_id = i.workspace_id AND j.email = i.email AND j.accepted_at IS NULL
+                             AND (j.created_at > i.created_at OR (j.created_at = i.created_at AND j.rowid > i.rowid)))
+            AND NOT EXISTS (SELECT 1 FROM members m JOIN users u ON u.user_id = m.user_id WHERE m.workspace_id = i.workspace_id AND u.email = i.email)
+         ORDER BY 3 COLLATE NOCASE`,
+      ),
       // The one-current-session index makes the join a lookup per member.
       activity: db.prepare(
         `SELECT m.actor_id, u.display_name, u.email, m.role, u.avatar_url,
@@ -42,6 +69,11 @@ export class TeamRepository {
 
   members(workspaceId: string): TeamMemberRow[] {
     return this.stmt.members.all(workspaceId) as TeamMemberRow[];
+  }
+
+  /** Everyone the members page lists: active and deactivated members, and invitations still open. */
+  roster(workspaceId: string): RosterRow[] {
+    return this.stmt.roster.all({ workspaceId }) as RosterRow[];
   }
 
   activity(workspaceId: string): TeamActivityRow[] {

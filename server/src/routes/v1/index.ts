@@ -40,6 +40,8 @@ import notificationPreferenceRoutes from './me/notification-preferences.js';
 import notificationRoutes from './notifications/index.js';
 import reminderRoutes from './reminders/index.js';
 import sessionTimesRoutes from './sessions/times.js';
+import securityRoutes from './me/security.js';
+import imageRoutes from './images/index.js';
 
 /** Every /v1 area; each folder mirrors its URL. */
 export default async function v1Routes(app: FastifyInstance): Promise<void> {
@@ -78,6 +80,8 @@ export default async function v1Routes(app: FastifyInstance): Promise<void> {
   await app.register(notificationRoutes);
   await app.register(notificationPreferenceRoutes);
   await app.register(dndRoutes);
+  await app.register(securityRoutes);
+  await app.register(imageRoutes);
   await app.register(reminderRoutes);
   await app.register(focusRoutes);
   await app.register(sessionTimesRoutes);
