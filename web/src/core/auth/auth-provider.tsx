@@ -17,6 +17,7 @@ import { sendAttributionIfUnsent } from './attribution';
 import { storedLoginLanguage } from './login/login-language';
 import { clearAccountLanguages, setUserLanguage } from '../i18n/i18n';
 import {
+  isSecondFactor,
   isWorkspaceSelection,
   type LoginResult,
   type SignInAnswer,
@@ -44,6 +45,8 @@ export interface AuthContextValue {
   user: User | null;
   workspaces: WorkspaceEntry[];
   login(answer: SignInAnswer): Promise<LoginResult>;
+  /** The second step of a sign-in with two-factor on; throws the server's error on a wrong code. */
+  verifySecondFactor(mfaToken: string, code: string): Promise<void>;
   selectWorkspace(selectionToken: string, workspaceId: string): Promise<void>;
   switchWorkspace(workspaceId: string): Promise<void>;
   loadWorkspaces(): Promise<void>;
@@ -135,8 +138,18 @@ export function AuthProvider({ children }: { children: ReactNode }) {
           workspaces: answer.workspaces,
         };
       }
+      if (isSecondFactor(answer)) return { type: 'second_factor', mfaToken: answer.mfa_token };
       applyTokens(answer);
       return { type: 'ok' };
+    },
+    [applyTokens],
+  );
+
+  const verifySecondFactor = useCallback(
+    async (mfaToken: string, code: string) => {
+      // Silent: the second-step form shows its own failure text.
+      const answer = await apiClient.post<TokenAnswer>('/auth/mfa/verify', { mfa_token: mfaToken, code }, { silent: true });
+      applyTokens(answer);
     },
     [applyTokens],
   );
@@ -208,13 +221,14 @@ export function AuthProvider({ children }: { children: ReactNode }) {
       user,
       workspaces,
       login,
+      verifySecondFactor,
       selectWorkspace,
       switchWorkspace,
       loadWorkspaces,
       refreshUser,
       logout,
     }),
-    [accessToken, actorId, workspaceId, user, workspaces, login, selectWorkspace, switchWorkspace, loadWorkspaces, refreshUser, logout],
+    [accessToken, actorId, workspaceId, user, workspaces, login, verifySecondFactor, selectWorkspace, switchWorkspace, loadWorkspaces, refreshUser, logout],
   );
 
   return <AuthContext.Provider value={value}>{children}</AuthContext.Provider>;

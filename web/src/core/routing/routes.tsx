@@ -49,6 +49,7 @@ const SETTINGS_PAGES: ReadonlyArray<[path: string, title: string]> = [
 /** Settings pages that have landed, by path; the others show their "coming soon" card. */
 const SETTINGS_ELEMENTS: Readonly<Record<string, ReactNode>> = {
   notifications: onDemand(<pages.NotificationSettingsPage />),
+  profile: onDemand(<pages.ProfileSettingsPage />),
 };
 
 /**

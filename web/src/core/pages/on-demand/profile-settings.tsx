@@ -1,0 +1,2 @@
+// Loaded on demand.
+export { ProfileSettingsPage } from '../../../features/settings-profile/profile-settings-page';
