@@ -40,4 +40,5 @@ export const GoalsPage = onDemand(() => import('../../features/goals/goals-page'
 export const GoalPage = onDemand(() => import('../../features/goals/goal-page'), 'GoalPage');
 export const ProjectsPage = onDemand(() => import('../../features/projects/projects-page'), 'ProjectsPage');
 export const ProjectPage = onDemand(() => import('../../features/projects/project-page'), 'ProjectPage');
-export const ProfileSettingsPage = onDemand(() => import('../pages/on-demand/profile-settings'), 'ProfileSettingsPage');
+export const ProfileSettingsPage = onDemand(() => import('../../features/settings-profile/profile-settings-page'), 'ProfileSettingsPage');
+export const WorkspaceSettingsPage = onDemand(() => import('../../features/settings-workspace/workspace-settings-page'), 'WorkspaceSettingsPage');

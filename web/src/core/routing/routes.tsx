@@ -50,6 +50,7 @@ const SETTINGS_PAGES: ReadonlyArray<[path: string, title: string]> = [
 const SETTINGS_ELEMENTS: Readonly<Record<string, ReactNode>> = {
   notifications: onDemand(<pages.NotificationSettingsPage />),
   profile: onDemand(<pages.ProfileSettingsPage />),
+  workspace: onDemand(<pages.WorkspaceSettingsPage />),
 };
 
 /**

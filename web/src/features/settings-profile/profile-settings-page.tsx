@@ -19,7 +19,7 @@ import { TimeZonePicker } from '../../core/ui/time-zone-picker';
 import { changePrefs, readPrefs } from '../status-bar/statusbar-prefs';
 import { useStatusbarPrefs } from '../status-bar/use-statusbar-prefs';
 import { MergeAccount } from './merge-account';
-import { PictureEditor } from './picture-editor';
+import { PictureEditor } from '../../core/settings/picture-editor';
 import { celebrationChange, celebrationChoice, formFromRecord, profilePayload, type Celebration, type ProfileForm, type ProfileRecord } from './profile-form';
 
 const ROLE_NAMES: Record<string, string> = { owner: 'Owner', admin: 'Admin', member: 'Member', agent: 'Agent' };

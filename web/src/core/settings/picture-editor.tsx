@@ -1,7 +1,7 @@
 import { useRef, useState } from 'react';
-import { apiAssetUrl, apiClient } from '../../core/api/api-client';
-import { Button } from '../../core/ui/button';
-import { classNames } from '../../core/ui/class-names';
+import { apiAssetUrl, apiClient } from '../api/api-client';
+import { Button } from '../ui/button';
+import { classNames } from '../ui/class-names';
 
 const BACKGROUNDS = ['#1e3a5c', '#5a7d52', '#9b3d5e', '#97482a', '#5f6672'];
 const ACCEPTED = 'image/png,image/jpeg,image/webp,image/gif';

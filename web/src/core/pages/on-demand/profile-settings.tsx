@@ -1,2 +1,0 @@
-// Loaded on demand.
-export { ProfileSettingsPage } from '../../../features/settings-profile/profile-settings-page';
