@@ -42,3 +42,4 @@ export const ProjectsPage = onDemand(() => import('../../features/projects/proje
 export const ProjectPage = onDemand(() => import('../../features/projects/project-page'), 'ProjectPage');
 export const ProfileSettingsPage = onDemand(() => import('../../features/settings-profile/profile-settings-page'), 'ProfileSettingsPage');
 export const WorkspaceSettingsPage = onDemand(() => import('../../features/settings-workspace/workspace-settings-page'), 'WorkspaceSettingsPage');
+export const SecuritySettingsPage = onDemand(() => import('../../features/settings-security/security-settings-page'), 'SecuritySettingsPage');

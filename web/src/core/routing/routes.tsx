@@ -51,6 +51,7 @@ const SETTINGS_ELEMENTS: Readonly<Record<string, ReactNode>> = {
   notifications: onDemand(<pages.NotificationSettingsPage />),
   profile: onDemand(<pages.ProfileSettingsPage />),
   workspace: onDemand(<pages.WorkspaceSettingsPage />),
+  security: onDemand(<pages.SecuritySettingsPage />),
 };
 
 /**
