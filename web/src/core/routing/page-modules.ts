@@ -43,3 +43,4 @@ export const ProjectPage = onDemand(() => import('../../features/projects/projec
 export const ProfileSettingsPage = onDemand(() => import('../../features/settings-profile/profile-settings-page'), 'ProfileSettingsPage');
 export const WorkspaceSettingsPage = onDemand(() => import('../../features/settings-workspace/workspace-settings-page'), 'WorkspaceSettingsPage');
 export const SecuritySettingsPage = onDemand(() => import('../../features/settings-security/security-settings-page'), 'SecuritySettingsPage');
+export const MembersSettingsPage = onDemand(() => import('../../features/settings-members/members-settings-page'), 'MembersSettingsPage');

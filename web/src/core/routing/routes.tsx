@@ -52,6 +52,7 @@ const SETTINGS_ELEMENTS: Readonly<Record<string, ReactNode>> = {
   profile: onDemand(<pages.ProfileSettingsPage />),
   workspace: onDemand(<pages.WorkspaceSettingsPage />),
   security: onDemand(<pages.SecuritySettingsPage />),
+  members: onDemand(<pages.MembersSettingsPage />),
 };
 
 /**
