@@ -44,3 +44,4 @@ export const ProfileSettingsPage = onDemand(() => import('../../features/setting
 export const WorkspaceSettingsPage = onDemand(() => import('../../features/settings-workspace/workspace-settings-page'), 'WorkspaceSettingsPage');
 export const SecuritySettingsPage = onDemand(() => import('../../features/settings-security/security-settings-page'), 'SecuritySettingsPage');
 export const MembersSettingsPage = onDemand(() => import('../../features/settings-members/members-settings-page'), 'MembersSettingsPage');
+export const AuditLogPage = onDemand(() => import('../../features/settings-audit-log/audit-log-page'), 'AuditLogPage');

@@ -53,6 +53,7 @@ const SETTINGS_ELEMENTS: Readonly<Record<string, ReactNode>> = {
   workspace: onDemand(<pages.WorkspaceSettingsPage />),
   security: onDemand(<pages.SecuritySettingsPage />),
   members: onDemand(<pages.MembersSettingsPage />),
+  'audit-log': onDemand(<pages.AuditLogPage />),
 };
 
 /**
