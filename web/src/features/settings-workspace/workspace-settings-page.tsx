@@ -25,6 +25,11 @@ import { cleanSlug, workspaceFormFrom, workspacePayload, type WorkspaceForm, typ
 import { SyncModeCard, type ConnectorSync } from './sync-mode-card';
 
 const SAVED_MS = 2000;
+/**
+ * Set when a save moved the workspace to a new address: the page under that address is mounted anew (the
+ * address gate reloads the workspace in between) and shows "Saved" itself.
+ */
+let savedUnderNewAddress = false;
 
 function WorkspaceFields({ record, onSaved }: { record: WorkspaceSettingsRecord; onSaved: (record: WorkspaceSettingsRecord) => void }) {
   const navigate = useNavigate();
@@ -36,6 +41,11 @@ function WorkspaceFields({ record, onSaved }: { record: WorkspaceSettingsRecord;
   const [saving, setSaving] = useState(false);
   const [status, flash] = useFlash<'saved' | 'failed'>(SAVED_MS);
   const set = (change: Partial<WorkspaceForm>) => setForm((current) => ({ ...current, ...change }));
+  useEffect(() => {
+    if (!savedUnderNewAddress) return;
+    savedUnderNewAddress = false;
+    flash('saved');
+  }, [flash]);
 
   const save = async () => {
     const slug = cleanSlug(form.slug);
@@ -48,9 +58,13 @@ function WorkspaceFields({ record, onSaved }: { record: WorkspaceSettingsRecord;
       const reply = await apiClient.patch<{ data: WorkspaceSettingsRecord }>('/workspaces/me/settings', workspacePayload(form, record.slug), { silent: true });
       onSaved(reply.data);
       setForm(workspaceFormFrom(reply.data));
+      if (reply.data.slug !== record.slug) {
+        savedUnderNewAddress = true;
+        navigate(addressUnderSlug(location, reply.data.slug), { replace: true });
+      } else {
+        flash('saved');
+      }
       await refreshWorkspace();
-      if (reply.data.slug !== record.slug) navigate(addressUnderSlug(location, reply.data.slug), { replace: true });
-      flash('saved');
     } catch (error) {
       if (error instanceof ApiError && error.code === 'WORKSPACE_SLUG_TAKEN') setSlugError('This URL is already taken');
       else if (error instanceof ApiError && error.code === 'WORKSPACE_SLUG_INVALID') setSlugError(error.message || 'Invalid URL');
@@ -66,7 +80,7 @@ function WorkspaceFields({ record, onSaved }: { record: WorkspaceSettingsRecord;
         <TextInput placeholder="My workspace" maxLength={100} value={form.name} onChange={(event) => set({ name: event.target.value })} />
       </Field>
       <Field label="Workspace URL" hint="Old links keep working — we redirect previous URLs to this one." error={slugError}>
-        <div className="settings-page__row">
+        <div className="settings-page__prefixed">
           <span className="settings-page__muted" aria-hidden="true">
             /w/
           </span>
