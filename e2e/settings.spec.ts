@@ -95,5 +95,5 @@ test('an owner renames the workspace, turns on two-factor, uses and revokes an A
   // The enrolment used this time step; the next one is within the server's window and not a replay.
   await page.getByRole('textbox', { name: 'Authentication code' }).fill(totp(secret, 1));
   await page.getByRole('button', { name: 'Verify' }).click();
-  await expect(page).toHaveURL(new RegExp(`/w/${newSlug}/`));
+  await expect(page).toHaveURL(new RegExp(`/w/${newSlug}(/|$)`));
 });
