@@ -1,8 +1,9 @@
 -- Profile, workspace and security settings, API tokens, two-factor sign-in, account merges and the audit trail.
 
--- Working hours become optional: empty means "not set" and readers fall back to their own defaults.
-ALTER TABLE users ADD COLUMN working_hours_start_opt TEXT;
-ALTER TABLE users ADD COLUMN working_hours_end_opt TEXT;
+-- Working hours become optional (new accounts still start at 09:00–17:00): null means "not set" and readers
+-- fall back to their own defaults.
+ALTER TABLE users ADD COLUMN working_hours_start_opt TEXT DEFAULT '09:00';
+ALTER TABLE users ADD COLUMN working_hours_end_opt TEXT DEFAULT '17:00';
 UPDATE users SET working_hours_start_opt = working_hours_start, working_hours_end_opt = working_hours_end;
 ALTER TABLE users DROP COLUMN working_hours_start;
 ALTER TABLE users DROP COLUMN working_hours_end;
