@@ -20,6 +20,7 @@ import {
   isSecondFactor,
   isWorkspaceSelection,
   type LoginResult,
+  type SecondFactorAnswer,
   type SignInAnswer,
   type TokenAnswer,
   type WorkspaceEntry,
@@ -47,7 +48,8 @@ export interface AuthContextValue {
   login(answer: SignInAnswer): Promise<LoginResult>;
   /** The second step of a sign-in with two-factor on; throws the server's error on a wrong code. */
   verifySecondFactor(mfaToken: string, code: string): Promise<void>;
-  selectWorkspace(selectionToken: string, workspaceId: string): Promise<void>;
+  /** Signs in to the chosen workspace; with two-factor on, the result asks for the second step. */
+  selectWorkspace(selectionToken: string, workspaceId: string): Promise<LoginResult>;
   switchWorkspace(workspaceId: string): Promise<void>;
   loadWorkspaces(): Promise<void>;
   refreshUser(): Promise<void>;
@@ -155,14 +157,16 @@ export function AuthProvider({ children }: { children: ReactNode }) {
   );
 
   const selectWorkspace = useCallback(
-    async (selectionToken: string, chosenWorkspaceId: string) => {
+    async (selectionToken: string, chosenWorkspaceId: string): Promise<LoginResult> => {
       // Silent: the workspace chooser shows its own failure text.
-      const answer = await apiClient.post<TokenAnswer>(
+      const answer = await apiClient.post<TokenAnswer | SecondFactorAnswer>(
         '/auth/select-workspace',
         { workspace_selection_token: selectionToken, workspace_id: chosenWorkspaceId, device_type: 'web' },
         { silent: true },
       );
+      if (isSecondFactor(answer)) return { type: 'second_factor', mfaToken: answer.mfa_token };
       applyTokens(answer);
+      return { type: 'ok' };
     },
     [applyTokens],
   );
