@@ -172,7 +172,7 @@ export function AuditLogPage() {
             ) : pages.events.length === 0 ? (
               <p className="settings-page__muted">No events match these filters.</p>
             ) : (
-              <ul className="audit-list">
+              <ul className="audit-list" aria-label="Events">
                 {pages.events.map((event) => (
                   <EventRow key={event.audit_id} event={event} />
                 ))}
