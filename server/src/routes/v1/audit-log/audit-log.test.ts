@@ -55,6 +55,20 @@ describe('the audit trail', () => {
     expect((await t.call('GET', '/v1/audit-log?cursor=not-a-cursor', { token: owner.access_token })).status).toBe(400);
   });
 
+  it('records tasks created, changed and deleted, and goals and projects created', async () => {
+    const owner = await t.signIn('audit-work@example.com');
+    const task = (await t.call('POST', '/v1/tasks', { token: owner.access_token, body: { title: 'Draft' } })).json.data;
+    await t.call('PATCH', `/v1/tasks/${task.task_id}`, { token: owner.access_token, body: { title: 'Final' } });
+    await t.call('DELETE', `/v1/tasks/${task.task_id}`, { token: owner.access_token });
+    await t.call('POST', '/v1/goals', { token: owner.access_token, body: { title: 'Ship it' } });
+    await t.call('POST', '/v1/projects', { token: owner.access_token, body: { name: 'Apollo' } });
+    const log = (await t.call('GET', '/v1/audit-log?limit=10', { token: owner.access_token })).json.data as { action: string; entity_type: string; changes: unknown }[];
+    expect(log.filter((event) => event.action !== 'login').map((event) => `${event.action} ${event.entity_type}`)).toEqual([
+      'create project', 'create goal', 'delete task', 'update task', 'create task',
+    ]);
+    expect(log.find((event) => event.action === 'update')!.changes).toMatchObject({ title: { old: 'Draft', new: 'Final' } });
+  });
+
   it('records a sign-out', async () => {
     const owner = await t.signIn('audit-signout@example.com');
     await t.call('POST', '/v1/auth/revoke', { body: { refresh_token: owner.refresh_token } });
