@@ -18,7 +18,7 @@ class TodayPage {
   readonly capacityDialog: Locator;
 
   constructor(readonly page: Page) {
-    this.plate = page.getByRole('region', { name: /My Plate/ });
+    this.plate = page.getByRole('main').getByRole('region', { name: /My Plate/ });
     this.list = page.getByRole('list', { name: "Today's plate" });
     this.capacityDialog = page.getByRole('dialog', { name: 'Today’s plate is at its limit' });
   }

@@ -3,6 +3,7 @@ import type { Db } from '../../infra/database.js';
 export interface TeamMemberRow {
   actor_id: string;
   display_name: string;
+  /** Empty for an agent, which has no mailbox. */
   email: string;
   role: string;
   avatar_url: string | null;
@@ -11,13 +12,18 @@ export interface TeamMemberRow {
 /** A person on the members page: a member (active or deactivated) or an open invitation. */
 export interface RosterRow {
   actor_id: string;
-  actor_type: 'human' | 'agent';
+  actor_type: 'user' | 'agent';
   display_name: string;
   email: string;
   avatar_url: string | null;
   role: string;
   is_active: number;
   invite_status: 'pending' | null;
+}
+
+/** A member as the members list answers it: a person or an agent. */
+export interface TeamListRow extends TeamMemberRow {
+  actor_type: 'user' | 'agent';
 }
 
 export interface TeamActivityRow extends TeamMemberRow {
@@ -43,18 +49,19 @@ export class TeamRepository {
   constructor(db: Db) {
     this.stmt = {
       members: db.prepare(
-        `SELECT m.actor_id, u.display_name, u.email, m.role, u.avatar_url
+        `SELECT m.actor_id, u.display_name, CASE WHEN m.role = 'agent' THEN '' ELSE u.email END AS email, m.role, u.avatar_url,
+             CASE WHEN m.role = 'agent' THEN 'agent' ELSE 'user' END AS actor_type
            FROM members m JOIN users u ON u.user_id = m.user_id
           WHERE m.workspace_id = ? AND m.is_active = 1
           ORDER BY u.display_name COLLATE NOCASE`,
       ),
       roster: db.prepare(
-        `SELECT m.actor_id, CASE m.role WHEN 'agent' THEN 'agent' ELSE 'human' END AS actor_type, u.display_name, u.email,
+        `SELECT m.actor_id, CASE m.role WHEN 'agent' THEN 'agent' ELSE 'user' END AS actor_type, u.display_name, u.email,
                 u.avatar_url, m.role, m.is_active, NULL AS invite_status
            FROM members m JOIN users u ON u.user_id = m.user_id
           WHERE m.workspace_id = @workspaceId
          UNION ALL
-         SELECT i.invite_id, CASE i.role WHEN 'agent' THEN 'agent' ELSE 'human' END, COALESCE(i.invitee_name, i.email), i.email,
+         SELECT i.invite_id, CASE i.role WHEN 'agent' THEN 'agent' ELSE 'user' END, COALESCE(i.invitee_name, i.email), i.email,
                 NULL, i.role, 1, 'pending'
            FROM invites i
           WHERE i.workspace_id = @workspaceId AND i.accepted_at IS NULL
@@ -87,8 +94,8 @@ export class TeamRepository {
     };
   }
 
-  members(workspaceId: string): TeamMemberRow[] {
-    return this.stmt.members.all(workspaceId) as TeamMemberRow[];
+  members(workspaceId: string): TeamListRow[] {
+    return this.stmt.members.all(workspaceId) as TeamListRow[];
   }
 
   /** Everyone the members page lists: active and deactivated members, and invitations still open. */

@@ -32,6 +32,7 @@ export const AdminLlmUsagePage = onDemand(() => import('../pages/on-demand/admin
 export const AdminEmbeddingsPage = onDemand(() => import('../pages/on-demand/admin-embeddings'), 'AdminEmbeddingsPage');
 export const RemindersPage = onDemand(() => import('../pages/on-demand/reminders'), 'RemindersPage');
 export const NotificationSettingsPage = onDemand(() => import('../pages/on-demand/notification-settings'), 'NotificationSettingsPage');
+export const FilesStoragePage = onDemand(() => import('../../features/files-storage/files-storage-page'), 'FilesStoragePage');
 export const HomePage = onDemand(() => import('../pages/on-demand/home'), 'HomePage');
 export const ScratchPadPage = onDemand(() => import('../pages/on-demand/scratch-pad'), 'ScratchPadPage');
 export const TasksPage = onDemand(() => import('../../features/tasks/tasks-page'), 'TasksPage');
@@ -45,3 +46,8 @@ export const WorkspaceSettingsPage = onDemand(() => import('../../features/setti
 export const SecuritySettingsPage = onDemand(() => import('../../features/settings-security/security-settings-page'), 'SecuritySettingsPage');
 export const MembersSettingsPage = onDemand(() => import('../../features/settings-members/members-settings-page'), 'MembersSettingsPage');
 export const AuditLogPage = onDemand(() => import('../../features/settings-audit-log/audit-log-page'), 'AuditLogPage');
+export const TimeOffPage = onDemand(() => import('../../features/time-off/time-off-page'), 'TimeOffPage');
+export const RateCardsPage = onDemand(() => import('../../features/rate-cards/rate-cards-page'), 'RateCardsPage');
+export const AgentsPage = onDemand(() => import('../../features/agents/agents-page'), 'AgentsPage');
+export const TeamsPage = onDemand(() => import('../../features/team-workflows/teams-page'), 'TeamsPage');
+export const OnboardingPage = onDemand(() => import('../../features/onboarding/onboarding-page'), 'OnboardingPage');

@@ -7,7 +7,6 @@ import { CliAuthPage } from '../auth/pages/cli-auth-page';
 import { DesktopAuthPage } from '../auth/pages/desktop-auth-page';
 import { InvitePendingPage } from '../auth/pages/invite-pending-page';
 import { LoginPage } from '../auth/pages/login-page';
-import { OnboardingPage } from '../../features/onboarding/onboarding-page';
 import { QuickPage } from '../../features/quick/quick-page';
 import { AppLayout } from '../layout/app-layout';
 import { PageSuspense } from '../layout/page-suspense';
@@ -54,6 +53,10 @@ const SETTINGS_ELEMENTS: Readonly<Record<string, ReactNode>> = {
   security: onDemand(<pages.SecuritySettingsPage />),
   members: onDemand(<pages.MembersSettingsPage />),
   'audit-log': onDemand(<pages.AuditLogPage />),
+  'time-off': onDemand(<pages.TimeOffPage />),
+  'rate-cards': onDemand(<pages.RateCardsPage />),
+  agents: onDemand(<pages.AgentsPage />),
+  files: onDemand(<pages.FilesStoragePage />),
 };
 
 /**
@@ -80,7 +83,7 @@ export function AppRoutes() {
       <Route path="/home-e" element={onDemand(<pages.HomeEPage />)} />
 
       <Route element={<RequireSignedIn />}>
-        <Route path="/onboarding" element={<OnboardingPage />} />
+        <Route path="/onboarding" element={onDemand(<pages.OnboardingPage />)} />
         <Route path="/w/:slug" element={<WorkspaceSlugGate />}>
           <Route element={<RequireOnboarded />}>
             <Route element={<AppLayout />}>
@@ -100,7 +103,7 @@ export function AppRoutes() {
               <Route path="reports" element={onDemand(<pages.ReportsPage />)} />
               <Route path="members/:id" element={soon('Member')} />
               <Route path="members" element={<Navigate to="../settings/members" replace />} />
-              <Route path="teams" element={soon('Teams')} />
+              <Route path="teams" element={onDemand(<pages.TeamsPage />)} />
               <Route path="teams/:id" element={soon('Team')} />
               <Route path="insights" element={onDemand(<pages.InsightsPage />)} />
               <Route path="tags" element={soon('Tags')} />

@@ -2,7 +2,7 @@
 
 export interface Member {
   actor_id: string;
-  actor_type?: 'human' | 'agent';
+  actor_type?: 'user' | 'agent';
   display_name: string;
   email: string;
   avatar_url: string | null;

@@ -5,7 +5,7 @@ import { installFakeFetch, type FakeServer } from '../../test/fake-fetch';
 import { makeUser, makeWorkspace, renderAppAt, serveSignedIn } from '../../test/render-app';
 
 const person = (id: string, name: string, extra: Record<string, unknown> = {}) => ({
-  actor_id: id, actor_type: 'human', display_name: name, email: `${name.toLowerCase()}@example.com`, avatar_url: null, role: 'member', is_active: true, invite_status: null, ...extra,
+  actor_id: id, actor_type: 'user', display_name: name, email: `${name.toLowerCase()}@example.com`, avatar_url: null, role: 'member', is_active: true, invite_status: null, ...extra,
 });
 
 const ROSTER = [
