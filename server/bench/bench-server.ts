@@ -10,6 +10,7 @@ import path from 'node:path';
 import autocannon from 'autocannon';
 import { UsersRepository } from '../src/areas/accounts/users-repository.js';
 import { WorkspaceService } from '../src/areas/workspaces/workspace-service.js';
+import { AuditRepository } from '../src/areas/audit/audit-repository.js';
 import { WorkspacesRepository } from '../src/areas/workspaces/workspaces-repository.js';
 import { openDatabase } from '../src/infra/database.js';
 import { addDays } from '../src/infra/local-time.js';
@@ -38,7 +39,7 @@ function populate(databaseFile: string): void {
   const db = openDatabase(databaseFile);
   const users = new UsersRepository(db);
   const workspaces = new WorkspacesRepository(db);
-  const workspaceService = new WorkspaceService(workspaces);
+  const workspaceService = new WorkspaceService(workspaces, new AuditRepository(db), db);
   const random = numbers(42);
   const nowMs = Date.now();
   const now = new Date(nowMs).toISOString();

@@ -8,6 +8,7 @@ import path from 'node:path';
 import autocannon from 'autocannon';
 import { UsersRepository } from '../src/areas/accounts/users-repository.js';
 import { WorkspaceService } from '../src/areas/workspaces/workspace-service.js';
+import { AuditRepository } from '../src/areas/audit/audit-repository.js';
 import { WorkspacesRepository } from '../src/areas/workspaces/workspaces-repository.js';
 import { openDatabase } from '../src/infra/database.js';
 import { report, signIn, startBenchServer } from './bench-support.js';
@@ -20,7 +21,7 @@ const EMAIL = 'bench-tasks@example.com';
 function populate(databaseFile: string): void {
   const db = openDatabase(databaseFile);
   const user = new UsersRepository(db).create(EMAIL, 'Bench Tasks', new Date().toISOString());
-  const { workspace, member } = new WorkspaceService(new WorkspacesRepository(db)).createOwnWorkspace(user, new Date().toISOString());
+  const { workspace, member } = new WorkspaceService(new WorkspacesRepository(db), new AuditRepository(db), db).createOwnWorkspace(user, new Date().toISOString());
   const insertTask = db.prepare(
     'INSERT INTO tasks (task_id, workspace_id, human_number, title, status, assignee_id, estimated_duration_min, created_by_actor_id, created_at, updated_at) ' +
       'VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)',

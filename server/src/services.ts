@@ -62,6 +62,14 @@ import { RemindersRepository } from './areas/reminders/reminders-repository.js';
 import { RemindersService } from './areas/reminders/reminders-service.js';
 import { SessionTimesRepository } from './areas/sessions/session-times-repository.js';
 import { SessionTimesService } from './areas/sessions/session-times-service.js';
+import { AccountMergeService } from './areas/accounts/account-merge-service.js';
+import { ImagesRepository } from './areas/accounts/images-repository.js';
+import { AuditRepository } from './areas/audit/audit-repository.js';
+import { ApiTokensRepository } from './areas/security/api-tokens-repository.js';
+import { MfaRepository } from './areas/security/mfa-repository.js';
+import { MfaService } from './areas/security/mfa-service.js';
+import { SecurityService } from './areas/security/security-service.js';
+import { MembersService } from './areas/team/members-service.js';
 import { AbsencesRepository } from './areas/time-off/absences-repository.js';
 import { TimeOffService } from './areas/time-off/time-off-service.js';
 import { RateCardsRepository } from './areas/rates/rate-cards-repository.js';
@@ -80,6 +88,7 @@ export interface Quotas {
   invitesByWorkspace: RateLimiter;
   inviteResendRequestsByUser: RateLimiter;
   ownWorkspacesByUser: RateLimiter;
+  mergeCodesByUser: RateLimiter;
 }
 
 /** Locally delivered mail is kept a day: long enough to read it. */
@@ -116,6 +125,7 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
     invitesByWorkspace: new RateLimiter(db, clock, 'invites-by-workspace', 100, DAY_MS),
     inviteResendRequestsByUser: new RateLimiter(db, clock, 'invite-resend-requests-by-user', 3, DAY_MS),
     ownWorkspacesByUser: new RateLimiter(db, clock, 'own-workspaces-by-user', 3, DAY_MS),
+    mergeCodesByUser: new RateLimiter(db, clock, 'merge-codes-by-user', 5, HOUR_MS),
   };
 
   const outbox = new OutboxRepository(db);
@@ -141,11 +151,20 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   const team = new TeamRepository(db);
   const feedback = new FeedbackRepository(db);
 
-  const workspaceService = new WorkspaceService(workspaces);
+  const audit = new AuditRepository(db);
+  const images = new ImagesRepository(db);
+  const mfa = new MfaRepository(db);
+  const apiTokens = new ApiTokensRepository(db);
+  const workspaceService = new WorkspaceService(workspaces, audit, db);
+  const mfaService = new MfaService({ db, clock, mfa, audit });
+  const securityService = new SecurityService({ db, clock, tokens, apiTokens, audit });
+  const membersService = new MembersService({ db, clock, workspaces, audit });
+  const accountMergeService = new AccountMergeService({ db, clock, users, mailer, audit, requestsByUser: quotas.mergeCodesByUser });
   const authService = new AuthService({
     db, config, clock, users, workspaces, workspaceService, invites, challenges, tokens, failures, mailer, limits: signInLimits,
+    mfa, mfaService, apiTokens, audit,
   });
-  const invitesService = new InvitesService({ db, config, clock, invites, workspaces, mailer, quotas });
+  const invitesService = new InvitesService({ db, config, clock, invites, workspaces, mailer, audit, quotas });
   const inferenceService = new InferenceService(sessions, clock);
   jobs.handle(INFER_CONTEXT_JOB, (payload) => inferenceService.runJob(payload as InferContextPayload));
   const absences = new AbsencesRepository(db);
@@ -207,6 +226,7 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
     notifications, notificationPreferences, notificationHub, streamTickets, notificationsService,
     reminders, remindersService, focusService, sessionTimesService, insightsService,
     sessionsListingService, sessionCorrectionsService, reportsService, dayTimelineService,
+    audit, images, mfaService, securityService, membersService, accountMergeService,
     timeOffService, rateCardsService, workflowsService, agentsService,
     ...documentsArea,
   };

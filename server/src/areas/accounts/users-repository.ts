@@ -10,14 +10,24 @@ export interface UserRow {
   avatar_url: string | null;
   persona: string | null;
   plate_capacity: number;
-  working_hours_start: string;
-  working_hours_end: string;
+  /** "HH:MM", or null when the user has not set working hours (readers use their defaults). */
+  working_hours_start: string | null;
+  working_hours_end: string | null;
+  first_day_of_week: number | null;
+  show_activity_to_team: number;
+  default_session_visibility: 'normal' | 'busy' | null;
+  /** Working days 1 (Monday) to 7 (Sunday), ascending, as JSON; null until set. */
+  working_days_json: string | null;
+  avatar_background: string | null;
   /** The status bar's item switches, as JSON (null until first saved). */
   statusbar_prefs_json: string | null;
   last_workspace_id: string | null;
   created_at: string;
   updated_at: string;
 }
+
+/** The working hours assumed for a user who has not set their own. */
+export const DEFAULT_WORKING_HOURS = { start: '09:00', end: '17:00' } as const;
 
 /** Fields a user may change on their own record. */
 export interface UserChanges {
@@ -27,14 +37,20 @@ export interface UserChanges {
   avatar_url?: string | null;
   persona?: string | null;
   plate_capacity?: number;
-  working_hours_start?: string;
-  working_hours_end?: string;
+  working_hours_start?: string | null;
+  working_hours_end?: string | null;
   statusbar_prefs_json?: string;
+  first_day_of_week?: number;
+  show_activity_to_team?: number;
+  default_session_visibility?: 'normal' | 'busy' | null;
+  working_days_json?: string;
+  avatar_background?: string | null;
 }
 
 const CHANGEABLE: (keyof UserChanges)[] = [
   'display_name', 'timezone', 'locale', 'avatar_url', 'persona', 'plate_capacity', 'working_hours_start', 'working_hours_end',
-  'statusbar_prefs_json',
+  'statusbar_prefs_json', 'first_day_of_week', 'show_activity_to_team', 'default_session_visibility', 'working_days_json',
+  'avatar_background',
 ];
 
 export class UsersRepository {

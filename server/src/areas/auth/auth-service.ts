@@ -6,6 +6,11 @@ import type { RateLimiter } from '../../infra/rate-limiter.js';
 import { hashSecret, newSixDigitCode, newToken, sameHash } from '../../infra/secrets.js';
 import type { Db } from '../../infra/database.js';
 import type { UserRow, UsersRepository } from '../accounts/users-repository.js';
+import type { AuditRepository } from '../audit/audit-repository.js';
+import type { ApiTokensRepository } from '../security/api-tokens-repository.js';
+import type { MfaRepository } from '../security/mfa-repository.js';
+import type { MfaService } from '../security/mfa-service.js';
+import { API_TOKEN_PREFIX } from '../security/security-service.js';
 import type { InvitesRepository } from '../invites/invites-repository.js';
 import type { Mailer } from '../mail/mailer.js';
 import type { WorkspaceService } from '../workspaces/workspace-service.js';
@@ -33,7 +38,13 @@ export interface SelectionAnswer {
   workspaces: { workspace_id: string; name: string; role: string }[];
 }
 
-export type SignInAnswer = TokenAnswer | SelectionAnswer;
+/** The first factor passed; the second (authenticator or recovery code) is asked with this token. */
+export interface MfaAnswer {
+  mfa_required: true;
+  mfa_token: string;
+}
+
+export type SignInAnswer = TokenAnswer | SelectionAnswer | MfaAnswer;
 
 /** How long a just-rotated refresh token still answers a concurrent refresh of the same sign-in. */
 export const REFRESH_REUSE_GRACE_MS = 30_000;
@@ -44,6 +55,10 @@ const MAX_CODE_BACKOFF_MS = 15 * 60 * 1000;
 const INVALID_CODE = 'Invalid or expired code. Please request a new one.';
 const INVALID_LINK = 'This sign-in link is invalid or has expired. Please request a new one.';
 const INVALID_HANDOFF = 'This hand-off code is invalid or has expired.';
+const INVALID_MFA_SIGN_IN = 'This sign-in has expired. Please sign in again.';
+/** How long the second step of a sign-in may wait, and how many wrong codes it takes. */
+const MFA_CHALLENGE_TTL_SECONDS = 10 * 60;
+const MFA_MAX_ATTEMPTS = 5;
 
 export interface AuthServiceDeps {
   db: Db;
@@ -58,6 +73,10 @@ export interface AuthServiceDeps {
   failures: SignInFailuresRepository;
   mailer: Mailer;
   limits: SignInLimits;
+  mfa: MfaRepository;
+  mfaService: MfaService;
+  apiTokens: ApiTokensRepository;
+  audit: AuditRepository;
 }
 
 /** The persisted limits of sign-in: code requests and code checks. */
@@ -184,7 +203,63 @@ export class AuthService {
     }
     const chosen = memberships.find((m) => m.workspace_id === user.last_workspace_id) ?? memberships[0];
     const member = chosen ? workspaces.findMemberByActor(chosen.actor_id) : null;
-    return this.issueTokens(user, member, device, 'workspace');
+    return this.completeSignIn(user, member, device, 'workspace');
+  }
+
+  /**
+   * The end of every sign-in path: with two-factor on, tokens wait for the second step; else they are
+   * issued and the sign-in is audited.
+   */
+  private completeSignIn(user: UserRow, member: MemberRow | null, device: Device, scope: string): TokenAnswer | MfaAnswer {
+    if (this.deps.mfaService.isEnabled(user.user_id)) {
+      const mfaToken = newToken('zmf');
+      this.deps.mfa.addChallenge(
+        { token_hash: hashSecret(mfaToken), user_id: user.user_id, actor_id: member?.actor_id ?? null, device_type: device.type, device_name: device.name, scope, expires_at: this.at(MFA_CHALLENGE_TTL_SECONDS) },
+        this.at(),
+      );
+      return { mfa_required: true, mfa_token: mfaToken };
+    }
+    return this.deps.db.transaction(() => {
+      const answer = this.issueTokens(user, member, device, scope);
+      if (member) {
+        this.deps.audit.record(
+          { workspaceId: member.workspace_id, actorId: member.actor_id, action: 'login', entityType: 'team_member', entityId: member.actor_id, metadata: { device_type: device.type, device_name: device.name } },
+          this.at(),
+        );
+      }
+      return answer;
+    })();
+  }
+
+  /**
+   * The second step of a sign-in: an authenticator or recovery code. Wrong codes count against the
+   * sign-in (five end it) and against the requester, like e-mailed codes.
+   */
+  verifySecondFactor(mfaToken: string, code: string, requester: string): TokenAnswer {
+    const { mfa, mfaService, users, workspaces, limits } = this.deps;
+    if (!limits.codeChecksByRequester.tryAcquire(requester)) throw rateLimited();
+    const hash = hashSecret(mfaToken);
+    const challenge = mfa.findChallenge(hash);
+    if (!challenge || challenge.used_at || challenge.expires_at <= this.at()) throw badRequest(INVALID_MFA_SIGN_IN);
+    if (challenge.failed_attempts >= MFA_MAX_ATTEMPTS) throw badRequest('Too many wrong codes. Please sign in again.');
+    const user = users.find(challenge.user_id);
+    if (!user) throw badRequest(INVALID_MFA_SIGN_IN);
+    if (!mfaService.checkSecondFactor(user.user_id, code)) {
+      mfa.failChallenge(hash);
+      throw new ApiError(400, 'INVALID_MFA_CODE', 'Invalid code — try again');
+    }
+    if (!mfa.useChallenge(hash, this.at())) throw badRequest(INVALID_MFA_SIGN_IN);
+    const member = challenge.actor_id ? workspaces.findMemberByActor(challenge.actor_id) : null;
+    return this.deps.db.transaction(() => {
+      const answer = this.issueTokens(user, member, { type: challenge.device_type, name: challenge.device_name }, challenge.scope);
+      if (member) {
+        this.deps.audit.record(
+          { workspaceId: member.workspace_id, actorId: member.actor_id, action: 'login', entityType: 'team_member', entityId: member.actor_id, metadata: { device_type: challenge.device_type, device_name: challenge.device_name, second_factor: true } },
+          this.at(),
+        );
+      }
+      return answer;
+    })();
   }
 
   /** Starts a new token family for the user in the member's workspace (or none while an invite waits). */
@@ -244,6 +319,7 @@ export class AuthService {
         tokens.revokeFamily(family.family_id, this.at());
         return unauthorized('This account is no longer a member of the workspace');
       }
+      tokens.touchFamily(family.family_id, this.at());
       return this.addTokenPair(family.family_id, family.actor_id, family.workspace_id);
     })();
     if (outcome instanceof ApiError) throw outcome;
@@ -252,12 +328,25 @@ export class AuthService {
 
   /** Ends the sign-in a refresh token belongs to. Unknown tokens are ignored: the caller is signing out. */
   revoke(refreshToken: string): void {
-    const row = this.deps.tokens.findRefreshToken(hashSecret(refreshToken));
-    if (row) this.deps.tokens.revokeFamily(row.family_id, this.at());
+    const { tokens, audit, db } = this.deps;
+    const row = tokens.findRefreshToken(hashSecret(refreshToken));
+    const family = row ? tokens.findFamily(row.family_id) : null;
+    if (!family || family.revoked_at) return;
+    db.transaction(() => {
+      tokens.revokeFamily(family.family_id, this.at());
+      if (family.workspace_id && family.actor_id) {
+        audit.record(
+          { workspaceId: family.workspace_id, actorId: family.actor_id, action: 'logout', entityType: 'team_member', entityId: family.actor_id, metadata: { device_type: family.device_type, device_name: family.device_name } },
+          this.at(),
+        );
+      }
+    })();
   }
 
-  grantFor(accessToken: string): AccessGrant | null {
-    return this.deps.tokens.findAccessGrant(hashSecret(accessToken), this.at());
+  /** The grant of a bearer token: a short-lived access token, or a long-lived API token. */
+  grantFor(bearer: string): AccessGrant | null {
+    if (bearer.startsWith(`${API_TOKEN_PREFIX}_`)) return this.deps.apiTokens.grantFor(hashSecret(bearer), this.at());
+    return this.deps.tokens.findAccessGrant(hashSecret(bearer), this.at());
   }
 
   /** A one-time code that another device exchanges for its own tokens in the caller's workspace. */
@@ -266,17 +355,20 @@ export class AuthService {
     return this.issueOneTimeCode(kind, grant.user_id, grant.workspace_id, scope, this.deps.config.handoffTtlSeconds);
   }
 
-  exchangeHandoff(kind: 'web' | 'desktop' | 'cli', code: string, device: Device): TokenAnswer {
+  exchangeHandoff(kind: 'web' | 'desktop' | 'cli', code: string, device: Device): TokenAnswer | MfaAnswer {
     const row = this.useOneTimeCode(kind, code, INVALID_HANDOFF);
     const user = this.deps.users.find(row.user_id);
     if (!user) throw badRequest(INVALID_HANDOFF);
     const member = row.workspace_id ? this.deps.workspaces.findMember(row.workspace_id, user.user_id) : null;
-    return this.issueTokens(user, member, device, row.scope === 'report_only' ? 'report_only' : 'workspace');
+    return this.completeSignIn(user, member, device, row.scope === 'report_only' ? 'report_only' : 'workspace');
   }
 
-  selectWorkspace(selectionToken: string, workspaceId: string, device: Device): TokenAnswer {
+  selectWorkspace(selectionToken: string, workspaceId: string, device: Device): TokenAnswer | MfaAnswer {
     const row = this.useOneTimeCode('workspace_selection', selectionToken, 'This workspace choice has expired. Please sign in again.');
-    return this.tokensForWorkspace(row.user_id, workspaceId, device);
+    const user = this.deps.users.find(row.user_id);
+    const member = user ? this.deps.workspaces.findMember(workspaceId, user.user_id) : null;
+    if (!user || !member) throw new ApiError(404, 'WORKSPACE_NOT_FOUND', 'Workspace not found');
+    return this.completeSignIn(user, member, device, 'workspace');
   }
 
   switchWorkspace(grant: AccessGrant, workspaceId: string, device: Device): TokenAnswer {
@@ -312,6 +404,7 @@ export class AuthService {
     this.deps.challenges.purgeExpired(this.at());
     this.deps.failures.purgeBefore(this.now() - this.deps.config.rateLimitWindowSeconds * 1000);
     this.deps.tokens.purgeExpired(this.at());
+    this.deps.mfa.purgeExpired(this.at());
   }
 }
 

@@ -10,8 +10,12 @@ export interface FamilyRow {
   device_name: string | null;
   scope: string;
   revoked_at: string | null;
+  last_used_at: string | null;
   created_at: string;
 }
+
+/** The kind of token family an API token rides on; such families are not signed-in devices. */
+export const API_TOKEN_DEVICE = 'api_token';
 
 export interface RefreshTokenRow {
   token_hash: string;
@@ -82,6 +86,13 @@ export class TokensRepository {
       ),
       code: db.prepare('SELECT * FROM one_time_codes WHERE code_hash = ? AND kind = ?'),
       useCode: db.prepare('UPDATE one_time_codes SET used_at = ? WHERE code_hash = ? AND used_at IS NULL'),
+      touchFamily: db.prepare('UPDATE token_families SET last_used_at = ? WHERE family_id = ?'),
+      devices: db.prepare(
+        `SELECT * FROM token_families
+          WHERE user_id = ? AND revoked_at IS NULL AND device_type <> '${API_TOKEN_DEVICE}'
+            AND EXISTS (SELECT 1 FROM refresh_tokens r WHERE r.family_id = token_families.family_id AND r.expires_at > ?)
+          ORDER BY COALESCE(last_used_at, created_at) DESC`,
+      ),
       purgeAccess: db.prepare('DELETE FROM access_tokens WHERE expires_at < ?'),
       purgeCodes: db.prepare('DELETE FROM one_time_codes WHERE expires_at < ?'),
       purgeRefresh: db.prepare('DELETE FROM refresh_tokens WHERE expires_at < ?'),
@@ -121,6 +132,16 @@ export class TokensRepository {
       this.stmt.revokeFamily.run(now, familyId);
       this.stmt.dropFamilyAccess.run(familyId);
     })();
+  }
+
+  /** Notes that a sign-in refreshed its tokens just now. */
+  touchFamily(familyId: string, now: string): void {
+    this.stmt.touchFamily.run(now, familyId);
+  }
+
+  /** The user's live sign-ins (not API tokens), most recently used first. */
+  devicesOf(userId: string, now: string): FamilyRow[] {
+    return this.stmt.devices.all(userId, now) as FamilyRow[];
   }
 
   /** Ends every sign-in and API token of an actor at once (a deactivated agent). */

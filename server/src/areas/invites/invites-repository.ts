@@ -45,6 +45,8 @@ export class InvitesRepository {
           'ORDER BY i.created_at DESC, i.rowid DESC LIMIT 1',
       ),
       accept: db.prepare('UPDATE invites SET accepted_at = ? WHERE invite_id = ? AND accepted_at IS NULL'),
+      openInWorkspace: db.prepare('SELECT * FROM invites WHERE invite_id = ? AND workspace_id = ? AND accepted_at IS NULL'),
+      renew: db.prepare('UPDATE invites SET token_hash = ?, expires_at = ? WHERE invite_id = ? AND accepted_at IS NULL'),
       resendRequested: db.prepare('UPDATE invites SET resend_requested_at = ? WHERE invite_id = ?'),
     };
   }
@@ -67,6 +69,15 @@ export class InvitesRepository {
   /** True when this call accepted it; false when it was accepted before. */
   markAccepted(inviteId: string, now: string): boolean {
     return this.stmt.accept.run(now, inviteId).changes === 1;
+  }
+
+  findOpenInWorkspace(workspaceId: string, inviteId: string): InviteRow | null {
+    return (this.stmt.openInWorkspace.get(inviteId, workspaceId) as InviteRow | undefined) ?? null;
+  }
+
+  /** Gives an open invitation a fresh token and expiry; the old link stops working. */
+  renew(inviteId: string, tokenHash: string, expiresAt: string): void {
+    this.stmt.renew.run(tokenHash, expiresAt, inviteId);
   }
 
   markResendRequested(inviteId: string, now: string): void {

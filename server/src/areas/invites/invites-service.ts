@@ -7,6 +7,7 @@ import { hashSecret, newToken } from '../../infra/secrets.js';
 import type { UserRow } from '../accounts/users-repository.js';
 import { normaliseEmail } from '../auth/auth-service.js';
 import type { Quotas } from '../../services.js';
+import type { AuditRepository } from '../audit/audit-repository.js';
 import type { Mailer } from '../mail/mailer.js';
 import { requireManager } from '../workspaces/workspace-service.js';
 import type { MemberRow, Role, WorkspaceRow, WorkspacesRepository } from '../workspaces/workspaces-repository.js';
@@ -31,6 +32,7 @@ export interface InvitesServiceDeps {
   invites: InvitesRepository;
   workspaces: WorkspacesRepository;
   mailer: Mailer;
+  audit: AuditRepository;
   quotas: Pick<Quotas, 'invitesByMember' | 'invitesByWorkspace' | 'inviteResendRequestsByUser'>;
 }
 
@@ -51,22 +53,80 @@ export class InvitesService {
     const { quotas } = this.deps;
     if (!quotas.invitesByMember.tryAcquire(inviter.actor_id) || !quotas.invitesByWorkspace.tryAcquire(workspace.workspace_id)) throw rateLimited();
     const token = newToken('zinv');
-    const invite = this.deps.invites.create({
-      workspaceId: workspace.workspace_id,
-      email,
-      inviteeName: input.name?.trim() || null,
-      role: input.role,
-      tokenHash: hashSecret(token),
-      invitedByActorId: inviter.actor_id,
-      expiresAt: isoAt(this.deps.clock.now() + this.deps.config.inviteTtlSeconds * 1000),
-      now: this.now(),
+    const invite = this.deps.db.transaction(() => {
+      const created = this.deps.invites.create({
+        workspaceId: workspace.workspace_id,
+        email,
+        inviteeName: input.name?.trim() || null,
+        role: input.role,
+        tokenHash: hashSecret(token),
+        invitedByActorId: inviter.actor_id,
+        expiresAt: this.inviteExpiry(),
+        now: this.now(),
+      });
+      this.deps.audit.record(
+        { workspaceId: workspace.workspace_id, actorId: inviter.actor_id, action: 'invite', entityType: 'team_member', entityId: created.invite_id, changes: { email, role: input.role } },
+        this.now(),
+      );
+      return created;
+    })();
+    await this.sendInvite(workspace, email, token);
+    return inviteRecord(invite);
+  }
+
+  /** Sends an open invitation again with a fresh link (only the link's hash is kept, so the old one cannot be re-sent). */
+  async resend(workspace: WorkspaceRow, inviter: MemberRow, inviteId: string): Promise<void> {
+    requireManager(inviter);
+    const invite = this.deps.invites.findOpenInWorkspace(workspace.workspace_id, inviteId);
+    if (!invite) throw notFound('Invite');
+    if (!this.deps.quotas.invitesByMember.tryAcquire(inviter.actor_id)) throw rateLimited();
+    const token = newToken('zinv');
+    this.deps.db.transaction(() => {
+      this.deps.invites.renew(invite.invite_id, hashSecret(token), this.inviteExpiry());
+      this.deps.audit.record(
+        { workspaceId: workspace.workspace_id, actorId: inviter.actor_id, action: 'invite', entityType: 'team_member', entityId: invite.invite_id, metadata: { resent: true } },
+        this.now(),
+      );
+    })();
+    await this.sendInvite(workspace, invite.email, token);
+  }
+
+  /**
+   * Invites someone to a free workspace of their own: no seat here and no invitation row; the mail links to
+   * sign-in, where a new account gets its own workspace. Answers the link that was sent.
+   */
+  async inviteToOwnWorkspace(workspace: WorkspaceRow, inviter: MemberRow, input: { email: string; name: string }): Promise<string> {
+    requireManager(inviter);
+    const email = normaliseEmail(input.email);
+    const { quotas } = this.deps;
+    if (!quotas.invitesByMember.tryAcquire(inviter.actor_id) || !quotas.invitesByWorkspace.tryAcquire(workspace.workspace_id)) throw rateLimited();
+    const link = `${this.deps.config.webOrigin}/login?email=${encodeURIComponent(email)}`;
+    this.deps.audit.record(
+      { workspaceId: workspace.workspace_id, actorId: inviter.actor_id, action: 'invite', entityType: 'team_member', entityId: null, changes: { email }, metadata: { mode: 'start_own' } },
+      this.now(),
+    );
+    await this.deps.mailer.send({
+      to: email,
+      subject: `${input.name.trim() || email}, start your own Zobrin workspace`,
+      text:
+        `You've been invited to start your own free Zobrin workspace. It is yours alone: whoever invited you won't see your work, and no seat is used.\n\n` +
+        `Start here:\n${link}\n`,
     });
+    return link;
+  }
+
+  private inviteExpiry(): string {
+    return isoAt(this.deps.clock.now() + this.deps.config.inviteTtlSeconds * 1000);
+  }
+
+  private async sendInvite(workspace: WorkspaceRow, email: string, token: string): Promise<void> {
     await this.deps.mailer.send({
       to: email,
       subject: `You've been invited to join ${workspace.name} on Zobrin`,
-      text: `You've been invited to join ${workspace.name}.\n\nAccept the invite:\n${this.deps.config.webOrigin}/accept-invite?token=${encodeURIComponent(token)}\n`,
+      text:
+        `You've been invited to join ${workspace.name}. It is a shared workspace: your teammates see your sessions' project and goal, and its admins see your reports.\n\n` +
+        `Accept the invite:\n${this.deps.config.webOrigin}/accept-invite?token=${encodeURIComponent(token)}\n`,
     });
-    return inviteRecord(invite);
   }
 
   info(token: string) {

@@ -5,6 +5,7 @@ import { ApiError, badRequest, found, notFound } from '../../infra/errors.js';
 import { emptiedExcept } from '../../infra/masking.js';
 import { addDays, clockMinutes, localDate, localMinutesOfDay } from '../../infra/local-time.js';
 import type { UserRow, UsersRepository } from '../accounts/users-repository.js';
+import { DEFAULT_WORKING_HOURS } from '../accounts/users-repository.js';
 import type { SessionsRepository } from '../sessions/sessions-repository.js';
 import type { GoalsRepository } from '../work-items/goals-repository.js';
 import type { ProjectsRepository } from '../work-items/projects-repository.js';
@@ -133,8 +134,8 @@ export class PlateService {
     const itemRecord = (item: PlateItemRow) => plateItemRecord(item, viewed.actor_id !== member.actor_id && item.visibility === 'busy');
     const timezone = user.timezone ?? 'UTC';
     const today = requestedDate ?? localDate(clock.now(), timezone);
-    const start = clockMinutes(user.working_hours_start);
-    const end = clockMinutes(user.working_hours_end);
+    const start = clockMinutes(user.working_hours_start ?? DEFAULT_WORKING_HOURS.start);
+    const end = clockMinutes(user.working_hours_end ?? DEFAULT_WORKING_HOURS.end);
     const workingDayMin = Math.max(0, end - start);
     const isToday = today === localDate(clock.now(), timezone);
     const nowMin = isToday ? localMinutesOfDay(clock.now(), timezone) : start;

@@ -259,6 +259,6 @@ export class ReportsRepository {
     return this.db
       .prepare(`SELECT m.actor_id, m.role, u.display_name, u.working_hours_start, u.working_hours_end FROM members m
         JOIN users u ON u.user_id = m.user_id WHERE m.workspace_id = ? AND m.is_active = 1 AND m.role <> 'agent' ORDER BY u.display_name`)
-      .all(workspaceId) as { actor_id: string; role: string; display_name: string; working_hours_start: string; working_hours_end: string }[];
+      .all(workspaceId) as { actor_id: string; role: string; display_name: string; working_hours_start: string | null; working_hours_end: string | null }[];
   }
 }

@@ -1,6 +1,7 @@
 import { badRequest, forbidden, notFound } from '../../infra/errors.js';
 import { clockMinutes } from '../../infra/local-time.js';
 import type { UsersRepository } from '../accounts/users-repository.js';
+import { DEFAULT_WORKING_HOURS } from '../accounts/users-repository.js';
 import type { MemberRow, WorkspaceRow, WorkspacesRepository } from '../workspaces/workspaces-repository.js';
 import { availabilityOf } from '../time-off/availability.js';
 import { teamCapacity } from './capacity-teams.js';
@@ -181,7 +182,7 @@ export class ReportsService {
     const committed = reports.committedMinutes(member.workspace_id, query.from, query.to);
     const tracked = new Map(reports.byMember(filter).map((row) => [row.actor_id, row.total_minutes]));
     const people = inScope.map((person) => {
-      const daily = Math.max(0, clockMinutes(person.working_hours_end) - clockMinutes(person.working_hours_start));
+      const daily = Math.max(0, clockMinutes(person.working_hours_end ?? DEFAULT_WORKING_HOURS.end) - clockMinutes(person.working_hours_start ?? DEFAULT_WORKING_HOURS.start));
       const { available_minutes, absence_minutes } = availabilityOf(person.actor_id, daily, query.from, query.to, leave);
       return {
         actor_id: person.actor_id,

@@ -9,6 +9,18 @@ export interface TeamMemberRow {
   avatar_url: string | null;
 }
 
+/** A person on the members page: a member (active or deactivated) or an open invitation. */
+export interface RosterRow {
+  actor_id: string;
+  actor_type: 'user' | 'agent';
+  display_name: string;
+  email: string;
+  avatar_url: string | null;
+  role: string;
+  is_active: number;
+  invite_status: 'pending' | null;
+}
+
 /** A member as the members list answers it: a person or an agent. */
 export interface TeamListRow extends TeamMemberRow {
   actor_type: 'user' | 'agent';
@@ -43,6 +55,21 @@ export class TeamRepository {
           WHERE m.workspace_id = ? AND m.is_active = 1
           ORDER BY u.display_name COLLATE NOCASE`,
       ),
+      roster: db.prepare(
+        `SELECT m.actor_id, CASE m.role WHEN 'agent' THEN 'agent' ELSE 'user' END AS actor_type, u.display_name, u.email,
+                u.avatar_url, m.role, m.is_active, NULL AS invite_status
+           FROM members m JOIN users u ON u.user_id = m.user_id
+          WHERE m.workspace_id = @workspaceId
+         UNION ALL
+         SELECT i.invite_id, CASE i.role WHEN 'agent' THEN 'agent' ELSE 'user' END, COALESCE(i.invitee_name, i.email), i.email,
+                NULL, i.role, 1, 'pending'
+           FROM invites i
+          WHERE i.workspace_id = @workspaceId AND i.accepted_at IS NULL
+            AND NOT EXISTS (SELECT 1 FROM invites j WHERE j.workspace_id = i.workspace_id AND j.email = i.email AND j.accepted_at IS NULL
+                             AND (j.created_at > i.created_at OR (j.created_at = i.created_at AND j.rowid > i.rowid)))
+            AND NOT EXISTS (SELECT 1 FROM members m JOIN users u ON u.user_id = m.user_id WHERE m.workspace_id = i.workspace_id AND u.email = i.email)
+         ORDER BY 3 COLLATE NOCASE`,
+      ),
       // The one-current-session index makes the first join a lookup per member, and the closed-sessions
       // index (actor, closed_at) finds each member's last closed session by one seek.
       activity: db.prepare(
@@ -69,6 +96,11 @@ export class TeamRepository {
 
   members(workspaceId: string): TeamListRow[] {
     return this.stmt.members.all(workspaceId) as TeamListRow[];
+  }
+
+  /** Everyone the members page lists: active and deactivated members, and invitations still open. */
+  roster(workspaceId: string): RosterRow[] {
+    return this.stmt.roster.all({ workspaceId }) as RosterRow[];
   }
 
   activity(workspaceId: string): TeamActivityRow[] {

@@ -16,6 +16,18 @@ export interface WorkspaceRow {
   profile_json: string;
   onboarding_dismissed: number;
   intent?: 'personal' | 'team' | 'freelance' | null;
+  default_first_day_of_week: number | null;
+  default_working_hours_start: string | null;
+  default_working_hours_end: string | null;
+  default_working_days_json: string | null;
+  show_session_in_activity: number;
+  archived_at: string | null;
+  scheduled_deletion_at: string | null;
+  proactive_alerts_enabled: number;
+  stalled_task_threshold_days: number;
+  at_risk_buffer_days: number;
+  reactive_ratio_warning_pct: number;
+  estimation_drift_threshold_pct: number;
   created_at: string;
   updated_at: string;
 }
@@ -26,6 +38,7 @@ export interface MemberRow {
   user_id: string;
   role: Role;
   is_active: number;
+  deactivated_at: string | null;
   created_at: string;
 }
 
@@ -45,10 +58,25 @@ export interface WorkspaceSettingsChanges {
   default_session_visibility?: string;
   min_session_visibility?: string | null;
   profile_json?: string;
+  default_first_day_of_week?: number | null;
+  default_working_hours_start?: string | null;
+  default_working_hours_end?: string | null;
+  default_working_days_json?: string | null;
+  show_session_in_activity?: number;
+  logo_url?: string | null;
+  logo_background?: string | null;
+  proactive_alerts_enabled?: number;
+  stalled_task_threshold_days?: number;
+  at_risk_buffer_days?: number;
+  reactive_ratio_warning_pct?: number;
+  estimation_drift_threshold_pct?: number;
 }
 
 const SETTINGS_COLUMNS: (keyof WorkspaceSettingsChanges)[] = [
   'name', 'slug', 'preferred_locale', 'default_timezone', 'default_session_visibility', 'min_session_visibility', 'profile_json',
+  'default_first_day_of_week', 'default_working_hours_start', 'default_working_hours_end', 'default_working_days_json',
+  'show_session_in_activity', 'logo_url', 'logo_background', 'proactive_alerts_enabled', 'stalled_task_threshold_days',
+  'at_risk_buffer_days', 'reactive_ratio_warning_pct', 'estimation_drift_threshold_pct',
 ];
 
 export class WorkspacesRepository {
@@ -77,6 +105,9 @@ export class WorkspacesRepository {
       ),
       member: db.prepare('SELECT * FROM members WHERE workspace_id = ? AND user_id = ? AND is_active = 1'),
       memberByActor: db.prepare('SELECT * FROM members WHERE actor_id = ? AND is_active = 1'),
+      anyMemberInWorkspace: db.prepare('SELECT * FROM members WHERE actor_id = ? AND workspace_id = ?'),
+      setRole: db.prepare('UPDATE members SET role = ? WHERE actor_id = ?'),
+      deactivate: db.prepare('UPDATE members SET is_active = 0, deactivated_at = ? WHERE actor_id = ? AND is_active = 1'),
       membershipsOf: db.prepare(
         'SELECT w.workspace_id, w.name, w.slug, m.role, m.actor_id FROM members m ' +
           'JOIN workspaces w ON w.workspace_id = m.workspace_id ' +
@@ -151,6 +182,20 @@ export class WorkspacesRepository {
 
   findMemberByActor(actorId: string): MemberRow | null {
     return (this.stmt.memberByActor.get(actorId) as MemberRow | undefined) ?? null;
+  }
+
+  /** A member of the workspace, active or not. */
+  findMemberInWorkspace(workspaceId: string, actorId: string): MemberRow | null {
+    return (this.stmt.anyMemberInWorkspace.get(actorId, workspaceId) as MemberRow | undefined) ?? null;
+  }
+
+  setRole(actorId: string, role: Role): void {
+    this.stmt.setRole.run(role, actorId);
+  }
+
+  /** Ends a member's access; the row stays, so their sessions and history keep their author. */
+  deactivate(actorId: string, now: string): boolean {
+    return this.stmt.deactivate.run(now, actorId).changes === 1;
   }
 
   membershipsOf(userId: string): MembershipSummary[] {

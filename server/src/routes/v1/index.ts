@@ -40,6 +40,8 @@ import notificationPreferenceRoutes from './me/notification-preferences.js';
 import notificationRoutes from './notifications/index.js';
 import reminderRoutes from './reminders/index.js';
 import sessionTimesRoutes from './sessions/times.js';
+import securityRoutes from './me/security.js';
+import imageRoutes from './images/index.js';
 import absenceRoutes from './absences/index.js';
 import rateCardRoutes from './rate-cards/index.js';
 import workflowRoutes from './workflows/index.js';
@@ -86,6 +88,8 @@ export default async function v1Routes(app: FastifyInstance): Promise<void> {
   await app.register(notificationRoutes);
   await app.register(notificationPreferenceRoutes);
   await app.register(dndRoutes);
+  await app.register(securityRoutes);
+  await app.register(imageRoutes);
   await app.register(reminderRoutes);
   await app.register(focusRoutes);
   await app.register(sessionTimesRoutes);

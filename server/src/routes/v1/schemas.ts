@@ -23,6 +23,9 @@ export const nullableDate: Schema = { type: ['string', 'null'], format: 'calenda
 /** A real moment as an RFC 3339 date-time, or null. */
 export const timestamp: Schema = { type: ['string', 'null'], format: 'calendar-date-time' };
 export const clockTime: Schema = { type: 'string', pattern: '^([01]\\d|2[0-3]):[0-5]\\d$' };
+export const nullableClockTime: Schema = { ...clockTime, type: ['string', 'null'] };
+/** Days of the week, 1 (Monday) to 7 (Sunday). */
+export const weekdays: Schema = { type: 'array', maxItems: 7, items: { type: 'integer', minimum: 1, maximum: 7 } };
 export const email: Schema = { type: 'string', format: 'email', maxLength: 320 };
 
 /** Query strings arrive as text; numbers are matched as digits and converted by the handler. */

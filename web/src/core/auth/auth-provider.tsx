@@ -17,8 +17,10 @@ import { sendAttributionIfUnsent } from './attribution';
 import { storedLoginLanguage } from './login/login-language';
 import { clearAccountLanguages, setUserLanguage } from '../i18n/i18n';
 import {
+  isSecondFactor,
   isWorkspaceSelection,
   type LoginResult,
+  type SecondFactorAnswer,
   type SignInAnswer,
   type TokenAnswer,
   type WorkspaceEntry,
@@ -44,7 +46,10 @@ export interface AuthContextValue {
   user: User | null;
   workspaces: WorkspaceEntry[];
   login(answer: SignInAnswer): Promise<LoginResult>;
-  selectWorkspace(selectionToken: string, workspaceId: string): Promise<void>;
+  /** The second step of a sign-in with two-factor on; throws the server's error on a wrong code. */
+  verifySecondFactor(mfaToken: string, code: string): Promise<void>;
+  /** Signs in to the chosen workspace; with two-factor on, the result asks for the second step. */
+  selectWorkspace(selectionToken: string, workspaceId: string): Promise<LoginResult>;
   switchWorkspace(workspaceId: string): Promise<void>;
   loadWorkspaces(): Promise<void>;
   refreshUser(): Promise<void>;
@@ -135,21 +140,33 @@ export function AuthProvider({ children }: { children: ReactNode }) {
           workspaces: answer.workspaces,
         };
       }
+      if (isSecondFactor(answer)) return { type: 'second_factor', mfaToken: answer.mfa_token };
       applyTokens(answer);
       return { type: 'ok' };
     },
     [applyTokens],
   );
 
+  const verifySecondFactor = useCallback(
+    async (mfaToken: string, code: string) => {
+      // Silent: the second-step form shows its own failure text.
+      const answer = await apiClient.post<TokenAnswer>('/auth/mfa/verify', { mfa_token: mfaToken, code }, { silent: true });
+      applyTokens(answer);
+    },
+    [applyTokens],
+  );
+
   const selectWorkspace = useCallback(
-    async (selectionToken: string, chosenWorkspaceId: string) => {
+    async (selectionToken: string, chosenWorkspaceId: string): Promise<LoginResult> => {
       // Silent: the workspace chooser shows its own failure text.
-      const answer = await apiClient.post<TokenAnswer>(
+      const answer = await apiClient.post<TokenAnswer | SecondFactorAnswer>(
         '/auth/select-workspace',
         { workspace_selection_token: selectionToken, workspace_id: chosenWorkspaceId, device_type: 'web' },
         { silent: true },
       );
+      if (isSecondFactor(answer)) return { type: 'second_factor', mfaToken: answer.mfa_token };
       applyTokens(answer);
+      return { type: 'ok' };
     },
     [applyTokens],
   );
@@ -208,13 +225,14 @@ export function AuthProvider({ children }: { children: ReactNode }) {
       user,
       workspaces,
       login,
+      verifySecondFactor,
       selectWorkspace,
       switchWorkspace,
       loadWorkspaces,
       refreshUser,
       logout,
     }),
-    [accessToken, actorId, workspaceId, user, workspaces, login, selectWorkspace, switchWorkspace, loadWorkspaces, refreshUser, logout],
+    [accessToken, actorId, workspaceId, user, workspaces, login, verifySecondFactor, selectWorkspace, switchWorkspace, loadWorkspaces, refreshUser, logout],
   );
 
   return <AuthContext.Provider value={value}>{children}</AuthContext.Provider>;

@@ -21,12 +21,23 @@ export interface WorkspaceSelectionAnswer {
   workspaces: WorkspaceEntry[];
 }
 
-export type SignInAnswer = TokenAnswer | WorkspaceSelectionAnswer;
+/** The first factor passed and two-factor is on: the authenticator (or a recovery) code comes next. */
+export interface SecondFactorAnswer {
+  mfa_required: true;
+  mfa_token: string;
+}
+
+export type SignInAnswer = TokenAnswer | WorkspaceSelectionAnswer | SecondFactorAnswer;
 
 export type LoginResult =
   | { type: 'ok' }
-  | { type: 'select_workspace'; selectionToken: string; workspaces: WorkspaceEntry[] };
+  | { type: 'select_workspace'; selectionToken: string; workspaces: WorkspaceEntry[] }
+  | { type: 'second_factor'; mfaToken: string };
 
 export function isWorkspaceSelection(answer: SignInAnswer): answer is WorkspaceSelectionAnswer {
   return typeof (answer as WorkspaceSelectionAnswer).workspace_selection_token === 'string';
+}
+
+export function isSecondFactor(answer: SignInAnswer): answer is SecondFactorAnswer {
+  return (answer as SecondFactorAnswer).mfa_required === true && typeof (answer as SecondFactorAnswer).mfa_token === 'string';
 }

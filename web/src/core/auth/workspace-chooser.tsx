@@ -1,7 +1,10 @@
 // Lets an account that belongs to several workspaces pick the one to sign in to.
-import { useState } from 'react';
+import { useMemo, useState } from 'react';
 import { useNavigate } from 'react-router';
 import { useAuth } from './auth-provider';
+import { useLoginLanguage } from './login/login-language';
+import { loginTexts } from './login/login-texts';
+import { SecondFactorForm } from './login/second-factor-form';
 import type { WorkspaceEntry } from './sign-in-answer';
 
 export function WorkspaceChooser({ selectionToken, workspaces }: { selectionToken: string; workspaces: WorkspaceEntry[] }) {
@@ -9,18 +12,24 @@ export function WorkspaceChooser({ selectionToken, workspaces }: { selectionToke
   const navigate = useNavigate();
   const [choosing, setChoosing] = useState<string | null>(null);
   const [failed, setFailed] = useState(false);
+  const [mfaToken, setMfaToken] = useState<string | null>(null);
+  const [language] = useLoginLanguage();
+  const t = useMemo(() => loginTexts(language), [language]);
 
   const choose = async (workspaceId: string) => {
     setChoosing(workspaceId);
     setFailed(false);
     try {
-      await selectWorkspace(selectionToken, workspaceId);
-      navigate('/', { replace: true });
+      const result = await selectWorkspace(selectionToken, workspaceId);
+      if (result.type === 'second_factor') setMfaToken(result.mfaToken);
+      else navigate('/', { replace: true });
     } catch {
       setFailed(true);
       setChoosing(null);
     }
   };
+
+  if (mfaToken) return <SecondFactorForm t={t} mfaToken={mfaToken} onSignedIn={() => navigate('/', { replace: true })} />;
 
   return (
     <>

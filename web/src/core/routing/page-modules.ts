@@ -41,6 +41,11 @@ export const GoalsPage = onDemand(() => import('../../features/goals/goals-page'
 export const GoalPage = onDemand(() => import('../../features/goals/goal-page'), 'GoalPage');
 export const ProjectsPage = onDemand(() => import('../../features/projects/projects-page'), 'ProjectsPage');
 export const ProjectPage = onDemand(() => import('../../features/projects/project-page'), 'ProjectPage');
+export const ProfileSettingsPage = onDemand(() => import('../../features/settings-profile/profile-settings-page'), 'ProfileSettingsPage');
+export const WorkspaceSettingsPage = onDemand(() => import('../../features/settings-workspace/workspace-settings-page'), 'WorkspaceSettingsPage');
+export const SecuritySettingsPage = onDemand(() => import('../../features/settings-security/security-settings-page'), 'SecuritySettingsPage');
+export const MembersSettingsPage = onDemand(() => import('../../features/settings-members/members-settings-page'), 'MembersSettingsPage');
+export const AuditLogPage = onDemand(() => import('../../features/settings-audit-log/audit-log-page'), 'AuditLogPage');
 export const TimeOffPage = onDemand(() => import('../../features/time-off/time-off-page'), 'TimeOffPage');
 export const RateCardsPage = onDemand(() => import('../../features/rate-cards/rate-cards-page'), 'RateCardsPage');
 export const AgentsPage = onDemand(() => import('../../features/agents/agents-page'), 'AgentsPage');

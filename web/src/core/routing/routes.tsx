@@ -48,6 +48,11 @@ const SETTINGS_PAGES: ReadonlyArray<[path: string, title: string]> = [
 /** Settings pages that have landed, by path; the others show their "coming soon" card. */
 const SETTINGS_ELEMENTS: Readonly<Record<string, ReactNode>> = {
   notifications: onDemand(<pages.NotificationSettingsPage />),
+  profile: onDemand(<pages.ProfileSettingsPage />),
+  workspace: onDemand(<pages.WorkspaceSettingsPage />),
+  security: onDemand(<pages.SecuritySettingsPage />),
+  members: onDemand(<pages.MembersSettingsPage />),
+  'audit-log': onDemand(<pages.AuditLogPage />),
   'time-off': onDemand(<pages.TimeOffPage />),
   'rate-cards': onDemand(<pages.RateCardsPage />),
   agents: onDemand(<pages.AgentsPage />),

@@ -92,7 +92,7 @@ const patchBody = body({
 
 /** The workspace's goals: tree and lists, one goal in full, edits, health and deletion. */
 export default async function goalRoutes(app: FastifyInstance): Promise<void> {
-  const { goals, clock } = app.services;
+  const { goals, clock, audit, db } = app.services;
   const goalParams = params('id');
 
   app.get<{ Querystring: { status?: GoalStatus; tree?: 'true' | 'false'; project_id?: string; ranked_for_session?: string } }>(
@@ -120,7 +120,12 @@ export default async function goalRoutes(app: FastifyInstance): Promise<void> {
       if (title === '') throw badRequest('Title must not be blank');
       const parent = request.body.parent_goal_id ?? null;
       if (parent) checkParent(app.services, workspace.workspace_id, null, parent);
-      const goal = goals.create(workspace.workspace_id, member.actor_id, title, parent, isoAt(clock.now()));
+      const now = isoAt(clock.now());
+      const goal = db.transaction(() => {
+        const created = goals.create(workspace.workspace_id, member.actor_id, title, parent, now);
+        audit.record({ workspaceId: workspace.workspace_id, actorId: member.actor_id, action: 'create', entityType: 'goal', entityId: created.goal_id, changes: { title } }, now);
+        return created;
+      })();
       reply.status(201);
       return { data: workspaceGoals(app.services, workspace.workspace_id).record(goal) };
     },

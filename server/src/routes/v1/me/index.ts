@@ -4,9 +4,17 @@ import type { MemberRow } from '../../../areas/workspaces/workspaces-repository.
 import { grantOf, membershipOf } from '../../../http/authentication.js';
 import { isoAt } from '../../../infra/clock.js';
 import { badRequest, found } from '../../../infra/errors.js';
-import { body, clockTime, int, nullableStr, str } from '../schemas.js';
+import { orderedDays } from '../../../areas/workspaces/workspace-service.js';
+import { body, bool, int, nullableClockTime, nullableStr, oneOf, str, weekdays } from '../schemas.js';
 
-const LOCALES = ['en', 'es', 'pt-BR', 'de'];
+type ProfileBody = Omit<UserChanges, 'statusbar_prefs_json' | 'working_days_json' | 'show_activity_to_team'> & {
+  statusbar_prefs?: Record<string, boolean | string | null>;
+  working_days?: number[];
+  show_activity_to_team?: boolean;
+};
+
+const LOCALES = ['en', 'en-US', 'en-GB', 'es', 'es-MX', 'es-AR', 'pt-BR', 'de'];
+
 
 export function userRecord(user: UserRow, member: MemberRow) {
   return {
@@ -23,6 +31,11 @@ export function userRecord(user: UserRow, member: MemberRow) {
     plate_capacity: user.plate_capacity,
     working_hours_start: user.working_hours_start,
     working_hours_end: user.working_hours_end,
+    working_days: user.working_days_json === null ? null : (JSON.parse(user.working_days_json) as number[]),
+    first_day_of_week: user.first_day_of_week,
+    show_activity_to_team: user.show_activity_to_team === 1,
+    default_session_visibility: user.default_session_visibility,
+    avatar_background: user.avatar_background,
     statusbar_prefs: user.statusbar_prefs_json === null ? null : (JSON.parse(user.statusbar_prefs_json) as Record<string, boolean | string | null>),
     created_at: user.created_at,
   };
@@ -46,7 +59,7 @@ export default async function meRoutes(app: FastifyInstance): Promise<void> {
     return { data: userRecord(found(users.find(member.user_id), 'User'), member) };
   });
 
-  app.patch<{ Body: Omit<UserChanges, 'statusbar_prefs_json'> & { statusbar_prefs?: Record<string, boolean | string | null> } }>(
+  app.patch<{ Body: ProfileBody }>(
     '/me',
     {
       schema: {
@@ -57,8 +70,12 @@ export default async function meRoutes(app: FastifyInstance): Promise<void> {
           avatar_url: nullableStr(2000),
           persona: { type: ['string', 'null'], maxLength: 40 },
           plate_capacity: int(1, 500),
-          working_hours_start: clockTime,
-          working_hours_end: clockTime,
+          working_hours_start: nullableClockTime,
+          working_hours_end: nullableClockTime,
+          working_days: weekdays,
+          first_day_of_week: { enum: [1, 6, 7] },
+          show_activity_to_team: bool,
+          default_session_visibility: oneOf('normal', 'busy', null),
           // The status bar's switches and the celebration setting kept with them: flat booleans, short texts or null.
           statusbar_prefs: { type: 'object', maxProperties: 20, propertyNames: { maxLength: 40 }, additionalProperties: { type: ['boolean', 'string', 'null'], maxLength: 100 } },
         }),
@@ -66,12 +83,18 @@ export default async function meRoutes(app: FastifyInstance): Promise<void> {
     },
     async (request) => {
       const { member } = membershipOf(request);
-      const { statusbar_prefs: statusbarPrefs, ...changes } = request.body;
+      const { statusbar_prefs: statusbarPrefs, working_days: workingDays, show_activity_to_team: sharesActivity, ...changes } = request.body;
       if (changes.timezone !== undefined && !isTimeZone(changes.timezone)) throw badRequest(`Unknown time zone "${changes.timezone}"`);
       if (changes.display_name !== undefined && changes.display_name.trim() === '') throw badRequest('Display name cannot be empty');
       const updated = users.update(
         member.user_id,
-        { ...changes, display_name: changes.display_name?.trim(), statusbar_prefs_json: statusbarPrefs && JSON.stringify(statusbarPrefs) },
+        {
+          ...changes,
+          display_name: changes.display_name?.trim(),
+          statusbar_prefs_json: statusbarPrefs && JSON.stringify(statusbarPrefs),
+          working_days_json: workingDays && JSON.stringify(orderedDays(workingDays)),
+          show_activity_to_team: sharesActivity === undefined ? undefined : Number(sharesActivity),
+        },
         isoAt(clock.now()),
       );
       return { data: userRecord(found(updated, 'User'), member) };

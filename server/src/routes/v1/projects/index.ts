@@ -30,7 +30,7 @@ const SEVERITY: HealthStatus[] = ['overdue', 'behind', 'at_risk', 'on_track', 'c
 
 /** The workspace's projects: list, create, one project, edits, health; and the clients they are for. */
 export default async function projectRoutes(app: FastifyInstance): Promise<void> {
-  const { projects, goals, clock } = app.services;
+  const { projects, goals, clock, audit, db } = app.services;
 
   app.get<{ Querystring: { archived?: 'true' | 'false'; ranked_for_session?: string } }>(
     '/projects',
@@ -51,7 +51,12 @@ export default async function projectRoutes(app: FastifyInstance): Promise<void>
       const name = request.body.name.trim();
       if (name === '') throw badRequest('Name must not be blank');
       reply.status(201);
-      const project = projects.create(workspace.workspace_id, member.actor_id, name, request.body.default_work_mode ?? 'planned', isoAt(clock.now()));
+      const now = isoAt(clock.now());
+      const project = db.transaction(() => {
+        const created = projects.create(workspace.workspace_id, member.actor_id, name, request.body.default_work_mode ?? 'planned', now);
+        audit.record({ workspaceId: workspace.workspace_id, actorId: member.actor_id, action: 'create', entityType: 'project', entityId: created.project_id, changes: { name } }, now);
+        return created;
+      })();
       return { data: projectRecord(project) };
     },
   );

@@ -129,7 +129,7 @@ function changesBetween(before: TaskRow, after: TaskRow, names: string[]) {
 
 /** The workspace's tasks: list with filters, read, create, edit and delete; relationships in their own module. */
 export default async function taskRoutes(app: FastifyInstance): Promise<void> {
-  const { tasks, taskActivity, clock } = app.services;
+  const { tasks, taskActivity, clock, audit, db } = app.services;
   const taskParams = params('id');
 
   app.get<{ Querystring: ListQuery }>(
@@ -175,22 +175,26 @@ export default async function taskRoutes(app: FastifyInstance): Promise<void> {
     if (title === '') throw badRequest('Title must not be blank');
     checkTaskReferences(app.services, workspace.workspace_id, input, input.team_id ?? null);
     const now = isoAt(clock.now());
-    const task = tasks.create(
-      workspace.workspace_id,
-      member.actor_id,
-      {
-        title,
-        goalId: input.goal_id ?? null,
-        projectId: input.project_id ?? null,
-        teamId: input.team_id ?? null,
-        workTypeId: input.work_type_id ?? null,
-        parentTaskId: input.parent_task_id ?? null,
-        assigneeId: input.assignee_id === undefined ? member.actor_id : input.assignee_id,
-        estimatedDurationMin: input.estimated_duration_min ?? null,
-      },
-      now,
-    );
-    taskActivity.record(workspace.workspace_id, task.task_id, member.actor_id, 'created', now, { title });
+    const task = db.transaction(() => {
+      const created = tasks.create(
+        workspace.workspace_id,
+        member.actor_id,
+        {
+          title,
+          goalId: input.goal_id ?? null,
+          projectId: input.project_id ?? null,
+          teamId: input.team_id ?? null,
+          workTypeId: input.work_type_id ?? null,
+          parentTaskId: input.parent_task_id ?? null,
+          assigneeId: input.assignee_id === undefined ? member.actor_id : input.assignee_id,
+          estimatedDurationMin: input.estimated_duration_min ?? null,
+        },
+        now,
+      );
+      taskActivity.record(workspace.workspace_id, created.task_id, member.actor_id, 'created', now, { title });
+      audit.record({ workspaceId: workspace.workspace_id, actorId: member.actor_id, action: 'create', entityType: 'task', entityId: created.task_id, changes: { title } }, now);
+      return created;
+    })();
     reply.status(201);
     // A task made in a team starts in the team's default workflow status.
     const status = task.team_id ? app.services.workflowsService.statusForTask(task.team_id, null) : null;
@@ -211,23 +215,33 @@ export default async function taskRoutes(app: FastifyInstance): Promise<void> {
     checkTaskReferences(app.services, workspace.workspace_id, changes as TaskReferences, team, before.task_id);
     applyWorkflowStatus(app.services, before, changes, team);
     const now = isoAt(clock.now());
-    const after = tasks.update(workspace.workspace_id, before.task_id, changes, now)!;
-    const fieldChanges = changesBetween(before, after, Object.keys(changes));
-    if (fieldChanges.status) {
-      taskActivity.record(workspace.workspace_id, after.task_id, member.actor_id, 'status_changed', now, { status: after.status, old_status: before.status });
-      delete fieldChanges.status;
-    }
-    if (Object.keys(fieldChanges).length > 0) {
-      taskActivity.record(workspace.workspace_id, after.task_id, member.actor_id, 'updated', now, {}, fieldChanges);
-    }
+    const after = db.transaction(() => {
+      const updated = tasks.update(workspace.workspace_id, before.task_id, changes, now)!;
+      const fieldChanges = changesBetween(before, updated, Object.keys(changes));
+      if (Object.keys(fieldChanges).length > 0) {
+        audit.record({ workspaceId: workspace.workspace_id, actorId: member.actor_id, action: 'update', entityType: 'task', entityId: updated.task_id, changes: fieldChanges }, now);
+      }
+      if (fieldChanges.status) {
+        taskActivity.record(workspace.workspace_id, updated.task_id, member.actor_id, 'status_changed', now, { status: updated.status, old_status: before.status });
+        delete fieldChanges.status;
+      }
+      if (Object.keys(fieldChanges).length > 0) {
+        taskActivity.record(workspace.workspace_id, updated.task_id, member.actor_id, 'updated', now, {}, fieldChanges);
+      }
+      return updated;
+    })();
     return { data: taskRecord(after, tasks.subtasksOf(workspace.workspace_id, after.task_id)) };
   });
 
   app.delete<{ Params: { id: string } }>('/tasks/:id', { schema: { params: taskParams } }, async (request, reply) => {
     const { member, workspace } = membershipOf(request);
     const task = found(tasks.findByKey(workspace.workspace_id, request.params.id), 'Task');
-    tasks.delete(workspace.workspace_id, task.task_id);
-    taskActivity.record(workspace.workspace_id, task.task_id, member.actor_id, 'deleted', isoAt(clock.now()), { title: task.title });
+    const now = isoAt(clock.now());
+    db.transaction(() => {
+      tasks.delete(workspace.workspace_id, task.task_id);
+      taskActivity.record(workspace.workspace_id, task.task_id, member.actor_id, 'deleted', now, { title: task.title });
+      audit.record({ workspaceId: workspace.workspace_id, actorId: member.actor_id, action: 'delete', entityType: 'task', entityId: task.task_id, changes: { title: task.title } }, now);
+    })();
     reply.status(204);
   });
 

@@ -1,11 +1,72 @@
 import type { FastifyInstance } from 'fastify';
+import { requireManager } from '../../../areas/workspaces/workspace-service.js';
 import { membershipOf } from '../../../http/authentication.js';
+import { body, email, oneOf, params, str } from '../schemas.js';
 
-/** The workspace's people: for mentions, and who is in a session right now (the status bar). */
+interface InviteBody {
+  email: string;
+  display_name: string;
+  role?: 'member' | 'admin';
+  mode: 'join_team' | 'start_own';
+}
+
+/**
+ * The workspace's people: for mentions, who is in a session right now (the status bar), and the members
+ * page, where owners and admins invite, resend, change roles and deactivate.
+ */
 export default async function teamMemberRoutes(app: FastifyInstance): Promise<void> {
-  const { team } = app.services;
+  const { team, invitesService, membersService } = app.services;
 
-  app.get('/team/members', { schema: {} }, async (request) => ({ data: team.members(membershipOf(request).workspace.workspace_id) }));
+  // Owners and admins asking for `include=all` also get deactivated members and open invitations.
+  app.get<{ Querystring: { include?: string } }>('/team/members', { schema: {} }, async (request) => {
+    const { workspace, member } = membershipOf(request);
+    if (request.query.include === 'all') {
+      requireManager(member);
+      return { data: team.roster(workspace.workspace_id).map((row) => ({ ...row, is_active: row.is_active === 1 })) };
+    }
+    return { data: team.members(workspace.workspace_id) };
+  });
+
+  app.post<{ Body: InviteBody }>(
+    '/team/members',
+    {
+      schema: {
+        body: body(
+          { email, display_name: str(200, 1), role: oneOf('member', 'admin'), mode: oneOf('join_team', 'start_own') },
+          ['email', 'display_name', 'mode'],
+        ),
+      },
+    },
+    async (request, reply) => {
+      const { workspace, member } = membershipOf(request);
+      const input = { email: request.body.email.trim(), name: request.body.display_name.trim() };
+      reply.status(201);
+      if (request.body.mode === 'start_own') {
+        return { data: { invite_url: await invitesService.inviteToOwnWorkspace(workspace, member, input) } };
+      }
+      return { data: await invitesService.create(workspace, member, { ...input, role: request.body.role ?? 'member' }) };
+    },
+  );
+
+  app.post<{ Params: { id: string } }>('/team/members/:id/resend-invite', { schema: { params: params('id') } }, async (request) => {
+    const { workspace, member } = membershipOf(request);
+    await invitesService.resend(workspace, member, request.params.id);
+    return { ok: true };
+  });
+
+  app.patch<{ Params: { id: string }; Body: { role: 'member' | 'admin' } }>(
+    '/team/members/:id',
+    { schema: { params: params('id'), body: body({ role: oneOf('member', 'admin') }, ['role']) } },
+    async (request) => {
+      membersService.setRole(membershipOf(request).member, request.params.id, request.body.role);
+      return { ok: true };
+    },
+  );
+
+  app.delete<{ Params: { id: string } }>('/team/members/:id', { schema: { params: params('id') } }, async (request, reply) => {
+    membersService.deactivate(membershipOf(request).member, request.params.id);
+    return reply.status(204).send();
+  });
 
   app.get('/team/activity', { schema: {} }, async (request) => {
     const { member, workspace } = membershipOf(request);

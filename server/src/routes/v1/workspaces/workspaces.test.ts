@@ -29,6 +29,19 @@ describe('GET and PATCH /me', () => {
     expect(patched.json.data).toMatchObject({ timezone: 'Europe/Madrid', locale: 'es', plate_capacity: 30, display_name: 'Patch Me' });
   });
 
+  it('stores cleared working hours as null and working days once each, ascending', async () => {
+    const tokens = await t.signIn('profile-save@example.com');
+    const saved = await t.call('PATCH', '/v1/me', {
+      token: tokens.access_token,
+      body: { working_hours_start: null, working_hours_end: null, working_days: [7, 1, 3, 1], first_day_of_week: 1, show_activity_to_team: false, default_session_visibility: null },
+    });
+    expect(saved.json.data).toMatchObject({
+      working_hours_start: null, working_hours_end: null, working_days: [1, 3, 7], first_day_of_week: 1, show_activity_to_team: false, default_session_visibility: null,
+    });
+    // The plate still plans a working day from the defaults.
+    expect((await t.call('GET', '/v1/plate', { token: tokens.access_token })).status).toBe(200);
+  });
+
   it.each([
     [{ timezone: 'Mars/Olympus' }, /time zone/],
     [{ locale: 'fr' }, /locale/],

@@ -33,7 +33,13 @@ export type LoginTextKey =
   | 'resendCodeIn'
   | 'codeResent'
   | 'code_locked'
-  | 'send_rate_limited';
+  | 'send_rate_limited'
+  | 'mfaTitle'
+  | 'mfaSub'
+  | 'mfaCodeLabel'
+  | 'mfaVerify'
+  | 'mfa_invalid'
+  | 'mfa_expired';
 
 type LoginTexts = Record<LoginTextKey, string>;
 
@@ -70,6 +76,12 @@ const en: LoginTexts = {
   codeResent: 'We sent you a new code.',
   code_locked: 'Too many wrong attempts. Please wait a moment, then try again or request a new code.',
   send_rate_limited: 'Too many code requests. Please wait a few minutes and try again.',
+  mfaTitle: 'Two-factor authentication',
+  mfaSub: 'Enter the 6-digit code from your authenticator app, or one of your recovery codes.',
+  mfaCodeLabel: 'Authentication code',
+  mfaVerify: 'Verify',
+  mfa_invalid: 'Invalid code — try again',
+  mfa_expired: 'This sign-in has expired. Please sign in again.',
 };
 
 const es: LoginTexts = {
@@ -106,6 +118,12 @@ const es: LoginTexts = {
   codeResent: 'Te enviamos un código nuevo.',
   code_locked: 'Demasiados intentos fallidos. Espera un momento y vuelve a intentarlo o solicita un código nuevo.',
   send_rate_limited: 'Demasiadas solicitudes de código. Espera unos minutos e inténtalo de nuevo.',
+  mfaTitle: 'Autenticación en dos pasos',
+  mfaSub: 'Introduce el código de 6 dígitos de tu app de autenticación, o uno de tus códigos de recuperación.',
+  mfaCodeLabel: 'Código de autenticación',
+  mfaVerify: 'Verificar',
+  mfa_invalid: 'Código no válido — inténtalo de nuevo',
+  mfa_expired: 'Este inicio de sesión ha caducado. Vuelve a iniciar sesión.',
 };
 
 const ptBR: LoginTexts = {
@@ -142,6 +160,12 @@ const ptBR: LoginTexts = {
   codeResent: 'Enviamos um novo código para você.',
   code_locked: 'Muitas tentativas incorretas. Aguarde um momento e tente novamente ou solicite um novo código.',
   send_rate_limited: 'Muitas solicitações de código. Aguarde alguns minutos e tente novamente.',
+  mfaTitle: 'Autenticação em duas etapas',
+  mfaSub: 'Digite o código de 6 dígitos do seu app autenticador ou um dos seus códigos de recuperação.',
+  mfaCodeLabel: 'Código de autenticação',
+  mfaVerify: 'Verificar',
+  mfa_invalid: 'Código inválido — tente novamente',
+  mfa_expired: 'Este login expirou. Entre novamente.',
 };
 
 const de: LoginTexts = {
@@ -178,6 +202,12 @@ const de: LoginTexts = {
   codeResent: 'Wir haben dir einen neuen Code gesendet.',
   code_locked: 'Zu viele falsche Versuche. Warte einen Moment und versuche es erneut oder fordere einen neuen Code an.',
   send_rate_limited: 'Zu viele Code-Anfragen. Bitte warte ein paar Minuten und versuche es erneut.',
+  mfaTitle: 'Zwei-Faktor-Authentifizierung',
+  mfaSub: 'Gib den 6-stelligen Code aus deiner Authenticator-App oder einen deiner Wiederherstellungscodes ein.',
+  mfaCodeLabel: 'Authentifizierungscode',
+  mfaVerify: 'Bestätigen',
+  mfa_invalid: 'Ungültiger Code — bitte erneut versuchen',
+  mfa_expired: 'Diese Anmeldung ist abgelaufen. Bitte melde dich erneut an.',
 };
 
 const TABLES: Record<LanguageCode, LoginTexts> = { en, es, 'pt-BR': ptBR, de };

@@ -1,10 +1,13 @@
 // Return point of the identity providers (/auth/callback): completes a sign-in, or the linking of an account
 // as a connector.
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 import { useNavigate, useSearchParams } from 'react-router';
 import { ApiError, apiRequest } from '../../api/api-client';
 import { AuthPageFrame } from '../auth-page-frame';
 import { useAuth } from '../auth-provider';
+import { useLoginLanguage } from '../login/login-language';
+import { loginTexts } from '../login/login-texts';
+import { SecondFactorForm } from '../login/second-factor-form';
 import { readOAuthState } from '../oauth-state';
 import { takeOAuthReturnPath } from '../return-path';
 import type { SignInAnswer, WorkspaceEntry } from '../sign-in-answer';
@@ -25,6 +28,9 @@ export function AuthCallbackPage() {
   const navigate = useNavigate();
   const { login } = useAuth();
   const [selection, setSelection] = useState<{ token: string; workspaces: WorkspaceEntry[] } | null>(null);
+  const [secondFactor, setSecondFactor] = useState<{ mfaToken: string; returnPath: string } | null>(null);
+  const [language] = useLoginLanguage();
+  const t = useMemo(() => loginTexts(language), [language]);
   const started = useRef(false);
 
   useEffect(() => {
@@ -52,6 +58,7 @@ export function AuthCallbackPage() {
         localStorage.setItem('zobrin_auth_provider', provider);
         const result = await login(answer);
         if (result.type === 'select_workspace') setSelection({ token: result.selectionToken, workspaces: result.workspaces });
+        else if (result.type === 'second_factor') setSecondFactor({ mfaToken: result.mfaToken, returnPath });
         else navigate(returnPath, { replace: true });
       } catch (error) {
         if (intent === 'connector') {
@@ -66,7 +73,9 @@ export function AuthCallbackPage() {
 
   return (
     <AuthPageFrame>
-      {selection ? (
+      {secondFactor ? (
+        <SecondFactorForm t={t} mfaToken={secondFactor.mfaToken} onSignedIn={() => navigate(secondFactor.returnPath, { replace: true })} />
+      ) : selection ? (
         <WorkspaceChooser selectionToken={selection.token} workspaces={selection.workspaces} />
       ) : (
         <p className="auth-muted">Signing you in...</p>

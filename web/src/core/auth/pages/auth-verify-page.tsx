@@ -1,9 +1,12 @@
 // Magic-link verification (/auth/verify?token=…).
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 import { Link, useNavigate, useSearchParams } from 'react-router';
 import { apiClient } from '../../api/api-client';
 import { AuthPageFrame } from '../auth-page-frame';
 import { useAuth } from '../auth-provider';
+import { useLoginLanguage } from '../login/login-language';
+import { loginTexts } from '../login/login-texts';
+import { SecondFactorForm } from '../login/second-factor-form';
 import type { SignInAnswer } from '../sign-in-answer';
 
 export function AuthVerifyPage() {
@@ -12,6 +15,9 @@ export function AuthVerifyPage() {
   const { login } = useAuth();
   const token = query.get('token');
   const [failure, setFailure] = useState<string | null>(token ? null : 'Missing token');
+  const [mfaToken, setMfaToken] = useState<string | null>(null);
+  const [language] = useLoginLanguage();
+  const t = useMemo(() => loginTexts(language), [language]);
   const started = useRef(false);
 
   useEffect(() => {
@@ -20,13 +26,22 @@ export function AuthVerifyPage() {
     void (async () => {
       try {
         const answer = await apiClient.post<SignInAnswer>('/auth/magic-link/verify', { token }, { silent: true });
-        await login(answer);
-        navigate('/', { replace: true });
+        const result = await login(answer);
+        if (result.type === 'second_factor') setMfaToken(result.mfaToken);
+        else navigate('/', { replace: true });
       } catch (error) {
         setFailure((error instanceof Error && error.message) || 'Verification failed');
       }
     })();
   }, [token, login, navigate]);
+
+  if (mfaToken) {
+    return (
+      <AuthPageFrame>
+        <SecondFactorForm t={t} mfaToken={mfaToken} onSignedIn={() => navigate('/', { replace: true })} />
+      </AuthPageFrame>
+    );
+  }
 
   return (
     <AuthPageFrame>

@@ -12,6 +12,7 @@ import { ProviderButtons } from '../login/provider-buttons';
 import { SignedInCard } from '../login/signed-in-card';
 import { hasDevShortcut, useSignInArrival } from '../login/use-sign-in-arrival';
 import { safeReturnPath } from '../return-path';
+import { SecondFactorForm } from '../login/second-factor-form';
 import type { LoginResult, SignInAnswer, WorkspaceEntry } from '../sign-in-answer';
 import { WorkspaceChooser } from '../workspace-chooser';
 
@@ -48,6 +49,7 @@ export function LoginPage() {
   const t = useMemo(() => loginTexts(language), [language]);
   const [error, setError] = useState<LoginTextKey | null>(null);
   const [selection, setSelection] = useState<{ token: string; workspaces: WorkspaceEntry[] } | null>(null);
+  const [mfaToken, setMfaToken] = useState<string | null>(null);
 
   const redirect = safeReturnPath(query.get('redirect') ?? '/');
 
@@ -55,6 +57,7 @@ export function LoginPage() {
     (result: LoginResult, options: { replace?: boolean } = {}) => {
       // An account in several workspaces must choose one before it is signed in.
       if (result.type === 'select_workspace') setSelection({ token: result.selectionToken, workspaces: result.workspaces });
+      else if (result.type === 'second_factor') setMfaToken(result.mfaToken);
       else navigate(redirect, options);
     },
     [navigate, redirect],
@@ -67,7 +70,9 @@ export function LoginPage() {
   const arrivingSignIn = query.has('magic_token') || query.has('handoff') || hasDevShortcut(query);
 
   let card;
-  if (selection) {
+  if (mfaToken) {
+    card = <SecondFactorForm t={t} mfaToken={mfaToken} onSignedIn={() => navigate(redirect, { replace: true })} />;
+  } else if (selection) {
     card = <WorkspaceChooser selectionToken={selection.token} workspaces={selection.workspaces} />;
   } else if (accessToken && !arrivingSignIn) {
     card = <SignedInCard t={t} onContinue={() => navigate(redirect, { replace: true })} />;
