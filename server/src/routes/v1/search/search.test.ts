@@ -172,6 +172,14 @@ describe('GET /team/members and /team/activity', () => {
     const busy = (await post(mate, '/v1/sessions', { intent_text: 'Salary review', source: 'timer', visibility: 'busy' })).json.data;
     await post(mate, `/v1/sessions/${busy.session_id}/close`, {});
     expect((await get(owner, '/v1/team/activity')).json.data[0].last_session).toMatchObject({ session_id: null, intent_text: null });
+
+    // A workspace that keeps session details private shows project and goal only.
+    await t.call('PATCH', '/v1/workspaces/me/settings', { token: owner.access_token, body: { show_session_in_activity: false } });
+    const open = (await post(mate, '/v1/sessions', { intent_text: 'Open work', source: 'timer' })).json.data;
+    await post(mate, `/v1/sessions/${open.session_id}/close`, {});
+    const quiet = (await get(owner, '/v1/team/activity')).json.data[0];
+    expect(quiet.show_session_in_activity).toBe(false);
+    expect(quiet.last_session).toMatchObject({ session_id: null, intent_text: null });
     expect((await get(await newUser(), '/v1/team/activity')).json.data).toEqual([]);
   });
 });

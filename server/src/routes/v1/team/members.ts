@@ -70,19 +70,19 @@ export default async function teamMemberRoutes(app: FastifyInstance): Promise<vo
 
   app.get('/team/activity', { schema: {} }, async (request) => {
     const { member, workspace } = membershipOf(request);
+    const detailsShared = workspace.show_session_in_activity === 1;
     const data = team
       .activity(workspace.workspace_id)
       .filter((row) => row.actor_id !== member.actor_id)
       .map((row) => {
-        // A session marked busy is shown as taken, never by its intent.
-        const shares = row.session_id !== null && row.visibility !== 'busy';
-        const lastShares = row.last_visibility !== 'busy';
+        // Session details show when the workspace shares them; a busy session is shown as taken, never by its intent.
+        const shares = detailsShared && row.session_id !== null && row.visibility !== 'busy';
+        const lastShares = detailsShared && row.last_visibility !== 'busy';
         return {
           actor_id: row.actor_id,
           display_name: row.display_name,
           avatar_url: row.avatar_url,
-          // The workspace shares session details in its activity; a busy session is masked on its own row.
-          show_session_in_activity: true,
+          show_session_in_activity: detailsShared,
           active_session:
             row.session_id === null
               ? null
