@@ -61,6 +61,9 @@ import { RemindersRepository } from './areas/reminders/reminders-repository.js';
 import { RemindersService } from './areas/reminders/reminders-service.js';
 import { SessionTimesRepository } from './areas/sessions/session-times-repository.js';
 import { SessionTimesService } from './areas/sessions/session-times-service.js';
+import { AssistantDataRepository } from './areas/assistant/assistant-data-repository.js';
+import { AssistantService } from './areas/assistant/assistant-service.js';
+import { ConversationsRepository } from './areas/assistant/conversations-repository.js';
 
 const HOUR_MS = 60 * 60 * 1000;
 const DAY_MS = 24 * HOUR_MS;
@@ -166,6 +169,16 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   const reportsService = new ReportsService({ reports: new ReportsRepository(db), users, workspaces });
   const dayTimelineService = new DayTimelineService({ db, clock, sessions, users, workspaces });
   const sessionCorrectionsService = new SessionCorrectionsService({ clock, sessions, corrections: new SessionCorrectionsRepository(db) });
+  const assistantLimits = {
+    askLimiter: new RateLimiter(db, clock, 'ask-messages-by-actor', 60, HOUR_MS),
+    feedbackLimiter: new RateLimiter(db, clock, 'ask-feedback-by-actor', 10, HOUR_MS),
+  };
+  const assistantService = new AssistantService({
+    db, clock, log, users, tasks, taskActivity, ...assistantLimits,
+    conversations: new ConversationsRepository(db),
+    tools: { data: new AssistantDataRepository(db), reports: new ReportsRepository(db) },
+    languageModel: config.languageModel,
+  });
 
   const purgeExpired = () => {
     authService.purgeExpired();
@@ -178,7 +191,7 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   purgeExpired();
   scheduler.every('purge-expired-records', HOUR_MS, purgeExpired);
   scheduler.every('prune-rate-limits', windowMs, () => {
-    for (const limiter of [...Object.values(signInLimits), ...Object.values(quotas)]) limiter.prune();
+    for (const limiter of [...Object.values(signInLimits), ...Object.values(quotas), ...Object.values(assistantLimits)]) limiter.prune();
   });
 
   return {
@@ -191,5 +204,6 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
     notifications, notificationPreferences, notificationHub, streamTickets, notificationsService,
     reminders, remindersService, focusService, sessionTimesService, insightsService,
     sessionsListingService, sessionCorrectionsService, reportsService, dayTimelineService,
+    assistantService,
   };
 }

@@ -40,6 +40,7 @@ import notificationPreferenceRoutes from './me/notification-preferences.js';
 import notificationRoutes from './notifications/index.js';
 import reminderRoutes from './reminders/index.js';
 import sessionTimesRoutes from './sessions/times.js';
+import askRoutes from './ask/index.js';
 
 /** Every /v1 area; each folder mirrors its URL. */
 export default async function v1Routes(app: FastifyInstance): Promise<void> {
@@ -84,4 +85,5 @@ export default async function v1Routes(app: FastifyInstance): Promise<void> {
   await app.register(insightRoutes);
   await app.register(sessionListingRoutes);
   await app.register(reportRoutes);
+  await app.register(askRoutes);
 }
