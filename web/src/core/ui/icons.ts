@@ -69,6 +69,7 @@ export {
   TriangleAlert,
   User,
   Users,
+  Wrench,
   Volume2,
   VolumeX,
   X,
