@@ -67,7 +67,6 @@ export type IconButtonProps = Omit<NativeButtonProps, 'children' | 'aria-label'>
   ref?: Ref<HTMLButtonElement>;
 };
 
-/** A square button holding one icon; its `label` is its accessible name. */
 /**
  * A link drawn as a button, for navigation that reads as an action ("Go home"): pass the link element
  * (`<Link to="/">Go home</Link>`, `<WorkspaceLink …>`) as the only child.
@@ -76,6 +75,7 @@ export function ButtonLink({ tone = 'secondary', size = 'md', children }: { tone
   return <Slot.Root className={classNames('ui-button', `ui-button--${tone}`, `ui-button--${size}`)}>{children}</Slot.Root>;
 }
 
+/** A square button holding one icon; its `label` is its accessible name. */
 export function IconButton({
   label,
   icon: Glyph,

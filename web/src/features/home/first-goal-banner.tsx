@@ -3,6 +3,7 @@ import { apiClient } from '../../core/api/api-client';
 import { WorkspaceLink } from '../../core/routing/workspace-link';
 import { IconButton } from '../../core/ui/button';
 import { X } from '../../core/ui/icons';
+import { useDismissedFlag } from './use-dismissed-flag';
 
 const DISMISSED_KEY = 'zobrin_first_goal_banner_dismissed';
 const STARTER_GOAL = 'Learn Zobrin';
@@ -12,14 +13,6 @@ interface Goal {
   title: string;
 }
 
-function readDismissed(): boolean {
-  try {
-    return localStorage.getItem(DISMISSED_KEY) === '1';
-  } catch {
-    return true;
-  }
-}
-
 /** Evenings (17:00–4:59) suggest planning tomorrow instead of starting. */
 export function isLate(date: Date): boolean {
   return date.getHours() >= 17 || date.getHours() < 5;
@@ -27,7 +20,7 @@ export function isLate(date: Date): boolean {
 
 /** The first goal, shown until a first session exists: the first active goal that is not the starter one. */
 export function FirstGoalBanner({ activeGoals, blocked }: { activeGoals: number; blocked: boolean }) {
-  const [dismissed, setDismissed] = useState(readDismissed);
+  const [dismissed, dismiss] = useDismissedFlag(DISMISSED_KEY);
   const [goal, setGoal] = useState<Goal | null>(null);
 
   useEffect(() => {
@@ -39,14 +32,6 @@ export function FirstGoalBanner({ activeGoals, blocked }: { activeGoals: number;
   }, [dismissed, blocked, activeGoals]);
 
   if (dismissed || blocked || !goal) return null;
-  const dismiss = () => {
-    setDismissed(true);
-    try {
-      localStorage.setItem(DISMISSED_KEY, '1');
-    } catch {
-      // Hidden for this page's life all the same.
-    }
-  };
   return (
     <div className="first-goal-banner" role="note">
       <span>

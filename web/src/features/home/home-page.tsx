@@ -3,6 +3,7 @@ import { useSearchParams } from 'react-router';
 import { toast } from 'sonner';
 import { apiClient } from '../../core/api/api-client';
 import { useAuth } from '../../core/auth/auth-provider';
+import { useWorkspace } from '../../core/auth/workspace-provider';
 import { subscribe } from '../../core/tab-sync/tab-sync';
 import { Tabs } from '../../core/ui/tabs';
 import { DayStrip } from '../day-strip/day-strip';
@@ -15,6 +16,9 @@ import { FirstGoalBanner } from './first-goal-banner';
 import { HOME_TABS, type HomeTab, tabFrom } from './home-tabs';
 import { RecentSessions, type RecentSession } from './recent-sessions';
 import { StreamTab } from './stream-tab';
+import { TeamInviteCard } from './team-invite-card';
+import { TeamPanel } from './team-panel';
+import { useTeamActivity } from './use-team-activity';
 import { TimelineOptions } from './timeline-options';
 import './home-page.css';
 
@@ -35,6 +39,10 @@ export function HomePage() {
   const [params, setParams] = useSearchParams();
   const tab = tabFrom(params.get('tab'));
   const plate = usePlateStore();
+  const { workspace } = useWorkspace();
+  const team = useTeamActivity();
+  // The team panel starts open when the page opens on the team tab.
+  const [teamOpenedFirst] = useState(tab === 'team');
   const [timeline, setTimeline] = useState<TrackedEntry[]>([]);
   const [status, setStatus] = useState<DashboardStatus | null>(null);
   const [firstSessionDone, setFirstSessionDone] = useState(true);
@@ -86,11 +94,20 @@ export function HomePage() {
       return current;
     });
 
+  const disclosure = workspace?.session_disclosure as { headline?: string } | null | undefined;
+  const teamAndPlate = (openTeam: boolean) => (
+    <div className="home-page__team-and-plate">
+      {team.entries && team.entries.length <= 1 && workspace?.intent === 'team' && <TeamInviteCard headline={disclosure?.headline ?? null} />}
+      {team.entries && team.entries.length > 1 && <TeamPanel key={String(openTeam)} activity={{ ...team, entries: team.entries }} initiallyOpen={openTeam} />}
+      <PlatePanel store={plate} />
+    </div>
+  );
+
   const panels: Record<HomeTab, React.ReactNode> = {
-    plate: <PlatePanel store={plate} />,
+    plate: teamAndPlate(false),
     sessions: <RecentSessions sessions={recent} currentId={activeSession?.session_id ?? null} current={activeSession} />,
     stream: <StreamTab />,
-    team: <PlatePanel store={plate} />,
+    team: teamAndPlate(teamOpenedFirst),
   };
 
   return (

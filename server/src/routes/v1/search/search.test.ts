@@ -160,6 +160,18 @@ describe('GET /team/members and /team/activity', () => {
 
     const activity = (await get(owner, '/v1/team/activity')).json.data;
     expect(activity).toEqual([expect.objectContaining({ actor_id: mate.actor_id, show_session_in_activity: true, active_session: expect.objectContaining({ intent_text: 'Pairing on search' }) })]);
+
+    // The last closed session comes with its project and goal; a busy one keeps its intent to itself.
+    const current = (await get(mate, '/v1/sessions?state=active&limit=1')).json.data[0];
+    const project = (await post(mate, '/v1/projects', { name: 'Search revamp' })).json.data;
+    await t.call('PATCH', `/v1/sessions/${current.session_id}`, { token: mate.access_token, body: { project_id: project.project_id } });
+    await post(mate, `/v1/sessions/${current.session_id}/close`, {});
+    const closed = (await get(owner, '/v1/team/activity')).json.data[0];
+    expect(closed.active_session).toBeNull();
+    expect(closed.last_session).toEqual({ session_id: current.session_id, intent_text: 'Pairing on search', closed_at: expect.any(String), project_name: 'Search revamp', goal_title: null });
+    const busy = (await post(mate, '/v1/sessions', { intent_text: 'Salary review', source: 'timer', visibility: 'busy' })).json.data;
+    await post(mate, `/v1/sessions/${busy.session_id}/close`, {});
+    expect((await get(owner, '/v1/team/activity')).json.data[0].last_session).toMatchObject({ session_id: null, intent_text: null });
     expect((await get(await newUser(), '/v1/team/activity')).json.data).toEqual([]);
   });
 });

@@ -15,15 +15,34 @@ export default async function teamMemberRoutes(app: FastifyInstance): Promise<vo
       .map((row) => {
         // A session marked busy is shown as taken, never by its intent.
         const shares = row.session_id !== null && row.visibility !== 'busy';
+        const lastShares = row.last_visibility !== 'busy';
         return {
           actor_id: row.actor_id,
           display_name: row.display_name,
           avatar_url: row.avatar_url,
-          show_session_in_activity: shares,
+          // The workspace shares session details in its activity; a busy session is masked on its own row.
+          show_session_in_activity: true,
           active_session:
             row.session_id === null
               ? null
-              : { session_id: shares ? row.session_id : null, intent_text: shares ? row.intent_text : null, state: row.session_state, started_at: row.started_at },
+              : {
+                  session_id: shares ? row.session_id : null,
+                  intent_text: shares ? row.intent_text : null,
+                  state: row.session_state,
+                  started_at: row.started_at,
+                  project_name: row.project_name,
+                  goal_title: row.goal_title,
+                },
+          last_session:
+            row.last_session_id === null
+              ? null
+              : {
+                  session_id: lastShares ? row.last_session_id : null,
+                  intent_text: lastShares ? row.last_intent_text : null,
+                  closed_at: row.last_closed_at,
+                  project_name: row.last_project_name,
+                  goal_title: row.last_goal_title,
+                },
         };
       });
     return { data };
