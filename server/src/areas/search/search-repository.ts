@@ -8,7 +8,22 @@ export interface SearchHit {
   status: string | null;
   project_name: string | null;
   updated_at: string;
+  description?: string | null;
+  /** A session's tags as JSON text. */
+  tags_json?: string | null;
 }
+
+/** The kinds to keep, as JSON text for json_each; null keeps every kind. */
+const typesParam = (types: string[] | null) => (types === null ? null : JSON.stringify(types));
+
+// Columns and joins shared by the keyword and the typo-tolerant text queries.
+const TEXT_SELECT = `SELECT e.entity_type, e.entity_id, e.title, e.status, p.name AS project_name, e.updated_at,
+    t.description AS description, s.user_tags_json AS tags_json`;
+const TEXT_JOINS = `LEFT JOIN projects p ON p.project_id = e.project_id
+    LEFT JOIN tasks t ON e.entity_type = 'task' AND t.task_id = e.entity_id
+    LEFT JOIN sessions s ON e.entity_type = 'session' AND s.session_id = e.entity_id`;
+const TEXT_SCOPE = `e.workspace_id = @workspaceId AND (e.actor_id IS NULL OR e.actor_id = @actorId)
+    AND (@types IS NULL OR e.entity_type IN (SELECT value FROM json_each(@types)))`;
 
 /**
  * The searchable records: full-text over sessions, plate notes, tasks, goals and projects (the search_fts
@@ -21,12 +36,22 @@ export class SearchRepository {
     this.stmt = {
       // Exact titles first, then titles starting with the text, then FTS rank, then the newest.
       text: db.prepare(
-        `SELECT e.entity_type, e.entity_id, e.title, e.status, p.name AS project_name, e.updated_at
+        `${TEXT_SELECT}
            FROM search_fts
            JOIN search_entries e ON e.entry_id = search_fts.rowid
-           LEFT JOIN projects p ON p.project_id = e.project_id
-          WHERE search_fts MATCH @match AND e.workspace_id = @workspaceId AND (e.actor_id IS NULL OR e.actor_id = @actorId)
+           ${TEXT_JOINS}
+          WHERE search_fts MATCH @match AND ${TEXT_SCOPE}
           ORDER BY lower(e.title) = @exact DESC, lower(e.title) LIKE @prefix ESCAPE '\\' DESC, bm25(search_fts), e.updated_at DESC
+          LIMIT @limit`,
+      ),
+      // Titles sharing three-letter runs with the query, most shared first: a second chance for typos.
+      trigrams: db.prepare(
+        `${TEXT_SELECT}
+           FROM search_trigrams
+           JOIN search_entries e ON e.entry_id = search_trigrams.rowid
+           ${TEXT_JOINS}
+          WHERE search_trigrams MATCH @match AND ${TEXT_SCOPE}
+          ORDER BY bm25(search_trigrams), e.updated_at DESC
           LIMIT @limit`,
       ),
       members: db.prepare(
@@ -45,9 +70,14 @@ export class SearchRepository {
   }
 
   /** Records whose words start with the query's words; `match` is an FTS query built by ftsQuery. */
-  matchText(workspaceId: string, actorId: string, match: string, text: string, limit: number): SearchHit[] {
+  matchText(workspaceId: string, actorId: string, match: string, text: string, limit: number, types: string[] | null = null): SearchHit[] {
     const exact = text.trim().toLowerCase();
-    return this.stmt.text.all({ workspaceId, actorId, match, exact, prefix: likePrefix(exact), limit }) as SearchHit[];
+    return this.stmt.text.all({ workspaceId, actorId, match, exact, prefix: likePrefix(exact), limit, types: typesParam(types) }) as SearchHit[];
+  }
+
+  /** Records sharing three-letter runs with the query; `match` is an FTS query built by trigramQuery. */
+  matchTrigrams(workspaceId: string, actorId: string, match: string, limit: number, types: string[] | null = null): SearchHit[] {
+    return this.stmt.trigrams.all({ workspaceId, actorId, match, limit, types: typesParam(types) }) as SearchHit[];
   }
 
   /** Active members whose name (or a word of it) or e-mail starts with the text. */

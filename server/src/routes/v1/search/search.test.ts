@@ -50,7 +50,7 @@ describe('GET /search', () => {
       verb: 'start', href: expect.stringMatching(/^\/sessions\//), external_url: null, status: 'closed',
     });
     expect(answer.json.data.find((r: { entity_type: string }) => r.entity_type === 'goal')).toMatchObject({ verb: 'open', href: expect.stringMatching(/^\/goals\//) });
-    expect(answer.json.meta).toEqual({ route_to_ask: false });
+    expect(answer.json.meta).toEqual({ route_to_ask: false, semantic: false });
   });
 
   it('matches word prefixes, and keeps sessions and plate notes to their owner while tasks are shared', async () => {
@@ -87,6 +87,41 @@ describe('GET /search', () => {
     }
     expect(titles(await get(me, '/v1/search?q=%25'))).toEqual([]);
     expect(titles(await get(me, `/v1/search?q=${encodeURIComponent('write NEAR')}`))).toEqual(['session:Write NEAR report']);
+  });
+
+  it('keeps only the kinds asked for, and names an unknown filter', async () => {
+    const me = await newUser();
+    await post(me, '/v1/tasks', { title: 'Roadmap review' });
+    await post(me, '/v1/goals', { title: 'Roadmap goal' });
+    await post(me, '/v1/projects', { name: 'Roadmap project' });
+    await workOn(me, 'Roadmap session', { user_tags: ['planning'] });
+    expect(titles(await get(me, '/v1/search?q=roadmap&types=tasks,goals')).sort()).toEqual(['goal:Roadmap goal', 'task:Roadmap review']);
+    const sessions = (await get(me, '/v1/search?q=roadmap&types=sessions')).json.data;
+    expect(sessions).toEqual([expect.objectContaining({ entity_type: 'session', tags: ['planning'], match_type: 'keyword', verb: 'start' })]);
+    const refused = await get(me, '/v1/search?q=roadmap&types=tasks,widgets');
+    expect([refused.status, refused.json.error.message]).toEqual([400, expect.stringContaining('"widgets"')]);
+  });
+
+  it('finds titles despite a typo, with their likeness, and still never another person’s sessions', async () => {
+    const owner = await newUser();
+    const mate = await teammate(owner, `search-typo-${counter}@example.com`);
+    await post(owner, '/v1/tasks', { title: 'Quarterly budget review' });
+    await workOn(owner, 'Budget negotiation', { visibility: 'busy' });
+    const found = (await get(mate, '/v1/search?q=budgte%20reveiw')).json.data;
+    expect(found).toEqual([expect.objectContaining({ entity_type: 'task', title: 'Quarterly budget review', similarity: expect.any(Number) })]);
+    expect(found[0].similarity).toBeCloseTo(0.83, 2);
+    expect(titles(await get(mate, '/v1/search?q=budgte%20negotation'))).not.toContain('session:Budget negotiation');
+    expect(titles(await get(owner, '/v1/search?q=budgte%20negotation'))).toContain('session:Budget negotiation');
+  });
+
+  it('finds clients, teams and help articles', async () => {
+    const me = await newUser();
+    const db = t.app.services.db;
+    db.prepare("INSERT INTO clients (client_id, workspace_id, name, created_by_actor_id, created_at) VALUES ('cli_1', ?, 'Acme Widgets', ?, '2026-03-01T00:00:00Z')").run(me.workspace_id, me.actor_id);
+    db.prepare("INSERT INTO teams (team_id, workspace_id, name, created_at) VALUES ('team_1', ?, 'Widget squad', '2026-03-01T00:00:00Z')").run(me.workspace_id);
+    expect(titles(await get(me, '/v1/search?q=widget')).sort()).toEqual(['client:Acme Widgets', 'team:Widget squad']);
+    const help = (await get(me, '/v1/search?q=plate&types=help')).json.data;
+    expect(help[0]).toMatchObject({ entity_type: 'help', title: 'Plan your day with the plate', verb: 'open', href: '/' });
   });
 
   it('answers 400 without q and 401 without a token', async () => {
