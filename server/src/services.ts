@@ -64,6 +64,8 @@ import { SessionTimesService } from './areas/sessions/session-times-service.js';
 import { AssistantDataRepository } from './areas/assistant/assistant-data-repository.js';
 import { AssistantService } from './areas/assistant/assistant-service.js';
 import { ConversationsRepository } from './areas/assistant/conversations-repository.js';
+import { InferenceRepository } from './areas/inference/inference-repository.js';
+import { InferenceInsightsService } from './areas/inference/inference-service.js';
 
 const HOUR_MS = 60 * 60 * 1000;
 const DAY_MS = 24 * HOUR_MS;
@@ -141,7 +143,13 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   });
   const invitesService = new InvitesService({ db, config, clock, invites, workspaces, mailer, quotas });
   const inferenceService = new InferenceService(sessions, clock);
-  jobs.handle(INFER_CONTEXT_JOB, (payload) => inferenceService.runJob(payload as InferContextPayload));
+  const inferenceInsightsService = new InferenceInsightsService({ clock, sessions, inferences: new InferenceRepository(db) });
+  jobs.handle(INFER_CONTEXT_JOB, (payload) => {
+    const { workspace_id, session_id } = payload as InferContextPayload;
+    inferenceService.runJob({ workspace_id, session_id });
+    // What the exact rule could not fill waits as a guess for the user to confirm.
+    inferenceInsightsService.guessForSession(workspace_id, session_id);
+  });
   const sessionsService = new SessionsService({
     db, clock, sessions, plate, tasks, goals, projects, jobs, inferenceDelayMs: config.inferenceDelayMs,
   });
@@ -204,6 +212,6 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
     notifications, notificationPreferences, notificationHub, streamTickets, notificationsService,
     reminders, remindersService, focusService, sessionTimesService, insightsService,
     sessionsListingService, sessionCorrectionsService, reportsService, dayTimelineService,
-    assistantService,
+    assistantService, inferenceInsightsService,
   };
 }

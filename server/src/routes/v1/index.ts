@@ -41,6 +41,7 @@ import notificationRoutes from './notifications/index.js';
 import reminderRoutes from './reminders/index.js';
 import sessionTimesRoutes from './sessions/times.js';
 import askRoutes from './ask/index.js';
+import inferenceRoutes from './inferences/index.js';
 
 /** Every /v1 area; each folder mirrors its URL. */
 export default async function v1Routes(app: FastifyInstance): Promise<void> {
@@ -86,4 +87,5 @@ export default async function v1Routes(app: FastifyInstance): Promise<void> {
   await app.register(sessionListingRoutes);
   await app.register(reportRoutes);
   await app.register(askRoutes);
+  await app.register(inferenceRoutes);
 }

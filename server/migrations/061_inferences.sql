@@ -1,5 +1,4 @@
--- Guesses the server makes about a member's work, waiting for their verdict, and the concepts their intents
--- and tasks mention.
+-- Guesses the server makes about a member's work, waiting for their verdict.
 
 CREATE TABLE inferences (
   inference_id TEXT PRIMARY KEY,
@@ -18,13 +17,5 @@ CREATE TABLE inferences (
 );
 CREATE INDEX inferences_by_actor ON inferences(actor_id, status, created_at);
 
--- Per member, so a private intent's words never show to anyone else.
-CREATE TABLE concept_entities (
-  actor_id TEXT NOT NULL REFERENCES members(actor_id) ON DELETE CASCADE,
-  entity_type TEXT NOT NULL,
-  name TEXT NOT NULL COLLATE NOCASE,
-  entity_id TEXT NOT NULL UNIQUE,
-  occurrence_count INTEGER NOT NULL,
-  updated_at TEXT NOT NULL,
-  PRIMARY KEY (actor_id, entity_type, name)
-);
+-- The session graph reads a workspace's recent sessions by start.
+CREATE INDEX sessions_by_workspace_start ON sessions(workspace_id, started_at);
