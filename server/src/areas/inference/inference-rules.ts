@@ -84,6 +84,8 @@ export function extractEntities(texts: string[], projectNames: string[]): Concep
     counts.set(key, found);
   };
   const projects = projectNames.filter((name) => name.trim().length > 2).map((name) => ({ name, lower: name.toLowerCase() }));
+  // A project's own name is counted as a project name, not again as a concept.
+  const projectWords = new Set(projects.flatMap((project) => [...contentWords(project.name)]));
   const words = new Map<string, number>();
   for (const text of texts) {
     const lower = text.toLowerCase();
@@ -91,7 +93,7 @@ export function extractEntities(texts: string[], projectNames: string[]): Concep
     for (const project of projects) if (lower.includes(project.lower)) add('project_name', project.name);
     for (const word of contentWords(text)) {
       if (TECHNOLOGIES.has(word)) add('technology', word);
-      else if (word.length >= 5 && !/^\d+$/.test(word)) words.set(word, (words.get(word) ?? 0) + 1);
+      else if (word.length >= 5 && !/^\d+$/.test(word) && !projectWords.has(word)) words.set(word, (words.get(word) ?? 0) + 1);
     }
   }
   for (const [word, count] of words) if (count >= CONCEPT_MIN_COUNT) counts.set(`concept:${word}`, { entity_type: 'concept', name: word, occurrence_count: count });

@@ -75,7 +75,8 @@ function InferenceCard({ inference, onDone }: { inference: Inference; onDone: ()
       <div className="intel-card__body">
         <p className="intel-card__status">Awaiting your review</p>
         <p className="intel-card__sentence">
-          Link this {inference.entity_type} «{name}» to {inference.inference_type} <strong style={{ color: colour }}>«{valueText(inference.predicted_value)}»</strong>
+          Link this {inference.entity_type} «{name}» to {inference.inference_type} {/* The confidence colour marks the value without carrying its text: two of the three colours are too light to read on white. */}
+          <strong className="intel-card__value" style={{ textDecorationColor: colour }}>«{valueText(inference.predicted_value)}»</strong>
         </p>
         {inference.entity_started_at && <p className="intel-card__meta">Session · {shortDateTime(inference.entity_started_at)}</p>}
         <div className="intel-bar" aria-label="Confidence">
@@ -240,7 +241,7 @@ export function InferencePage() {
           </p>
           <ul className="intel-list">
             {edgeList.map((group) => (
-              <Collapsible key={group.key} header={<><span className="intel-dot" style={{ background: relationshipColour(group.key, 'list') }} /><span style={{ color: relationshipColour(group.key, 'list') }}>{group.key}</span><span>({group.items.length})</span></>}>
+              <Collapsible key={group.key} header={<><span className="intel-dot" style={{ background: relationshipColour(group.key, 'list') }} /><span>{group.key}</span><span>({group.items.length})</span></>}>
                 <ul className="intel-rows">
                   {group.items.map((edge, index) => (
                     <li key={`${edge.source}-${edge.target}-${index}`}>

@@ -58,9 +58,12 @@ export const verbLabel = (verb: string | null | undefined) => {
   return word[0]!.toUpperCase() + word.slice(1);
 };
 
-/** Background and text tokens of a match-type chip; unknown types look like "keyword". */
+/**
+ * Background and text of a match-type chip: the palette's track, moss-soft and reed-soft behind the text
+ * tokens of the same hue that keep AA contrast (the palette's muted, moss and reed fall just short on them).
+ */
 export function matchColours(matchType: string | undefined): { background: string; color: string } {
-  if (matchType === 'semantic') return { background: 'var(--moss-soft)', color: 'var(--moss)' };
-  if (matchType === 'both') return { background: 'var(--reed-soft)', color: 'var(--reed)' };
-  return { background: 'var(--track)', color: 'var(--muted)' };
+  if (matchType === 'semantic') return { background: 'var(--moss-soft)', color: 'var(--text-success)' };
+  if (matchType === 'both') return { background: 'var(--reed-soft)', color: 'var(--text-warning)' };
+  return { background: 'var(--track)', color: 'var(--text-muted)' };
 }
