@@ -3,7 +3,7 @@
 import AxeBuilder from '@axe-core/playwright';
 import type { APIRequestContext, Locator, Page } from '@playwright/test';
 import { expect, screenshotPath, storeSignIn, test } from './support/fixtures';
-import { newEmail, signInThroughApi, type SignedInUser } from './support/server-api';
+import { completeOnboarding, inviteTeammate, newEmail, readEmail, signInThroughApi, type SignedInUser } from './support/server-api';
 
 const STARTER_NOTES = [
   'Start your first session — type what you’re doing right now',
@@ -168,5 +168,44 @@ test('items are reordered by dragging and completed with Undo', async ({ page, r
   await toast.getByRole('button', { name: 'Undo' }).click();
   await expect.poll(async () => (await todayItems(request, user)).find((item) => item.title === 'Second')?.status).toBe('active');
   await expect(today.row('Second').getByRole('button', { name: 'Mark “Second” as done' })).toBeVisible();
+  await expectNoSeriousViolations(page);
+});
+
+test("a teammate's live session shows on the team tab: a reaction, their day with an assigned item, and the session's blocks", async ({ page, request, returningUser: owner }) => {
+  const mate = await signInThroughApi(request, newEmail('bea'));
+  await completeOnboarding(request, mate.accessToken);
+  await inviteTeammate(request, owner.accessToken, { email: mate.email, name: 'Bea Teammate', role: 'member' });
+  const invitation = await readEmail(request, mate.email, /invited to join/);
+  await api(request, mate, 'POST', '/v1/team/invites/accept', { token: new URL(invitation.link!).searchParams.get('token') });
+  const session = (await api(request, mate, 'POST', '/v1/sessions', { intent_text: 'Fixing the invoice export', source: 'timer' })) as { data: { session_id: string } };
+
+  await storeSignIn(page, owner);
+  await page.goto(`/w/${owner.slug}?tab=team`);
+  const team = page.getByRole('region', { name: 'Team' });
+  await expect(team.getByRole('button', { name: /is in a session/ })).toHaveAttribute('aria-expanded', 'true');
+  await expect(team.getByRole('link', { name: 'Fixing the invoice export' })).toBeVisible();
+  await expect(team.getByText('Working now')).toBeVisible();
+
+  await team.getByRole('button', { name: 'Add reaction' }).click();
+  await page.getByRole('button', { name: 'React with 🚀' }).click();
+  await expect(team.getByRole('button', { name: /🚀 1/ })).toHaveAttribute('aria-pressed', 'true');
+
+  await team.getByRole('button', { name: 'Day' }).click();
+  const sheet = page.getByRole('dialog', { name: /'s day$/ });
+  await sheet.getByRole('textbox', { name: /Add to .*'s plate/ }).fill('Review the export numbers');
+  await sheet.getByRole('button', { name: 'Add', exact: true }).click();
+  await expect(sheet.getByText('Review the export numbers')).toBeVisible();
+  await expect.poll(async () => (await todayItems(request, mate)).map((item) => item.title)).toContain('Review the export numbers');
+  await page.screenshot({ path: screenshotPath('today-teammate-day'), fullPage: true });
+  await page.keyboard.press('Escape');
+  await page.screenshot({ path: screenshotPath('today-team-panel'), fullPage: true });
+  await expectNoSeriousViolations(page);
+
+  // The session's own page carries the shared blocks, and the header shows today's compact strip.
+  await page.goto(`/w/${owner.slug}/sessions/${session.data.session_id}`);
+  await expect(page.getByRole('group', { name: 'Reactions' }).getByRole('button', { name: /🚀 1/ })).toBeVisible();
+  await expect(page.getByRole('region', { name: 'Cross-entity links' })).toContainText('No links yet.');
+  await expect(page.locator('.day-strip--compact')).toBeVisible();
+  await page.screenshot({ path: screenshotPath('session-page-blocks'), fullPage: true });
   await expectNoSeriousViolations(page);
 });

@@ -58,6 +58,7 @@ export {
   Send,
   Settings,
   SlidersHorizontal,
+  SmilePlus,
   Sparkles,
   Square,
   StickyNote,

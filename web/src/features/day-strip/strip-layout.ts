@@ -248,3 +248,9 @@ export function popoverPlacement(pointPercent: number, narrow: boolean): Popover
   if (pointPercent > 85) return { anchor: 'right', arrowPercent: pointPercent };
   return { anchor: 'centre', arrowPercent: pointPercent };
 }
+
+/** The whole hour of a working-hours time ("09:30" → 9), or the fallback when there is none. */
+export function workingHourOf(value: unknown, fallback: number): number {
+  const hour = typeof value === 'string' ? Number.parseInt(value, 10) : NaN;
+  return Number.isFinite(hour) ? hour : fallback;
+}

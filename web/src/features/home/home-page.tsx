@@ -7,7 +7,7 @@ import { useWorkspace } from '../../core/auth/workspace-provider';
 import { subscribe } from '../../core/tab-sync/tab-sync';
 import { Tabs } from '../../core/ui/tabs';
 import { DayStrip } from '../day-strip/day-strip';
-import type { TrackedEntry } from '../day-strip/strip-layout';
+import { type TrackedEntry, workingHourOf } from '../day-strip/strip-layout';
 import { PlatePanel } from '../plate/plate-panel';
 import { localDateOf } from '../plate/plate-dates';
 import { usePlateStore } from '../plate/use-plate-store';
@@ -27,11 +27,6 @@ interface DashboardStatus {
   active_goals: number;
 }
 
-const hourOf = (value: unknown, fallback: number) => {
-  const hour = typeof value === 'string' ? Number.parseInt(value, 10) : NaN;
-  return Number.isFinite(hour) ? hour : fallback;
-};
-
 /** "Today": the day strip with the intentional ratio, first-run aids, and the plate, sessions, stream and team tabs. */
 export function HomePage() {
   const { user } = useAuth();
@@ -50,8 +45,8 @@ export function HomePage() {
   const [dayKey, setDayKey] = useState(0);
 
   const fullDay = user?.timeline_view === 'full_day';
-  const startHour = fullDay ? 0 : hourOf(user?.working_hours_start, 8);
-  const endHour = fullDay ? 24 : hourOf(user?.working_hours_end, 17);
+  const startHour = fullDay ? 0 : workingHourOf(user?.working_hours_start, 8);
+  const endHour = fullDay ? 24 : workingHourOf(user?.working_hours_end, 17);
 
   useEffect(() => {
     document.title = 'Today · Zobrin';

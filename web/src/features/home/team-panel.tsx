@@ -3,6 +3,7 @@ import { WorkspaceLink } from '../../core/routing/workspace-link';
 import { Button } from '../../core/ui/button';
 import { CalendarDays, ChevronDown, MessageSquare, RotateCcw } from '../../core/ui/icons';
 import { CommentsBlock } from '../entity-blocks/comments-block';
+import { ReactionsBlock } from '../entity-blocks/reactions-block';
 import { TeammateDaySheet } from '../plate/teammate-day-sheet';
 import { ago } from './home-format';
 import { avatarLetter, detailsShared, teamSummary, type TeamActivityEntry, workNames } from './team-activity';
@@ -88,6 +89,7 @@ export function TeamPanel({ activity, initiallyOpen }: { activity: TeamActivity 
                     <Button size="sm" tone="ghost" title={`See ${name}'s plate and timeline for today`} onClick={() => setDayOf(entry)}>
                       <CalendarDays size={14} aria-hidden="true" /> Day
                     </Button>
+                    {shared && session?.session_id && <ReactionsBlock sessionId={session.session_id} compact />}
                     {shared && session?.session_id && (
                       <Button
                         size="sm"

@@ -8,7 +8,7 @@ import { ChevronLeft, ChevronRight } from '../../core/ui/icons';
 import { Sheet } from '../../core/ui/sheet';
 import { LoadingRegion, Skeleton } from '../../core/ui/skeleton';
 import { DayStrip } from '../day-strip/day-strip';
-import type { TrackedEntry } from '../day-strip/strip-layout';
+import { type TrackedEntry, workingHourOf } from '../day-strip/strip-layout';
 import { addLocalDays, longDate } from './plate-dates';
 import type { PlateReply } from './plate-types';
 import './plate-panel.css';
@@ -22,11 +22,6 @@ interface Day {
   plate: PlateReply;
   tracked: TrackedEntry[];
 }
-
-const hourOf = (value: string | null | undefined, fallback: number) => {
-  const hour = value ? Number.parseInt(value, 10) : NaN;
-  return Number.isFinite(hour) ? hour : fallback;
-};
 
 /** A teammate's plate and timeline for a chosen day, read-only, with a box to put something on their plate. */
 export function TeammateDaySheet({ teammate, onClose }: { teammate: Teammate; onClose: () => void }) {
@@ -105,8 +100,8 @@ export function TeammateDaySheet({ teammate, onClose }: { teammate: Teammate; on
               tracked={day.tracked}
               items={visible}
               timeZone={capacity?.timezone ?? undefined}
-              startHour={hourOf(capacity?.working_hours_start, 8)}
-              endHour={hourOf(capacity?.working_hours_end, 17)}
+              startHour={workingHourOf(capacity?.working_hours_start, 8)}
+              endHour={workingHourOf(capacity?.working_hours_end, 17)}
               compact
             />
             {visible.length === 0 && hidden === 0 ? (

@@ -1,5 +1,7 @@
 // One project: its properties edited in place, health from its goals, linked goals, recent sessions, and its
 // tasks as a list, a Gantt timeline or a board.
+import { AttachmentsBlock } from '../entity-blocks/attachments-block';
+import { CommentsBlock } from '../entity-blocks/comments-block';
 import { useCallback, useEffect, useMemo, useState } from 'react';
 import { useParams, useSearchParams } from 'react-router';
 import { apiClient, ApiError } from '../../core/api/api-client';
@@ -223,6 +225,8 @@ export function ProjectPage() {
           />
         )}
       </Card>
+      <AttachmentsBlock entityType="project" entityId={project.project_id} />
+      <CommentsBlock entityType="project" entityId={project.project_id} />
     </section>
   );
 }

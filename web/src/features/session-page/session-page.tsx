@@ -15,6 +15,10 @@ import type { SessionRecord } from '../sessions/session-types';
 import { SessionEditDialog } from './session-edit-dialog';
 import { loadSession, saveSession } from './session-page-api';
 import { entryLength, ORIGIN_LABELS, workingTime, workModeOf, type SessionDetail } from './session-page-rules';
+import { AttachmentsBlock } from '../entity-blocks/attachments-block';
+import { CommentsBlock } from '../entity-blocks/comments-block';
+import { LinksBlock } from '../entity-blocks/links-block';
+import { ReactionsBlock } from '../entity-blocks/reactions-block';
 import './session-page.css';
 
 const STATE_TONES: Record<string, Tone> = { active: 'accent', paused: 'warning', closed: 'neutral', enriched: 'success' };
@@ -234,6 +238,13 @@ export function SessionPage() {
           </ul>
         </Card>
       )}
+
+      <AttachmentsBlock entityType="session" entityId={session.session_id} />
+      <Card title="Reactions">
+        <ReactionsBlock sessionId={session.session_id} />
+      </Card>
+      <LinksBlock entityType="session" entityId={session.session_id} />
+      <CommentsBlock entityType="session" entityId={session.session_id} />
 
       {own && <SessionEditDialog session={session} open={editing} onOpenChange={setEditing} onSaved={() => void reload().then((r) => r && activeSession?.session_id === r.session_id && onSessionUpdated(r as unknown as SessionRecord))} />}
     </div>

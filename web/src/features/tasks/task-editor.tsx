@@ -12,6 +12,9 @@ import { teamLabel } from '../work-items/project-types';
 import { STATUS_COLORS, STATUS_LABEL, statusWords, TASK_STATUSES, type Task, type TaskStatus } from '../work-items/task-types';
 import { endOfLocalDayIso, formatDuration, localDayOf, savedTime, shortDate, shortMonthDay } from '../work-items/work-item-format';
 import { fetchWorkTypes, patchTask } from '../work-items/work-items-api';
+import { AttachmentsBlock } from '../entity-blocks/attachments-block';
+import { CommentsBlock } from '../entity-blocks/comments-block';
+import { LinksBlock } from '../entity-blocks/links-block';
 import { TaskActivity } from './task-activity';
 import { TaskRelationships } from './task-relationships';
 import './task-editor.css';
@@ -288,7 +291,10 @@ export function TaskEditor({ task, choices, onSaved }: { task: Task; choices: Ta
         </section>
       )}
 
+      <AttachmentsBlock entityType="task" entityId={task.task_id} />
       <TaskRelationships task={task} tasks={choices.tasks} />
+      <LinksBlock entityType="task" entityId={task.task_id} />
+      <CommentsBlock entityType="task" entityId={task.task_id} />
       <TaskActivity taskId={task.task_id} />
     </div>
   );

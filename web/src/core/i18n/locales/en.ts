@@ -16,6 +16,7 @@ export const en = {
       minAgo: '{{count}}m ago',
       hrAgo: '{{count}}h ago',
       dayAgo: '{{count}}d ago',
+      monthAgo: '{{count}}mo ago',
     },
   },
   nav: {

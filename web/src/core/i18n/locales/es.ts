@@ -18,6 +18,7 @@ export const es: TranslationTable = {
       minAgo: 'hace {{count}} min',
       hrAgo: 'hace {{count}} h',
       dayAgo: 'hace {{count}} d',
+      monthAgo: 'hace {{count}} meses',
     },
   },
   nav: {

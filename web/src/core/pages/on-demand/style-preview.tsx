@@ -14,12 +14,14 @@ import { Kbd } from '../../ui/kbd';
 import { Menu, MenuCheckboxItem, MenuItem, MenuLabel, MenuSeparator } from '../../ui/menu';
 import { Popover } from '../../ui/popover';
 import { RadioGroup } from '../../ui/radio-group';
+import { SecretDialog } from '../../ui/secret-dialog';
 import { Select } from '../../ui/select';
 import { Sheet } from '../../ui/sheet';
 import { LoadingRegion, Skeleton } from '../../ui/skeleton';
 import { Spinner } from '../../ui/spinner';
 import { Switch } from '../../ui/switch';
 import { Tabs } from '../../ui/tabs';
+import { TimeZonePicker } from '../../ui/time-zone-picker';
 import { ToggleGroup } from '../../ui/toggle-group';
 import { Tooltip } from '../../ui/tooltip';
 import './style-preview.css';
@@ -53,6 +55,7 @@ function FieldsPreview() {
   const [range, setRange] = useState('week');
   const [query, setQuery] = useState('');
   const [project, setProject] = useState('');
+  const [zone, setZone] = useState<string | null>('Europe/Madrid');
   const matches = PROJECTS.filter((name) => name.toLowerCase().includes(query.toLowerCase())).map((name) => ({ value: name, label: name }));
   return (
     <div className="style-preview__grid">
@@ -73,6 +76,9 @@ function FieldsPreview() {
       </Field>
       <Field label="Project" hint={project ? `Picked: ${project}` : 'Type to filter'}>
         <Combobox options={matches} inputValue={query} onInputChange={setQuery} onPick={(option) => { setProject(option.value); setQuery(option.label); }} emptyText="No projects found" />
+      </Field>
+      <Field label="Timezone">
+        <TimeZonePicker value={zone} onChange={setZone} />
       </Field>
     </div>
   );
@@ -104,8 +110,17 @@ function OverlaysPreview() {
   const [dialogOpen, setDialogOpen] = useState(false);
   const [sheetOpen, setSheetOpen] = useState(false);
   const [onPlate, setOnPlate] = useState(true);
+  const [secret, setSecret] = useState<string | null>(null);
   return (
     <Row label="Open">
+      <Button onClick={() => setSecret('zbr_live_3f9c2a7e51d04b6f8e1a')}>Shown-once secret</Button>
+      <SecretDialog
+        secret={secret}
+        title="Token created — copy it now"
+        warning="You'll see the full token only this once. Store it somewhere safe; we only keep the hash."
+        acknowledgeLabel="I've saved it"
+        onAcknowledge={() => setSecret(null)}
+      />
       <Button onClick={() => setDialogOpen(true)}>Dialog</Button>
       <Dialog
         open={dialogOpen}
