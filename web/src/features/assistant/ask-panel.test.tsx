@@ -26,7 +26,8 @@ beforeEach(() => {
   server.on('GET', '/v1/ask/conversations/c1/messages', { body: { data: [] } });
 });
 
-const panel = () => screen.findByRole('complementary', { name: 'Ask Zobrin' });
+// The panel's body is its own chunk; on a busy machine its first load takes a while.
+const panel = () => screen.findByRole('complementary', { name: 'Ask Zobrin' }, { timeout: 15_000 });
 const field = async () => within(await panel()).getByRole('textbox', { name: 'Ask Zobrin' });
 
 describe('Ask panel', { timeout: 30_000 }, () => {

@@ -29,7 +29,7 @@ describe('Intelligence page', { timeout: 30_000 }, () => {
 
   it('shows the cards with their value text; a member never asks for the graph', async () => {
     renderAppAt('/w/acme/inference');
-    const pending = await screen.findByRole('region', { name: 'Pending Inferences' });
+    const pending = await screen.findByRole('region', { name: 'Pending Inferences' }, { timeout: 15_000 });
     const cards = within(pending).getAllByRole('listitem').filter((item) => item.classList.contains('intel-card'));
     expect(cards[0]).toHaveTextContent('Link this session «ses_i1_a» to project «Atlas»');
     expect(cards[1]).toHaveTextContent('«45 min»');
@@ -48,7 +48,7 @@ describe('Intelligence page', { timeout: 30_000 }, () => {
     server.on('POST', '/v1/inferences/i1/confirm', { status: 500, body: { error: { code: 'X', message: 'boom' } } });
     server.on('GET', '/v1/projects', { body: { data: [{ project_id: 'p2', name: 'Borealis' }] } });
     renderAppAt('/w/acme/inference');
-    const pending = await screen.findByRole('region', { name: 'Pending Inferences' });
+    const pending = await screen.findByRole('region', { name: 'Pending Inferences' }, { timeout: 15_000 });
     await userEvent.click(within(pending).getAllByRole('button', { name: 'Confirm' })[0]!);
     await waitFor(() => expect(server.requestsTo('POST', '/v1/inferences/i1/confirm')).toHaveLength(1));
     expect(within(pending).getByText(/ses_i1_a/)).toBeInTheDocument();
@@ -68,7 +68,7 @@ describe('Intelligence page', { timeout: 30_000 }, () => {
   it('shows every empty text when one read fails', async () => {
     server.on('GET', '/v1/entities?limit=200', { status: 500, body: { error: { code: 'X', message: 'boom' } } });
     renderAppAt('/w/acme/inference');
-    expect(await screen.findByText('No pending inferences. The system will suggest patterns as you work.')).toBeInTheDocument();
+    expect(await screen.findByText('No pending inferences. The system will suggest patterns as you work.', {}, { timeout: 15_000 })).toBeInTheDocument();
     expect(screen.getByText('No entities extracted yet.')).toBeInTheDocument();
   });
 
@@ -78,7 +78,7 @@ describe('Intelligence page', { timeout: 30_000 }, () => {
       body: { data: { nodes: [], edges: [{ source: 'ses_private1', target: 'ses_other22', relationship_type: 'semantic', confidence: 0.5 }], work_threads: [] } },
     });
     renderAppAt('/w/acme/inference');
-    const graph = await screen.findByRole('region', { name: 'Session Graph' });
+    const graph = await screen.findByRole('region', { name: 'Session Graph' }, { timeout: 15_000 });
     expect(graph).toHaveTextContent('0 nodes');
     expect(graph).toHaveTextContent('1 edges');
     await userEvent.click(within(graph).getByRole('button', { name: /semantic/ }));

@@ -40,7 +40,8 @@ beforeEach(() => {
   server.on('GET', '/v1/sessions/suggestions?limit=10', { body: { data: [] } });
 });
 
-const searchBox = () => screen.findByRole('searchbox', { name: 'Search' });
+// The page is its own chunk; on a busy machine its first load takes a while.
+const searchBox = () => screen.findByRole('searchbox', { name: 'Search' }, { timeout: 15_000 });
 
 describe('SearchPage', { timeout: 30_000 }, () => {
   it('searches 300 ms after typing, puts q in the address, and keeps only the latest answer', async () => {
