@@ -45,6 +45,7 @@ import { WorkspacesRepository } from './areas/workspaces/workspaces-repository.j
 import { FeedbackRepository } from './areas/feedback/feedback-repository.js';
 import { SearchRepository } from './areas/search/search-repository.js';
 import { SearchService } from './areas/search/search-service.js';
+import { SearchEmbeddings } from './areas/search/search-embeddings.js';
 import { SuggestionsRepository } from './areas/sessions/suggestions-repository.js';
 import { TeamRepository } from './areas/team/team-repository.js';
 import { DndRepository } from './areas/focus/dnd-repository.js';
@@ -158,7 +159,10 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   const dayService = new DayService({ clock, users, day: new DayRepository(db) });
   const entityBlocks = buildEntityBlocks({ db, clock, dataDir: config.dataDir });
   const setupService = new SetupService({ db, clock, setup: new SetupRepository(db), goals, projects, invitesService });
-  const searchService = new SearchService(search);
+  const languageModel = config.languageModel;
+  const searchEmbeddings = languageModel?.embeddingModel ? new SearchEmbeddings(db, { ...languageModel, embeddingModel: languageModel.embeddingModel }) : null;
+  searchEmbeddings?.schedule(jobs, scheduler);
+  const searchService = new SearchService(search, searchEmbeddings, log);
 
   const notifications = new NotificationsRepository(db);
   const notificationPreferences = new PreferencesRepository(db);
@@ -208,7 +212,7 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
     teams, taskRelationships, taskActivity,
     workspaceService, authService, invitesService, sessionsService, plateService, purgeExpired,
     platePlanningService, dayService, setupService, ...entityBlocks,
-    search, searchService, sessionSuggestions, team, feedback,
+    search, searchService, searchEmbeddings, sessionSuggestions, team, feedback,
     notifications, notificationPreferences, notificationHub, streamTickets, notificationsService,
     reminders, remindersService, focusService, sessionTimesService, insightsService,
     sessionsListingService, sessionCorrectionsService, reportsService, dayTimelineService,

@@ -65,7 +65,7 @@ export function SearchPage() {
   const addressQuery = params.get('q') ?? '';
   const [text, setText] = useState(addressQuery);
   const [filters, setFilters] = useState<string[]>([]);
-  const { results, routeToAsk, searching, searched, search } = useSearch();
+  const { results, routeToAsk, semantic, searching, searched, search } = useSearch();
   const navigate = useWorkspaceNavigate();
   const { startSession } = useActiveSession();
   const field = useRef<HTMLInputElement | null>(null);
@@ -118,7 +118,7 @@ export function SearchPage() {
         <Search size={18} aria-hidden="true" />
         <TextInput ref={field} type="search" aria-label="Search" placeholder="Search people, sessions, tasks, goals, projects…" value={text} onChange={(event) => setText(event.target.value)} />
       </div>
-      <p className="search-page__mode">Keyword search</p>
+      <p className="search-page__mode">{semantic ? 'Matching words and meaning' : 'Keyword search'}</p>
       {routeToAsk && askCard}
       <div className="search-page__filters" role="group" aria-label="Filter by type">
         {KINDS.map((kind) => {

@@ -8,11 +8,13 @@ export const SEARCH_DEBOUNCE_MS = 300;
 interface SearchState {
   results: SearchResult[];
   routeToAsk: boolean;
+  /** Whether the server also matched by meaning. */
+  semantic: boolean;
   searching: boolean;
   searched: boolean;
 }
 
-const EMPTY: SearchState = { results: [], routeToAsk: false, searching: false, searched: false };
+const EMPTY: SearchState = { results: [], routeToAsk: false, semantic: false, searching: false, searched: false };
 
 /** Runs searches; only the latest request's answer is taken, so a slow earlier answer never replaces a newer one. */
 export function useSearch() {
@@ -26,12 +28,12 @@ export function useSearch() {
       return;
     }
     setState((current) => ({ ...current, searching: true, searched: true }));
-    let next: Pick<SearchState, 'results' | 'routeToAsk'>;
+    let next: Pick<SearchState, 'results' | 'routeToAsk' | 'semantic'>;
     try {
-      const reply = await apiClient.get<{ data?: SearchResult[]; meta?: { route_to_ask?: boolean } }>(searchPath(text, filters));
-      next = { results: reply.data ?? [], routeToAsk: reply.meta?.route_to_ask === true };
+      const reply = await apiClient.get<{ data?: SearchResult[]; meta?: { route_to_ask?: boolean; semantic?: boolean } }>(searchPath(text, filters));
+      next = { results: reply.data ?? [], routeToAsk: reply.meta?.route_to_ask === true, semantic: reply.meta?.semantic === true };
     } catch {
-      next = { results: [], routeToAsk: false };
+      next = { results: [], routeToAsk: false, semantic: false };
     }
     if (id === latest.current) setState({ ...next, searching: false, searched: true });
   }, []);

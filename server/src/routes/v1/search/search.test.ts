@@ -1,3 +1,5 @@
+import http from 'node:http';
+import type { AddressInfo } from 'node:net';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { startTestApp, type TestApp, type Tokens } from '../../../test-support/harness.js';
 
@@ -243,5 +245,59 @@ describe('statusbar_prefs on /me', () => {
     expect((await get(me, '/v1/me')).json.data.statusbar_prefs).toEqual(prefs);
     const bad = await t.call('PATCH', '/v1/me', { token: me.access_token, body: { statusbar_prefs: { session: { on: true } } } });
     expect(bad.status).toBe(400);
+  });
+});
+
+describe('GET /search with an embedding model', () => {
+  /** A small embedding server: each word adds to the dimension of its meaning, so "automobile" lands near "car". */
+  const MEANINGS: Record<string, number> = { car: 0, automobile: 0, vehicle: 0, insurance: 1, policy: 1, loan: 2, invoice: 3, bill: 3, renewal: 4 };
+  function fakeEmbeddings() {
+    let up = true;
+    const server = http.createServer((request, response) => {
+      let raw = '';
+      request.on('data', (chunk) => (raw += chunk));
+      request.on('end', () => {
+        if (!up) return void response.writeHead(503).end();
+        const { input } = JSON.parse(raw) as { input: string[] };
+        const data = input.map((text, index) => {
+          const vector = Array<number>(6).fill(0);
+          for (const word of text.toLowerCase().match(/[a-z]+/g) ?? []) vector[MEANINGS[word] ?? 5] += 1;
+          return { index, embedding: vector };
+        });
+        response.writeHead(200, { 'content-type': 'application/json' }).end(JSON.stringify({ data }));
+      });
+    });
+    return { server, stop: () => (up = false) };
+  }
+
+  it('adds records close in meaning, marks keyword matches that are also close "both", and falls back to keywords when the model is away', async () => {
+    const { server, stop } = fakeEmbeddings();
+    await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
+    const port = (server.address() as AddressInfo).port;
+    const withModel = await startTestApp({ ZOBRIN_SERVER_LLM_BASE_URL: `http://127.0.0.1:${port}/v1`, ZOBRIN_SERVER_LLM_EMBEDDING_MODEL: 'tiny-embed' });
+    try {
+      const me = await withModel.signIn('semantic@example.com');
+      const other = await withModel.signIn('semantic-other@example.com');
+      const token = { token: me.access_token };
+      await withModel.call('POST', '/v1/tasks', { ...token, body: { title: 'Car insurance renewal' } });
+      await withModel.call('POST', '/v1/tasks', { ...token, body: { title: 'Automobile loan' } });
+      await withModel.call('POST', '/v1/tasks', { ...token, body: { title: 'Quarterly invoice' } });
+      await withModel.call('POST', '/v1/sessions', { token: other.access_token, body: { intent_text: 'Car repair', source: 'timer' } });
+      expect(await withModel.app.services.searchEmbeddings!.embedMissing()).toBeGreaterThanOrEqual(4);
+
+      const answer = (await withModel.call('GET', '/v1/search?q=automobile', token)).json;
+      expect(answer.meta.semantic).toBe(true);
+      const byTitle = Object.fromEntries(answer.data.map((result: { title: string; match_type: string }) => [result.title, result.match_type]));
+      expect(byTitle).toEqual({ 'Automobile loan': 'both', 'Car insurance renewal': 'semantic' });
+      expect(answer.data.find((result: { title: string }) => result.title === 'Car insurance renewal').similarity).toBeGreaterThan(0.5);
+
+      stop();
+      const fallback = (await withModel.call('GET', '/v1/search?q=automobile', token)).json;
+      expect(fallback.meta.semantic).toBe(false);
+      expect(fallback.data.map((result: { title: string; match_type: string }) => `${result.title}:${result.match_type}`)).toEqual(['Automobile loan:keyword']);
+    } finally {
+      await withModel.close();
+      server.close();
+    }
   });
 });
