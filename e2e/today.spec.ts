@@ -18,7 +18,7 @@ class TodayPage {
   readonly capacityDialog: Locator;
 
   constructor(readonly page: Page) {
-    this.plate = page.getByRole('region', { name: /My Plate/ });
+    this.plate = page.getByRole('main').getByRole('region', { name: /My Plate/ });
     this.list = page.getByRole('list', { name: "Today's plate" });
     this.capacityDialog = page.getByRole('dialog', { name: 'Today’s plate is at its limit' });
   }
@@ -177,7 +177,9 @@ test("a teammate's live session shows on the team tab: a reaction, their day wit
   await inviteTeammate(request, owner.accessToken, { email: mate.email, name: 'Bea Teammate', role: 'member' });
   const invitation = await readEmail(request, mate.email, /invited to join/);
   await api(request, mate, 'POST', '/v1/team/invites/accept', { token: new URL(invitation.link!).searchParams.get('token') });
-  const session = (await api(request, mate, 'POST', '/v1/sessions', { intent_text: 'Fixing the invoice export', source: 'timer' })) as { data: { session_id: string } };
+  const switched = await api<{ access_token: string }>(request, mate, 'POST', '/v1/auth/switch-workspace', { workspace_id: owner.workspaceId });
+  const mateHere = { ...mate, accessToken: switched.access_token, workspaceId: owner.workspaceId };
+  const session = await api<{ data: { session_id: string } }>(request, mateHere, 'POST', '/v1/sessions', { intent_text: 'Fixing the invoice export', source: 'timer' });
 
   await storeSignIn(page, owner);
   await page.goto(`/w/${owner.slug}?tab=team`);
@@ -195,7 +197,7 @@ test("a teammate's live session shows on the team tab: a reaction, their day wit
   await sheet.getByRole('textbox', { name: /Add to .*'s plate/ }).fill('Review the export numbers');
   await sheet.getByRole('button', { name: 'Add', exact: true }).click();
   await expect(sheet.getByText('Review the export numbers')).toBeVisible();
-  await expect.poll(async () => (await todayItems(request, mate)).map((item) => item.title)).toContain('Review the export numbers');
+  await expect.poll(async () => (await todayItems(request, mateHere)).map((item) => item.title)).toContain('Review the export numbers');
   await page.screenshot({ path: screenshotPath('today-teammate-day'), fullPage: true });
   await page.keyboard.press('Escape');
   await page.screenshot({ path: screenshotPath('today-team-panel'), fullPage: true });

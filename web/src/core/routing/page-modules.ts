@@ -41,3 +41,4 @@ export const GoalsPage = onDemand(() => import('../../features/goals/goals-page'
 export const GoalPage = onDemand(() => import('../../features/goals/goal-page'), 'GoalPage');
 export const ProjectsPage = onDemand(() => import('../../features/projects/projects-page'), 'ProjectsPage');
 export const ProjectPage = onDemand(() => import('../../features/projects/project-page'), 'ProjectPage');
+export const OnboardingPage = onDemand(() => import('../../features/onboarding/onboarding-page'), 'OnboardingPage');

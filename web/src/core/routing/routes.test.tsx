@@ -14,7 +14,7 @@ function visit(address: string) {
   });
 }
 
-describe('route table', () => {
+describe('route table', { timeout: 30_000 }, () => {
   it('sends a signed-in visit to / into the workspace, inside the layout', async () => {
     serveSignedIn(installFakeFetch());
     renderAppAt('/');

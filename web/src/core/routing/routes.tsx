@@ -7,7 +7,6 @@ import { CliAuthPage } from '../auth/pages/cli-auth-page';
 import { DesktopAuthPage } from '../auth/pages/desktop-auth-page';
 import { InvitePendingPage } from '../auth/pages/invite-pending-page';
 import { LoginPage } from '../auth/pages/login-page';
-import { OnboardingPage } from '../../features/onboarding/onboarding-page';
 import { QuickPage } from '../../features/quick/quick-page';
 import { AppLayout } from '../layout/app-layout';
 import { PageSuspense } from '../layout/page-suspense';
@@ -75,7 +74,7 @@ export function AppRoutes() {
       <Route path="/home-e" element={onDemand(<pages.HomeEPage />)} />
 
       <Route element={<RequireSignedIn />}>
-        <Route path="/onboarding" element={<OnboardingPage />} />
+        <Route path="/onboarding" element={onDemand(<pages.OnboardingPage />)} />
         <Route path="/w/:slug" element={<WorkspaceSlugGate />}>
           <Route element={<RequireOnboarded />}>
             <Route element={<AppLayout />}>

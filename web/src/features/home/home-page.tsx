@@ -90,10 +90,11 @@ export function HomePage() {
     });
 
   const disclosure = workspace?.session_disclosure as { headline?: string } | null | undefined;
+  // The server lists teammates without the caller: an empty list means the user is on their own.
   const teamAndPlate = (openTeam: boolean) => (
     <div className="home-page__team-and-plate">
-      {team.entries && team.entries.length <= 1 && workspace?.intent === 'team' && <TeamInviteCard headline={disclosure?.headline ?? null} />}
-      {team.entries && team.entries.length > 1 && <TeamPanel key={String(openTeam)} activity={{ ...team, entries: team.entries }} initiallyOpen={openTeam} />}
+      {team.entries && team.entries.length === 0 && workspace?.intent === 'team' && <TeamInviteCard headline={disclosure?.headline ?? null} />}
+      {team.entries && team.entries.length > 0 && <TeamPanel key={String(openTeam)} activity={{ ...team, entries: team.entries }} initiallyOpen={openTeam} />}
       <PlatePanel store={plate} />
     </div>
   );

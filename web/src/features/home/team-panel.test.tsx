@@ -76,7 +76,7 @@ describe('the home page team aids', { timeout: 60_000 }, () => {
 
   it('asks a team workspace without teammates to invite one, until dismissed', async () => {
     serveHome(makeWorkspace({ intent: 'team', session_disclosure: { headline: 'Only time totals are shared' } }));
-    server.on('GET', '/v1/team/activity', { body: { data: [mate('a-2', 'Bea')] } });
+    server.on('GET', '/v1/team/activity', { body: { data: [] } });
     renderAppAt('/w/acme');
     const card = await screen.findByRole('note', {}, { timeout: 30_000 });
     expect(card).toHaveTextContent("Using Zobrin with your team? Invite them once you've had a look around — Only time totals are shared");

@@ -28,10 +28,14 @@ export async function fetchActiveTodayItems(): Promise<PlateItem[]> {
   return (reply.data.today ?? []).filter((item) => item.status === 'active');
 }
 
-/** Adds an item to today's plate; quiet, since callers show the outcome (including a full plate) themselves. */
-export async function addPlateItem(item: NewPlateItem): Promise<void> {
-  await apiClient.post('/plate', item, { silent: true });
+/**
+ * Adds an item to today's plate and answers it (the same task already on the day answers its existing item);
+ * quiet, since callers show the outcome (including a full plate) themselves.
+ */
+export async function addPlateItem(item: NewPlateItem): Promise<PlateItem> {
+  const reply = await apiClient.post<{ data: PlateItem }>('/plate', item, { silent: true });
   publish({ kind: 'plate:changed' });
+  return reply.data;
 }
 
 /** Ticks a plate item off (quietly) and tells every view of the plate. Failures are ignored. */

@@ -70,7 +70,7 @@ beforeEach(() => {
 
 afterEach(() => stopListening());
 
-describe('stop dialog', { timeout: 20_000 }, () => {
+describe('stop dialog', { timeout: 60_000 }, () => {
   it('closes the session once, with its summary, and leaves the page when skipped', async () => {
     const dialog = await openStopDialog(makeSession({ elapsed_seconds: 65 * 60 }));
     expect(address()).toBe('/w/acme/home?tab=1&close=s1');

@@ -62,7 +62,7 @@ export function TaskBulkBar({
       if (plan.kind === 'nothing-new') return void toast(NOTHING_NEW_MESSAGE);
       if (plan.kind === 'overflow') return void toast.error(plan.message, { duration: OVERFLOW_TOAST_MS });
       const adding = selected.filter((task) => plan.taskIds.includes(task.task_id));
-      const failed = await countFailures(adding, async (task) => (await addTaskToPlate(task)) === 'added');
+      const failed = await countFailures(adding, async (task) => (await addTaskToPlate(task)).outcome === 'added');
       (failed ? toast.error : toast.success)(plateAddMessage(adding.length, failed));
     });
 

@@ -8,7 +8,7 @@ import { publish } from '../../core/tab-sync/tab-sync';
 import { Button, IconButton } from '../../core/ui/button';
 import { Checkbox } from '../../core/ui/checkbox';
 import { EmptyState } from '../../core/ui/empty-state';
-import { ListChecks, Play, Plus } from '../../core/ui/icons';
+import { ListChecks, Play, Plus, Timer } from '../../core/ui/icons';
 import { Select } from '../../core/ui/select';
 import { Sheet } from '../../core/ui/sheet';
 import { LoadingRegion, Skeleton } from '../../core/ui/skeleton';
@@ -262,6 +262,7 @@ export function TasksPage() {
             disabled={running}
             onClick={() => void startSession({ kind: 'task', task: { task_id: task.task_id, title: task.title, goal_id: task.goal_id, project_id: task.project_id } }).catch(() => undefined)}
           />
+          <IconButton size="sm" tone="ghost" icon={Timer} label="Start focus session" onClick={() => void plate.focusOn(task)} />
           <IconButton
             size="sm"
             tone="ghost"

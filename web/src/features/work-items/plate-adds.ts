@@ -1,6 +1,6 @@
 // Putting tasks on today's plate from the task pages, with the plate's capacity answer.
 import { apiClient, ApiError } from '../../core/api/api-client';
-import { addPlateItem, PLATE_CAPACITY_EXCEEDED } from '../plate/plate-api';
+import { addPlateItem, PLATE_CAPACITY_EXCEEDED, type PlateItem } from '../plate/plate-api';
 
 export interface TodayPlate {
   taskIds: Set<string>;
@@ -23,15 +23,18 @@ export async function fetchTodayPlate(): Promise<TodayPlate> {
   };
 }
 
-export type AddOutcome = 'added' | 'over-capacity' | 'failed';
+export type AddOutcome = { outcome: 'added'; item: PlateItem } | { outcome: 'over-capacity' | 'failed' };
 
-/** Adds one task; a full plate is reported, not thrown, so the caller can offer its ways on. */
+/**
+ * Adds one task, or finds it when it is already on today's plate; a full plate is reported, not thrown, so the
+ * caller can offer its ways on.
+ */
 export async function addTaskToPlate(task: { task_id: string; title: string }, overrideLimit = false): Promise<AddOutcome> {
   try {
-    await addPlateItem({ entity_type: 'task', entity_id: task.task_id, title: task.title, ...(overrideLimit ? { override_limit: true } : {}) });
-    return 'added';
+    const item = await addPlateItem({ entity_type: 'task', entity_id: task.task_id, title: task.title, ...(overrideLimit ? { override_limit: true } : {}) });
+    return { outcome: 'added', item };
   } catch (error) {
-    return error instanceof ApiError && error.code === PLATE_CAPACITY_EXCEEDED ? 'over-capacity' : 'failed';
+    return { outcome: error instanceof ApiError && error.code === PLATE_CAPACITY_EXCEEDED ? 'over-capacity' : 'failed' };
   }
 }
 

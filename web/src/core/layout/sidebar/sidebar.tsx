@@ -3,6 +3,7 @@ import { useTranslation } from 'react-i18next';
 import { useAuth } from '../../auth/auth-provider';
 import { useWorkspace, type Workspace } from '../../auth/workspace-provider';
 import { DOWNLOAD_PAGE, PRODUCT_SITE } from '../../config';
+import { PlateSummary } from '../../../features/plate/plate-summary';
 import { isDesktop } from '../../desktop/desktop-bridge';
 import { WorkspaceLink } from '../../routing/workspace-link';
 import { Icon } from '../icons';
@@ -46,7 +47,7 @@ function SidebarPanel({ workspace, expanded, onToggle, onNavigate }: PanelProps)
       {expanded && workspaces.length > 1 && <WorkspaceSwitcher workspace={workspace} />}
       <SidebarNav expanded={expanded} onNavigate={onNavigate} />
       <div className="sidebar__foot">
-        {/* The plate summary of the plate feature sits here, above the site links. */}
+        {expanded && <PlateSummary onNavigate={onNavigate} />}
         {expanded && (
           <div className="sidebar__links">
             <a href={PRODUCT_SITE} target="_blank" rel="noreferrer" className="sidebar__site wordmark">
