@@ -57,6 +57,12 @@ test('tasks are created inline, cycle their status and are edited on their own p
   await page.screenshot({ path: screenshotPath('tasks-grouped'), fullPage: true });
   await expectNoSeriousAxeViolations(page);
 
+  // A focus sprint on a task goes through its plate item: the task is put on today's plate first.
+  await grid.getByRole('row').filter({ hasText: 'Draft the launch post' }).getByRole('button', { name: 'Start focus session' }).click();
+  await expect(page.getByRole('dialog', { name: 'Start Focus Mode' })).toBeVisible();
+  await page.keyboard.press('Escape');
+  await expect.poll(async () => ((await api(request, returningUser, 'get', '/plate')) as { today: { title: string }[] }).today.map((item) => item.title)).toContain('Draft the launch post');
+
   // The task page saves each field on its own.
   const task = (await api(request, returningUser, 'get', '/tasks')).find((row: { title: string }) => row.title === 'Fix the pricing table');
   await page.goto(`/w/${returningUser.slug}/tasks/${task.task_id}`);
@@ -162,11 +168,11 @@ test('a board card moves across columns by mouse and by keyboard, and the timeli
 
   // Keyboard: Space lifts the card, an arrow takes it one column right, Space drops it; twice, to reach Done.
   const announcement = page.locator('[id^="DndLiveRegion"]');
-  for (const status of ['in_progress', 'done']) {
+  for (const [status, label] of [['in_progress', 'In Progress'], ['done', 'Done']]) {
     await card('Build the sign-up screen').focus();
     await page.keyboard.press('Space');
     await page.keyboard.press('ArrowRight');
-    await expect(announcement).toContainText('was moved over droppable area');
+    await expect(announcement).toContainText(`Build the sign-up screen is over the ${label} column.`);
     await page.keyboard.press('Space');
     await expect.poll(async () => (await api(request, returningUser, 'get', `/tasks/${second.task_id}`)).status).toBe(status);
   }

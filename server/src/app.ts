@@ -64,6 +64,7 @@ export async function buildApp({ config, clock = systemClock, print = (line) => 
   app.decorate('services', services);
   app.addHook('onClose', async () => {
     services.scheduler.stop();
+    services.liveRooms.closeAllRooms();
     services.jobs.stop();
     await services.jobs.idle();
     db.close();

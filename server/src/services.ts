@@ -23,6 +23,7 @@ import { SetupService } from './areas/onboarding/setup-service.js';
 import { DayRepository } from './areas/today/day-repository.js';
 import { DayService } from './areas/today/day-service.js';
 import { buildEntityBlocks } from './areas/entity-blocks/entity-blocks.js';
+import { buildDocuments } from './areas/documents/documents.js';
 import { PresenceRepository } from './areas/presence/presence-repository.js';
 import { INFER_CONTEXT_JOB, type InferContextPayload, InferenceService } from './areas/sessions/inference-service.js';
 import { SessionsRepository } from './areas/sessions/sessions-repository.js';
@@ -67,6 +68,14 @@ import { AssistantService } from './areas/assistant/assistant-service.js';
 import { ConversationsRepository } from './areas/assistant/conversations-repository.js';
 import { InferenceRepository } from './areas/inference/inference-repository.js';
 import { InferenceInsightsService } from './areas/inference/inference-service.js';
+import { AbsencesRepository } from './areas/time-off/absences-repository.js';
+import { TimeOffService } from './areas/time-off/time-off-service.js';
+import { RateCardsRepository } from './areas/rates/rate-cards-repository.js';
+import { RateCardsService } from './areas/rates/rate-cards-service.js';
+import { WorkflowsRepository } from './areas/workflows/workflows-repository.js';
+import { WorkflowsService } from './areas/workflows/workflows-service.js';
+import { AgentsRepository } from './areas/agents/agents-repository.js';
+import { AgentsService } from './areas/agents/agents-service.js';
 
 const HOUR_MS = 60 * 60 * 1000;
 const DAY_MS = 24 * HOUR_MS;
@@ -151,13 +160,19 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
     // What the exact rule could not fill waits as a guess for the user to confirm.
     inferenceInsightsService.guessForSession(workspace_id, session_id);
   });
+  jobs.handle(INFER_CONTEXT_JOB, (payload) => inferenceService.runJob(payload as InferContextPayload));
+  const absences = new AbsencesRepository(db);
+  const timeOffService = new TimeOffService({ clock, absences, workspaces });
+  const rateCardsService = new RateCardsService({ db, clock, rates: new RateCardsRepository(db), users, workspaces });
+  const workflowsService = new WorkflowsService({ clock, teams, workflows: new WorkflowsRepository(db) });
   const sessionsService = new SessionsService({
-    db, clock, sessions, plate, tasks, goals, projects, jobs, inferenceDelayMs: config.inferenceDelayMs,
+    db, clock, sessions, plate, tasks, goals, projects, jobs, inferenceDelayMs: config.inferenceDelayMs, rates: rateCardsService,
   });
   const plateService = new PlateService({ db, clock, plate, tasks, goals, projects, sessions, users });
   const platePlanningService = new PlatePlanningService({ db, clock, plate, planning: new PlatePlanningRepository(db), plateService });
   const dayService = new DayService({ clock, users, day: new DayRepository(db) });
   const entityBlocks = buildEntityBlocks({ db, clock, dataDir: config.dataDir });
+  const documentsArea = buildDocuments({ db, clock, scheduler });
   const setupService = new SetupService({ db, clock, setup: new SetupRepository(db), goals, projects, invitesService });
   const languageModel = config.languageModel;
   const searchEmbeddings = languageModel?.embeddingModel ? new SearchEmbeddings(db, { ...languageModel, embeddingModel: languageModel.embeddingModel }) : null;
@@ -173,12 +188,13 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   const notificationHub = new NotificationHub();
   const streamTickets = new StreamTickets(clock);
   const notificationsService = new NotificationsService({ clock, notifications, preferences: notificationPreferences, dnd, hub: notificationHub });
+  const agentsService = new AgentsService({ clock, agents: new AgentsRepository(db), tokens, notifications: notificationsService });
   const remindersService = new RemindersService({ db, clock, reminders, jobs, sessions, tasks, plate, notifications: notificationsService });
   const focusService = new FocusService({ db, clock, focus, dnd, sessions, plate });
   const sessionTimesService = new SessionTimesService({ db, clock, sessions, times: new SessionTimesRepository(db) });
   const insightsService = new InsightsService({ clock, insights });
   const sessionsListingService = new SessionsListingService({ clock, listing: new SessionsListingRepository(db), users, workspaces });
-  const reportsService = new ReportsService({ reports: new ReportsRepository(db), users, workspaces });
+  const reportsService = new ReportsService({ reports: new ReportsRepository(db), users, workspaces, absences });
   const dayTimelineService = new DayTimelineService({ db, clock, sessions, users, workspaces });
   const sessionCorrectionsService = new SessionCorrectionsService({ clock, sessions, corrections: new SessionCorrectionsRepository(db) });
   const assistantLimits = {
@@ -198,6 +214,7 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
     // Feedback sends only count for an hour.
     feedback.pruneSendsBefore(isoAt(clock.now() - HOUR_MS));
     streamTickets.prune();
+    documentsArea.documentTickets.prune();
   };
   // Expired records and old mail go at start too, so a server that never runs an hour still purges them.
   purgeExpired();
@@ -217,5 +234,7 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
     reminders, remindersService, focusService, sessionTimesService, insightsService,
     sessionsListingService, sessionCorrectionsService, reportsService, dayTimelineService,
     assistantService, inferenceInsightsService,
+    timeOffService, rateCardsService, workflowsService, agentsService,
+    ...documentsArea,
   };
 }

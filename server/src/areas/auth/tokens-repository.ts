@@ -70,6 +70,8 @@ export class TokensRepository {
         'UPDATE token_families SET workspace_id = ?, actor_id = ? WHERE family_id = ? AND workspace_id IS NULL',
       ),
       dropFamilyAccess: db.prepare('DELETE FROM access_tokens WHERE family_id = ?'),
+      revokeActor: db.prepare('UPDATE token_families SET revoked_at = ? WHERE actor_id = ? AND revoked_at IS NULL'),
+      dropActorAccess: db.prepare('DELETE FROM access_tokens WHERE family_id IN (SELECT family_id FROM token_families WHERE actor_id = ?)'),
       grant: db.prepare(
         'SELECT f.family_id, f.user_id, f.workspace_id, f.actor_id, f.scope FROM access_tokens a ' +
           'JOIN token_families f ON f.family_id = a.family_id ' +
@@ -118,6 +120,14 @@ export class TokensRepository {
     this.db.transaction(() => {
       this.stmt.revokeFamily.run(now, familyId);
       this.stmt.dropFamilyAccess.run(familyId);
+    })();
+  }
+
+  /** Ends every sign-in and API token of an actor at once (a deactivated agent). */
+  revokeActor(actorId: string, now: string): void {
+    this.db.transaction(() => {
+      this.stmt.revokeActor.run(now, actorId);
+      this.stmt.dropActorAccess.run(actorId);
     })();
   }
 

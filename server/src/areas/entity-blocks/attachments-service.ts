@@ -1,12 +1,15 @@
 import type { Clock } from '../../infra/clock.js';
 import { isoAt } from '../../infra/clock.js';
-import { found, notFound } from '../../infra/errors.js';
+import { forbidden, found, notFound } from '../../infra/errors.js';
 import type { MemberRow } from '../workspaces/workspaces-repository.js';
 import type { AttachmentRow, AttachmentsRepository } from './attachments-repository.js';
 import { safeFileName, sniffContentType } from './content-type.js';
 import type { DownloadTokens } from './download-tokens.js';
 import type { EntityDirectory } from './entity-directory.js';
 import type { FileStore } from './file-store.js';
+
+/** Every workspace's storage allowance for attachments. */
+export const WORKSPACE_STORAGE_ALLOWANCE_BYTES = 10 * 1024 * 1024 * 1024;
 
 export interface AttachmentsDeps {
   clock: Clock;
@@ -57,6 +60,25 @@ export class AttachmentsService {
     return this.record(this.visible(member, attachmentId));
   }
 
+  /** Every attachment of the workspace the member may see, each saying whether the member may delete it. */
+  listWorkspace(member: MemberRow) {
+    return this.deps.attachments
+      .visibleInWorkspace(member.workspace_id, member.actor_id)
+      .map((row) => ({ ...this.record(row), can_delete: this.mayDelete(member, row) }));
+  }
+
+  usage(member: MemberRow) {
+    const { used_bytes: used, file_count: files } = this.deps.attachments.usage(member.workspace_id);
+    const limit = WORKSPACE_STORAGE_ALLOWANCE_BYTES;
+    return { used_bytes: used, limit_bytes: limit, used_pct: Math.round((used / limit) * 100), file_count: files };
+  }
+
+  /** Files are deleted by whoever uploaded them, the owner of what they hang on, or a workspace owner or admin. */
+  private mayDelete(member: MemberRow, row: AttachmentRow): boolean {
+    if (row.uploaded_by_actor_id === member.actor_id || member.role === 'owner' || member.role === 'admin') return true;
+    return this.deps.directory.find(member.workspace_id, row.entity_type, row.entity_id)?.owner_actor_id === member.actor_id;
+  }
+
   upload(member: MemberRow, input: { entity_type: string; entity_id: string; file_name: string | undefined; content: Buffer; description?: string | null }) {
     this.entity(member, input.entity_type, input.entity_id);
     const sha256 = this.deps.files.put(input.content);
@@ -77,6 +99,7 @@ export class AttachmentsService {
 
   remove(member: MemberRow, attachmentId: string): void {
     const row = this.visible(member, attachmentId);
+    if (!this.mayDelete(member, row)) throw forbidden('Only the person who uploaded this file, the owner of what it is attached to, or a workspace admin can delete it');
     this.deps.attachments.remove(row.attachment_id);
     // Identical files are stored once; the content goes with its last attachment.
     if (this.deps.attachments.usesOf(row.content_sha256) === 0) this.deps.files.remove(row.content_sha256);

@@ -10,6 +10,8 @@ export interface CommentRow {
   author_actor_id: string;
   content: string;
   anchor_text: string | null;
+  anchor_from: number | null;
+  anchor_to: number | null;
   edit_count: number;
   deleted_at: string | null;
   created_at: string;
@@ -27,8 +29,8 @@ export class CommentsRepository {
   constructor(db: Db) {
     this.stmt = {
       insert: db.prepare(
-        `INSERT INTO comments (comment_id, workspace_id, entity_type, entity_id, parent_comment_id, author_actor_id, content, anchor_text, created_at, updated_at)
-         VALUES (@comment_id, @workspace_id, @entity_type, @entity_id, @parent_comment_id, @author_actor_id, @content, @anchor_text, @now, @now)`,
+        `INSERT INTO comments (comment_id, workspace_id, entity_type, entity_id, parent_comment_id, author_actor_id, content, anchor_text, anchor_from, anchor_to, created_at, updated_at)
+         VALUES (@comment_id, @workspace_id, @entity_type, @entity_id, @parent_comment_id, @author_actor_id, @content, @anchor_text, @anchor_from, @anchor_to, @now, @now)`,
       ),
       find: db.prepare(`${SELECT} WHERE c.workspace_id = ? AND c.comment_id = ?`),
       onEntity: db.prepare(`${SELECT} WHERE c.workspace_id = ? AND c.entity_type = ? AND c.entity_id = ? ORDER BY c.created_at, c.rowid LIMIT 2000`),
@@ -37,9 +39,9 @@ export class CommentsRepository {
     };
   }
 
-  insert(row: { workspace_id: string; entity_type: string; entity_id: string; parent_comment_id: string | null; author_actor_id: string; content: string; anchor_text: string | null }, now: string): string {
+  insert(row: { workspace_id: string; entity_type: string; entity_id: string; parent_comment_id: string | null; author_actor_id: string; content: string; anchor_text: string | null; anchor_from?: number | null; anchor_to?: number | null }, now: string): string {
     const commentId = newId('cmt');
-    this.stmt.insert.run({ ...row, comment_id: commentId, now });
+    this.stmt.insert.run({ anchor_from: null, anchor_to: null, ...row, comment_id: commentId, now });
     return commentId;
   }
 

@@ -11,7 +11,7 @@ export interface NewComment {
   entity_id: string;
   content: string;
   parent_comment_id?: string | null;
-  anchor?: { text: string } | null;
+  anchor?: { text: string; from?: number; to?: number } | null;
 }
 
 /** Threaded comments (one level of replies) on anything in the workspace. */
@@ -33,7 +33,7 @@ export class CommentsService {
       references: deleted ? [] : resolveReferences(row.content, row.workspace_id, this.deps.directory),
       edit_count: row.edit_count,
       deleted_at: row.deleted_at,
-      anchor: row.anchor_text ? { text: row.anchor_text } : null,
+      anchor: row.anchor_text ? { text: row.anchor_text, ...(row.anchor_from !== null && row.anchor_to !== null ? { from: row.anchor_from, to: row.anchor_to } : {}) } : null,
       replies: replies.map((reply) => this.record(reply)),
     };
   }
@@ -64,7 +64,7 @@ export class CommentsService {
     const id = this.deps.comments.insert(
       {
         workspace_id: member.workspace_id, entity_type: input.entity_type, entity_id: input.entity_id, parent_comment_id: input.parent_comment_id ?? null,
-        author_actor_id: member.actor_id, content, anchor_text: input.anchor?.text ?? null,
+        author_actor_id: member.actor_id, content, anchor_text: input.anchor?.text ?? null, anchor_from: input.anchor?.from ?? null, anchor_to: input.anchor?.to ?? null,
       },
       isoAt(this.deps.clock.now()),
     );

@@ -8,7 +8,7 @@ export interface EntitySummary {
   entity_id: string;
   label: string;
   status: string | null;
-  /** Who owns it, for records only their owner may see (plate items). */
+  /** Who owns or created it: plate items are seen only by their owner; owners may delete files on their records. */
   owner_actor_id: string | null;
   archived: boolean;
 }
@@ -16,10 +16,10 @@ export interface EntitySummary {
 /** Fixed per-kind lookups; table and column names never come from input. */
 const LOOKUPS: Record<EntityKind, string> = {
   session: 'SELECT intent_text AS label, state AS status, actor_id AS owner, 0 AS archived FROM sessions WHERE workspace_id = ? AND session_id = ?',
-  task: 'SELECT title AS label, status, NULL AS owner, 0 AS archived FROM tasks WHERE workspace_id = ? AND task_id = ?',
-  goal: 'SELECT title AS label, status, NULL AS owner, 0 AS archived FROM goals WHERE workspace_id = ? AND goal_id = ?',
-  project: 'SELECT name AS label, NULL AS status, NULL AS owner, archived FROM projects WHERE workspace_id = ? AND project_id = ?',
-  document: 'SELECT title AS label, NULL AS status, NULL AS owner, 0 AS archived FROM documents WHERE workspace_id = ? AND document_id = ?',
+  task: 'SELECT title AS label, status, created_by_actor_id AS owner, 0 AS archived FROM tasks WHERE workspace_id = ? AND task_id = ?',
+  goal: 'SELECT title AS label, status, created_by_actor_id AS owner, 0 AS archived FROM goals WHERE workspace_id = ? AND goal_id = ?',
+  project: 'SELECT name AS label, NULL AS status, created_by_actor_id AS owner, archived FROM projects WHERE workspace_id = ? AND project_id = ?',
+  document: 'SELECT title AS label, NULL AS status, created_by_actor_id AS owner, 0 AS archived FROM documents WHERE workspace_id = ? AND document_id = ?',
   plate_item: 'SELECT title AS label, status, actor_id AS owner, 0 AS archived FROM plate_items WHERE workspace_id = ? AND plate_item_id = ?',
 };
 

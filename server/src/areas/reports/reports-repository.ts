@@ -1,5 +1,6 @@
 import type { Db } from '../../infra/database.js';
 import { offsetSegments } from '../../infra/zone-offsets.js';
+import type { TeamNode } from './capacity-teams.js';
 
 export type GroupBy = 'goal' | 'project' | 'client' | 'tag' | 'member' | 'team' | 'day' | 'week';
 
@@ -62,6 +63,14 @@ const GROUP_KEYS: Record<Exclude<GroupBy, 'tag'>, { key: string; label: string; 
   week: { key: "date(c.day, '-6 days', 'weekday 1')", label: "date(c.day, '-6 days', 'weekday 1')" },
 };
 
+export interface MoneyRow {
+  key: string | null;
+  billable_minutes: number;
+  cost_minor: number | null;
+  billable_minor: number | null;
+  currency: string | null;
+}
+
 export interface SummaryRows {
   groups: GroupRow[];
   days: DayRow[];
@@ -114,7 +123,7 @@ export class ReportsRepository {
       day = `, date(s.started_at, ${cases.length === 1 ? '@modifier0' : `CASE ${cases.join(' ')} END`}) AS day`;
     }
     const sql = `WITH counted AS (SELECT s.session_id, s.actor_id, s.goal_id, s.project_id, s.started_at, s.user_tags_json,
-      s.estimated_duration_min, s.plate_item_id, ${MINUTES_SQL} AS minutes, ${INTENTIONAL_SQL} AS intentional,
+      s.estimated_duration_min, s.plate_item_id, s.cost_rate_minor, s.bill_rate_minor, s.rate_currency, ${MINUTES_SQL} AS minutes, ${INTENTIONAL_SQL} AS intentional,
       (s.goal_inferred_at IS NOT NULL) AS inferred${day}
       FROM sessions s WHERE ${clauses.join(' AND ')})`;
     return { sql, params };
@@ -155,6 +164,24 @@ export class ReportsRepository {
     };
   }
 
+  /**
+   * Money per group from the rates stamped on each entry: minutes × hourly rate, in minor units. A group whose
+   * entries carry two currencies has no single sum, so its money is left out.
+   */
+  money(filter: ReportFilter, groupBy: GroupBy): MoneyRow[] {
+    const { sql, params } = this.counted(filter, groupBy === 'day' || groupBy === 'week');
+    const sums = `SUM(CASE WHEN c.bill_rate_minor IS NOT NULL THEN c.minutes ELSE 0 END) AS billable_minutes,
+      ROUND(SUM(c.minutes * c.cost_rate_minor) / 60.0) AS cost_minor, ROUND(SUM(c.minutes * c.bill_rate_minor) / 60.0) AS billable_minor,
+      CASE WHEN COUNT(DISTINCT c.rate_currency) = 1 THEN MIN(c.rate_currency) END AS currency`;
+    const rated = 'WHERE c.rate_currency IS NOT NULL';
+    if (groupBy === 'tag') {
+      return this.db.prepare(`${sql} SELECT t.value AS key, ${sums} FROM counted c, json_each(c.user_tags_json) t ${rated} GROUP BY t.value
+        UNION ALL SELECT NULL, ${sums} FROM counted c ${rated} AND json_array_length(c.user_tags_json) = 0 HAVING COUNT(*) > 0`).all(params) as MoneyRow[];
+    }
+    const { key, join = '' } = GROUP_KEYS[groupBy];
+    return this.db.prepare(`${sql} SELECT ${key} AS key, ${sums} FROM counted c ${join} ${rated} GROUP BY ${key}`).all(params) as MoneyRow[];
+  }
+
   /** Per member: time split and how their estimated sessions compared with what they took. */
   byMember(filter: ReportFilter) {
     const { sql, params } = this.counted(filter);
@@ -166,6 +193,14 @@ export class ReportsRepository {
         FROM counted c JOIN members m ON m.actor_id = c.actor_id JOIN users u ON u.user_id = m.user_id
         GROUP BY c.actor_id ORDER BY total_minutes DESC`)
       .all(params) as ({ actor_id: string; display_name: string; role: string; estimated_session_count: number; estimated_minutes: number; estimated_actual_minutes: number } & GroupRow)[];
+  }
+
+  /** Model spend each agent reported in the range, in millionths of a US dollar. */
+  agentCosts(filter: ReportFilter): Map<string, number> {
+    const rows = this.db
+      .prepare('SELECT actor_id, SUM(cost_micros) AS micros FROM agent_usage WHERE workspace_id = ? AND occurred_at >= ? AND occurred_at < ? GROUP BY actor_id')
+      .all(filter.workspaceId, filter.start, filter.end) as { actor_id: string; micros: number }[];
+    return new Map(rows.map((row) => [row.actor_id, row.micros]));
   }
 
   /** Minutes per person and target (project or goal), for the contribution flow. */
@@ -208,6 +243,15 @@ export class ReportsRepository {
         WHERE workspace_id = ? AND plate_date BETWEEN ? AND ? AND weight_min IS NOT NULL GROUP BY actor_id`)
       .all(workspaceId, fromDate, toDate) as { actor_id: string; minutes: number }[];
     return new Map(rows.map((row) => [row.actor_id, row.minutes]));
+  }
+
+  /** The workspace's teams and who belongs to which, for capacity by team. */
+  teamsWithMembers(workspaceId: string) {
+    const teams = this.db.prepare('SELECT team_id, name, parent_team_id FROM teams WHERE workspace_id = ? ORDER BY name').all(workspaceId) as TeamNode[];
+    const memberships = this.db
+      .prepare('SELECT tm.team_id, tm.actor_id FROM team_members tm JOIN teams t ON t.team_id = tm.team_id WHERE t.workspace_id = ?')
+      .all(workspaceId) as { team_id: string; actor_id: string }[];
+    return { teams, memberships };
   }
 
   /** The active people (not agents) of a workspace with their working hours. */

@@ -1,8 +1,11 @@
 import { badRequest, forbidden, notFound } from '../../infra/errors.js';
-import { addDays, clockMinutes } from '../../infra/local-time.js';
+import { clockMinutes } from '../../infra/local-time.js';
 import type { UsersRepository } from '../accounts/users-repository.js';
 import type { MemberRow, WorkspaceRow, WorkspacesRepository } from '../workspaces/workspaces-repository.js';
-import type { GroupBy, GroupRow, ReportFilter, ReportsRepository } from './reports-repository.js';
+import { availabilityOf } from '../time-off/availability.js';
+import { teamCapacity } from './capacity-teams.js';
+import type { AbsencesRepository } from '../time-off/absences-repository.js';
+import type { GroupBy, GroupRow, MoneyRow, ReportFilter, ReportsRepository } from './reports-repository.js';
 import { dayRangeInstants, viewerZone } from './viewer-zone.js';
 
 export type Scope = 'me' | 'team' | 'workspace';
@@ -37,22 +40,14 @@ function daysBetween(from: string, to: string): number {
   return Math.round((Date.parse(`${to}T00:00:00Z`) - Date.parse(`${from}T00:00:00Z`)) / 86_400_000) + 1;
 }
 
-/** Weekdays (Monday to Friday) between two local dates, both inclusive. */
-export function weekdaysBetween(from: string, to: string): number {
-  let count = 0;
-  for (let day = from; day <= to; day = addDays(day, 1)) {
-    const weekday = new Date(`${day}T00:00:00Z`).getUTCDay();
-    if (weekday !== 0 && weekday !== 6) count += 1;
-  }
-  return count;
-}
-
 /**
  * Time reports: who the caller may report on (scope and role), then the grouped sums. Departments are not
  * recorded on this server, so "team" grouping is one flat row and a team id names no team.
  */
 export class ReportsService {
-  constructor(private readonly deps: { reports: ReportsRepository; users: UsersRepository; workspaces: WorkspacesRepository }) {}
+  constructor(
+    private readonly deps: { reports: ReportsRepository; users: UsersRepository; workspaces: WorkspacesRepository; absences: AbsencesRepository },
+  ) {}
 
   private zone(member: MemberRow, workspace: WorkspaceRow): string {
     return viewerZone(this.deps.users.find(member.user_id), workspace);
@@ -94,7 +89,8 @@ export class ReportsService {
     const groupBy = query.group_by ?? 'goal';
     const filter = this.filter(member, workspace, query, this.actorsInScope(member, query));
     const { groups: rows, days, totals } = this.deps.reports.summary(filter, groupBy);
-    const groups = rows.map((row) => groupRecord(row, groupBy));
+    const money = new Map(this.deps.reports.money(filter, groupBy).map((row) => [row.key, row]));
+    const groups = rows.map((row) => groupRecord(row, groupBy, money.get(row.key)));
     groups.sort((a, b) => (groupBy === 'day' || groupBy === 'week' ? String(a.key).localeCompare(String(b.key)) : b.total_minutes - a.total_minutes));
     return {
       group_by: groupBy,
@@ -149,8 +145,10 @@ export class ReportsService {
 
   team(member: MemberRow, workspace: WorkspaceRow, query: ReportQuery) {
     if (!isManager(member)) throw forbidden('Team reports are for owners and admins');
-    const rows = this.deps.reports.byMember(this.filter(member, workspace, query, null));
+    const filter = this.filter(member, workspace, query, null);
+    const rows = this.deps.reports.byMember(filter);
     const people = rows.filter((row) => row.role !== 'agent');
+    const agentCosts = this.deps.reports.agentCosts(filter);
     return {
       members: people.map((row) => ({
         actor_id: row.actor_id,
@@ -164,7 +162,7 @@ export class ReportsService {
         actual_minutes: row.estimated_actual_minutes,
         avg_deviation_min: row.estimated_session_count > 0 ? (row.estimated_actual_minutes - row.estimated_minutes) / row.estimated_session_count : 0,
       })),
-      agents: rows.filter((row) => row.role === 'agent').map((row) => ({ actor_id: row.actor_id, name: row.display_name, runs: row.session_count, cost_usd: 0 })),
+      agents: rows.filter((row) => row.role === 'agent').map((row) => ({ actor_id: row.actor_id, name: row.display_name, runs: row.session_count, cost_usd: (agentCosts.get(row.actor_id) ?? 0) / 1_000_000 })),
     };
   }
 
@@ -179,22 +177,22 @@ export class ReportsService {
     const filter = this.filter(member, workspace, query, actorIds);
     const { reports } = this.deps;
     const inScope = reports.people(member.workspace_id).filter((person) => actorIds === null || actorIds.includes(person.actor_id));
-    const weekdays = weekdaysBetween(query.from, query.to);
+    const leave = this.deps.absences.overlapping(member.workspace_id, query.from, query.to);
     const committed = reports.committedMinutes(member.workspace_id, query.from, query.to);
     const tracked = new Map(reports.byMember(filter).map((row) => [row.actor_id, row.total_minutes]));
     const people = inScope.map((person) => {
       const daily = Math.max(0, clockMinutes(person.working_hours_end) - clockMinutes(person.working_hours_start));
-      // Time off is not recorded on this server yet, so availability is the working hours alone.
-      const absence = 0;
+      const { available_minutes, absence_minutes } = availabilityOf(person.actor_id, daily, query.from, query.to, leave);
       return {
         actor_id: person.actor_id,
         display_name: person.display_name,
-        available_minutes: daily * weekdays - absence,
+        available_minutes,
         committed_minutes: committed.get(person.actor_id) ?? 0,
         tracked_minutes: tracked.get(person.actor_id) ?? 0,
-        absence_minutes: absence,
+        absence_minutes,
       };
     });
+    const { teams, memberships } = reports.teamsWithMembers(member.workspace_id);
     const sum = (key: 'available_minutes' | 'committed_minutes' | 'tracked_minutes' | 'absence_minutes') => people.reduce((total, person) => total + person[key], 0);
     const available = sum('available_minutes');
     return {
@@ -207,13 +205,13 @@ export class ReportsService {
         committed_pct: Math.round(ratio(sum('committed_minutes'), available) * 100),
         tracked_pct: Math.round(ratio(sum('tracked_minutes'), available) * 100),
       },
-      teams: [],
+      teams: teamCapacity(teams, memberships, people),
       people,
     };
   }
 }
 
-function groupRecord(row: GroupRow, groupBy: GroupBy) {
+function groupRecord(row: GroupRow, groupBy: GroupBy, money: MoneyRow | undefined) {
   return {
     key: row.key,
     label: row.label,
@@ -223,11 +221,11 @@ function groupRecord(row: GroupRow, groupBy: GroupBy) {
     session_count: row.session_count,
     explicit_intentional_minutes: row.explicit_intentional_minutes,
     inferred_intentional_minutes: row.inferred_intentional_minutes,
-    // No rate cards on this server: no money, and nothing billable.
-    billable_minutes: 0,
-    cost_minor: null,
-    billable_minor: null,
-    currency: null,
+    // Money only where the stamped entries agree on one currency.
+    billable_minutes: money?.billable_minutes ?? 0,
+    cost_minor: money?.currency ? money.cost_minor : null,
+    billable_minor: money?.currency ? money.billable_minor : null,
+    currency: money?.currency ?? null,
     ...(groupBy === 'team' ? { parent_key: null, depth: 0, descendant_count: 0, own_total_minutes: row.total_minutes } : {}),
   };
 }

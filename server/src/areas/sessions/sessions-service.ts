@@ -64,6 +64,8 @@ export interface SessionsServiceDeps {
   projects: ProjectsRepository;
   jobs: JobRunner;
   inferenceDelayMs: number;
+  /** Prices a time entry as it is written (the rate cards). */
+  rates: { stamp(entry: { session_id: string; workspace_id: string; actor_id: string; project_id: string | null; started_at: string }, now: string): void };
 }
 
 const blankToNull = (text: string | null | undefined) => (text === undefined ? undefined : text === null || text.trim() === '' ? null : text.trim());
@@ -246,6 +248,7 @@ export class SessionsService {
     const closed = { ...session, closed_at: now };
     const workedMin = Math.round(elapsedSeconds(closed, sessions.pausesOf(session.session_id), Date.parse(now)) / 60);
     sessions.update(session.session_id, { state: 'closed', closed_at: now, actual_duration_min: workedMin, closing_note: blankToNull(closingNote) }, now);
+    this.deps.rates.stamp(session, now);
     return workedMin;
   }
 

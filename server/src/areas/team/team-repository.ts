@@ -3,9 +3,15 @@ import type { Db } from '../../infra/database.js';
 export interface TeamMemberRow {
   actor_id: string;
   display_name: string;
+  /** Empty for an agent, which has no mailbox. */
   email: string;
   role: string;
   avatar_url: string | null;
+}
+
+/** A member as the members list answers it: a person or an agent. */
+export interface TeamListRow extends TeamMemberRow {
+  actor_type: 'user' | 'agent';
 }
 
 export interface TeamActivityRow extends TeamMemberRow {
@@ -31,7 +37,8 @@ export class TeamRepository {
   constructor(db: Db) {
     this.stmt = {
       members: db.prepare(
-        `SELECT m.actor_id, u.display_name, u.email, m.role, u.avatar_url
+        `SELECT m.actor_id, u.display_name, CASE WHEN m.role = 'agent' THEN '' ELSE u.email END AS email, m.role, u.avatar_url,
+             CASE WHEN m.role = 'agent' THEN 'agent' ELSE 'user' END AS actor_type
            FROM members m JOIN users u ON u.user_id = m.user_id
           WHERE m.workspace_id = ? AND m.is_active = 1
           ORDER BY u.display_name COLLATE NOCASE`,
@@ -60,8 +67,8 @@ export class TeamRepository {
     };
   }
 
-  members(workspaceId: string): TeamMemberRow[] {
-    return this.stmt.members.all(workspaceId) as TeamMemberRow[];
+  members(workspaceId: string): TeamListRow[] {
+    return this.stmt.members.all(workspaceId) as TeamListRow[];
   }
 
   activity(workspaceId: string): TeamActivityRow[] {

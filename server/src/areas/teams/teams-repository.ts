@@ -22,7 +22,7 @@ export interface WorkTypeRow {
 export class TeamsRepository {
   private readonly stmt;
 
-  constructor(private readonly db: Db) {
+  constructor(db: Db) {
     this.stmt = {
       insert: db.prepare('INSERT INTO teams (team_id, workspace_id, name, prefix, parent_team_id, created_at) VALUES (?, ?, ?, ?, ?, ?)'),
       find: db.prepare('SELECT * FROM teams WHERE workspace_id = ? AND team_id = ?'),
@@ -30,12 +30,6 @@ export class TeamsRepository {
       addMember: db.prepare('INSERT OR IGNORE INTO team_members (team_id, actor_id) VALUES (?, ?)'),
       removeMember: db.prepare('DELETE FROM team_members WHERE team_id = ? AND actor_id = ?'),
       membersOf: db.prepare('SELECT actor_id FROM team_members WHERE team_id = ? ORDER BY actor_id').pluck(),
-      insertWorkType: db.prepare(
-        'INSERT INTO work_types (work_type_id, team_id, name, is_default, position, created_at) ' +
-          'VALUES (?, ?, ?, ?, (SELECT COALESCE(MAX(position), -1) + 1 FROM work_types WHERE team_id = ?), ?)',
-      ),
-      clearDefault: db.prepare('UPDATE work_types SET is_default = 0 WHERE team_id = ?'),
-      workTypes: db.prepare('SELECT work_type_id, team_id, name, is_default, position FROM work_types WHERE team_id = ? ORDER BY position'),
       findWorkType: db.prepare('SELECT work_type_id, team_id, name, is_default, position FROM work_types WHERE work_type_id = ?'),
       isMember: db.prepare('SELECT 1 FROM members WHERE workspace_id = ? AND actor_id = ? AND is_active = 1').pluck(),
     };
@@ -65,19 +59,6 @@ export class TeamsRepository {
 
   membersOf(teamId: string): string[] {
     return this.stmt.membersOf.all(teamId) as string[];
-  }
-
-  addWorkType(teamId: string, name: string, isDefault: boolean, now: string): WorkTypeRow {
-    const id = newId('wkt');
-    this.db.transaction(() => {
-      if (isDefault) this.stmt.clearDefault.run(teamId);
-      this.stmt.insertWorkType.run(id, teamId, name, isDefault ? 1 : 0, teamId, now);
-    })();
-    return this.stmt.findWorkType.get(id) as WorkTypeRow;
-  }
-
-  workTypes(teamId: string): WorkTypeRow[] {
-    return this.stmt.workTypes.all(teamId) as WorkTypeRow[];
   }
 
   findWorkType(workTypeId: string): WorkTypeRow | null {

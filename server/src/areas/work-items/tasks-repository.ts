@@ -29,6 +29,7 @@ export interface TaskRow {
   origin_ref: string | null;
   origin_url: string | null;
   completed_at: string | null;
+  workflow_status_id: string | null;
   created_by_actor_id: string;
   created_at: string;
   updated_at: string;
@@ -48,7 +49,7 @@ export interface NewTask {
 /** The members a PATCH may change, with the stored column of the same name. */
 export const TASK_EDITABLE = [
   'title', 'description', 'description_content_type', 'status', 'project_id', 'goal_id', 'team_id', 'work_type_id',
-  'parent_task_id', 'assignee_id', 'due_date', 'target_date', 'estimated_duration_min',
+  'parent_task_id', 'assignee_id', 'due_date', 'target_date', 'estimated_duration_min', 'workflow_status_id',
 ] as const;
 export type TaskChanges = Partial<Record<(typeof TASK_EDITABLE)[number], string | number | null>>;
 

@@ -42,6 +42,14 @@ import reminderRoutes from './reminders/index.js';
 import sessionTimesRoutes from './sessions/times.js';
 import askRoutes from './ask/index.js';
 import inferenceRoutes from './inferences/index.js';
+import absenceRoutes from './absences/index.js';
+import rateCardRoutes from './rate-cards/index.js';
+import workflowRoutes from './workflows/index.js';
+import agentRoutes from './agents/index.js';
+import documentRoutes from './documents/index.js';
+import documentFolderRoutes from './documents/folders.js';
+import documentLiveRoutes from './documents/live.js';
+import storageRoutes from './storage/index.js';
 
 /** Every /v1 area; each folder mirrors its URL. */
 export default async function v1Routes(app: FastifyInstance): Promise<void> {
@@ -88,4 +96,12 @@ export default async function v1Routes(app: FastifyInstance): Promise<void> {
   await app.register(reportRoutes);
   await app.register(askRoutes);
   await app.register(inferenceRoutes);
+  await app.register(absenceRoutes);
+  await app.register(rateCardRoutes);
+  await app.register(workflowRoutes);
+  await app.register(agentRoutes);
+  await app.register(documentRoutes);
+  await app.register(documentFolderRoutes);
+  await app.register(documentLiveRoutes);
+  await app.register(storageRoutes);
 }

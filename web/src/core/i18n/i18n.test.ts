@@ -11,13 +11,13 @@ function leafKeys(table: object, prefix = ''): string[] {
 }
 
 describe('application tables', () => {
-  it('hold 305 keys per language, grouped as the interface uses them', () => {
+  it('hold 306 keys per language, grouped as the interface uses them', () => {
     const keys = leafKeys(en);
-    expect(keys).toHaveLength(305);
+    expect(keys).toHaveLength(306);
     expect(leafKeys(es)).toEqual(keys);
     const perGroup = Object.fromEntries(Object.entries(en).map(([group, table]) => [group, leafKeys(table).length]));
     expect(perGroup).toEqual({
-      common: 23, nav: 16, sidebar: 6, settingsNav: 28, settingsProfile: 56,
+      common: 24, nav: 16, sidebar: 6, settingsNav: 28, settingsProfile: 56,
       statusBar: 37, statusBarPrefs: 8, dashboard: 53, smartHeader: 78,
     });
   });

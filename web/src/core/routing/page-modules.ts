@@ -33,6 +33,7 @@ export const AdminLlmUsagePage = onDemand(() => import('../pages/on-demand/admin
 export const AdminEmbeddingsPage = onDemand(() => import('../pages/on-demand/admin-embeddings'), 'AdminEmbeddingsPage');
 export const RemindersPage = onDemand(() => import('../pages/on-demand/reminders'), 'RemindersPage');
 export const NotificationSettingsPage = onDemand(() => import('../pages/on-demand/notification-settings'), 'NotificationSettingsPage');
+export const FilesStoragePage = onDemand(() => import('../../features/files-storage/files-storage-page'), 'FilesStoragePage');
 export const HomePage = onDemand(() => import('../pages/on-demand/home'), 'HomePage');
 export const ScratchPadPage = onDemand(() => import('../pages/on-demand/scratch-pad'), 'ScratchPadPage');
 export const TasksPage = onDemand(() => import('../../features/tasks/tasks-page'), 'TasksPage');
@@ -41,4 +42,8 @@ export const GoalsPage = onDemand(() => import('../../features/goals/goals-page'
 export const GoalPage = onDemand(() => import('../../features/goals/goal-page'), 'GoalPage');
 export const ProjectsPage = onDemand(() => import('../../features/projects/projects-page'), 'ProjectsPage');
 export const ProjectPage = onDemand(() => import('../../features/projects/project-page'), 'ProjectPage');
+export const TimeOffPage = onDemand(() => import('../../features/time-off/time-off-page'), 'TimeOffPage');
+export const RateCardsPage = onDemand(() => import('../../features/rate-cards/rate-cards-page'), 'RateCardsPage');
+export const AgentsPage = onDemand(() => import('../../features/agents/agents-page'), 'AgentsPage');
+export const TeamsPage = onDemand(() => import('../../features/team-workflows/teams-page'), 'TeamsPage');
 export const OnboardingPage = onDemand(() => import('../../features/onboarding/onboarding-page'), 'OnboardingPage');

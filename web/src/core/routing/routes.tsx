@@ -48,6 +48,10 @@ const SETTINGS_PAGES: ReadonlyArray<[path: string, title: string]> = [
 /** Settings pages that have landed, by path; the others show their "coming soon" card. */
 const SETTINGS_ELEMENTS: Readonly<Record<string, ReactNode>> = {
   notifications: onDemand(<pages.NotificationSettingsPage />),
+  'time-off': onDemand(<pages.TimeOffPage />),
+  'rate-cards': onDemand(<pages.RateCardsPage />),
+  agents: onDemand(<pages.AgentsPage />),
+  files: onDemand(<pages.FilesStoragePage />),
 };
 
 /**
@@ -94,7 +98,7 @@ export function AppRoutes() {
               <Route path="reports" element={onDemand(<pages.ReportsPage />)} />
               <Route path="members/:id" element={soon('Member')} />
               <Route path="members" element={<Navigate to="../settings/members" replace />} />
-              <Route path="teams" element={soon('Teams')} />
+              <Route path="teams" element={onDemand(<pages.TeamsPage />)} />
               <Route path="teams/:id" element={soon('Team')} />
               <Route path="insights" element={onDemand(<pages.InsightsPage />)} />
               <Route path="tags" element={soon('Tags')} />

@@ -15,6 +15,10 @@ export type SecretDialogProps = {
   acknowledgeLabel: string;
   onAcknowledge: () => void;
   copyLabel?: string;
+  /** Called once the secret is on the clipboard (a toast, say). */
+  onCopied?: () => void;
+  /** What to do with the secret, shown under it (how to hook it up). */
+  children?: ReactNode;
 };
 
 const COPIED_FOR_MS = 2000;
@@ -24,7 +28,9 @@ const COPIED_FOR_MS = 2000;
  * acknowledge button. Escape, the backdrop and a corner close are refused so the user cannot lose the
  * secret by accident.
  */
-export function SecretDialog({ secret, title, description, warning, acknowledgeLabel, onAcknowledge, copyLabel = 'Copy to clipboard' }: SecretDialogProps) {
+export function SecretDialog({
+  secret, title, description, warning, acknowledgeLabel, onAcknowledge, copyLabel = 'Copy to clipboard', onCopied, children,
+}: SecretDialogProps) {
   const [copied, setCopied] = useState(false);
   const text = secret === null ? '' : typeof secret === 'string' ? secret : secret.join('\n');
 
@@ -38,6 +44,7 @@ export function SecretDialog({ secret, title, description, warning, acknowledgeL
     try {
       await navigator.clipboard.writeText(text);
       setCopied(true);
+      onCopied?.();
     } catch {
       setCopied(false);
     }
@@ -64,6 +71,7 @@ export function SecretDialog({ secret, title, description, warning, acknowledgeL
         </pre>
         <IconButton label={copyLabel} icon={copied ? Check : Copy} size="sm" onClick={() => void copy()} />
       </div>
+      {children}
     </Dialog>
   );
 }

@@ -9,7 +9,7 @@ export interface CommentRecord {
   references: Reference[];
   edit_count: number;
   deleted_at: string | null;
-  anchor?: { text: string } | null;
+  anchor?: { text: string; from?: number; to?: number } | null;
   replies: CommentRecord[];
 }
 

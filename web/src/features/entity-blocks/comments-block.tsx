@@ -7,13 +7,32 @@ import { type CommentRecord, commentActions, deleteWarning, displayOrder, initia
 import { MarkdownContent } from './markdown-content';
 import './entity-blocks.css';
 
-type CommentsBlockProps = { entityType: string; entityId: string; refreshKey?: number };
+/** A comment's anchor as an owner that shows passages (the document editor) receives it. */
+export type HandedAnchor = { commentId: string; text: string; from: number; to: number };
+
+type CommentsBlockProps = {
+  entityType: string;
+  entityId: string;
+  refreshKey?: number;
+  /** The owner handles anchors: they become jump buttons, and every live comment's anchor is handed over on load. */
+  onJumpToAnchor?: (anchor: { text: string; from?: number }, commentId: string) => void;
+  onAnchors?: (anchors: HandedAnchor[]) => void;
+  /** The comment the owner marks (drawn with a dark outline). */
+  highlightedCommentId?: string | null;
+};
+
+/** The anchors of every comment not deleted, replies included. */
+export function liveAnchors(comments: CommentRecord[]): HandedAnchor[] {
+  return comments.flatMap((comment) => [comment, ...comment.replies])
+    .filter((comment) => comment.deleted_at === null && comment.anchor)
+    .map((comment) => ({ commentId: comment.comment_id, text: comment.anchor!.text, from: comment.anchor!.from ?? 0, to: comment.anchor!.to ?? 0 }));
+}
 
 const stamp = (iso: string) =>
   new Date(iso).toLocaleString('en-US', { month: 'short', day: 'numeric', hour: '2-digit', minute: '2-digit' });
 
 /** Threaded Markdown comments on one entity, with edit, delete (with replies) and one level of replies. */
-export function CommentsBlock({ entityType, entityId, refreshKey = 0 }: CommentsBlockProps) {
+export function CommentsBlock({ entityType, entityId, refreshKey = 0, onJumpToAnchor, onAnchors, highlightedCommentId = null }: CommentsBlockProps) {
   const [comments, setComments] = useState<CommentRecord[] | null>(null);
   const [draft, setDraft] = useState('');
   const [posting, setPosting] = useState(false);
@@ -26,9 +45,11 @@ export function CommentsBlock({ entityType, entityId, refreshKey = 0 }: Comments
     try {
       const reply = await apiClient.get<{ data: CommentRecord[] }>(`/comments?entity_type=${encodeURIComponent(entityType)}&entity_id=${encodeURIComponent(entityId)}`);
       setComments(reply.data);
+      onAnchors?.(liveAnchors(reply.data));
     } catch {
       setComments((current) => current ?? []);
     }
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [entityType, entityId]);
 
   useEffect(() => {
@@ -58,7 +79,10 @@ export function CommentsBlock({ entityType, entityId, refreshKey = 0 }: Comments
     const deleted = comment.deleted_at !== null;
     const actions = commentActions(comment, isReply);
     return (
-      <li key={comment.comment_id} className={deleted ? 'comment comment--deleted' : 'comment'}>
+      <li
+        key={comment.comment_id}
+        className={['comment', deleted && 'comment--deleted', comment.comment_id === highlightedCommentId && 'comment--highlighted'].filter(Boolean).join(' ')}
+      >
         <div className="comment__head">
           {comment.author_avatar_url ? (
             <img className="comment__avatar" src={comment.author_avatar_url} alt="" />
@@ -73,7 +97,14 @@ export function CommentsBlock({ entityType, entityId, refreshKey = 0 }: Comments
         </div>
         {comment.anchor && (
           <p className="comment__anchor">
-            Referenced text <q>{comment.anchor.text}</q>
+            Referenced text{' '}
+            {onJumpToAnchor ? (
+              <button type="button" className="comment__anchor-jump" title="Jump to this text in the document" onClick={() => onJumpToAnchor(comment.anchor!, comment.comment_id)}>
+                <q>{comment.anchor.text}</q>
+              </button>
+            ) : (
+              <q>{comment.anchor.text}</q>
+            )}
           </p>
         )}
         {editing?.id === comment.comment_id ? (

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { ago, dayDivider, sessionDuration } from './home-format';
+import { ago, dayDivider, insightHasMore, insightText, sessionDuration } from './home-format';
 import { tabFrom } from './home-tabs';
 
 describe('sessionDuration', () => {
@@ -32,4 +32,20 @@ describe('ago', () => {
 it('an unknown tab shows the plate', () => {
   expect(tabFrom('bogus')).toBe('plate');
   expect(tabFrom('stream')).toBe('stream');
+});
+
+describe('weekly insight preview', () => {
+  it('cuts a long narrative at 200 characters and offers more', () => {
+    const long = 'x'.repeat(201);
+    expect(insightText(long, false)).toBe(`${'x'.repeat(200)}...`);
+    expect(insightText(long, true)).toBe(long);
+    expect(insightHasMore(long, [])).toBe(true);
+  });
+
+  it('shows exactly 200 characters whole and offers more only for recommendations', () => {
+    const exact = 'y'.repeat(200);
+    expect(insightText(exact, false)).toBe(exact);
+    expect(insightHasMore(exact, [])).toBe(false);
+    expect(insightHasMore('Short.', ['Block focus time'])).toBe(true);
+  });
 });

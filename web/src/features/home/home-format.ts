@@ -40,3 +40,15 @@ export function dayDivider(iso: string, now = Date.now()): string {
   if (days < 7) return WEEKDAYS[new Date(Date.parse(iso)).getDay()]!;
   return 'Earlier';
 }
+
+export const INSIGHT_PREVIEW_CHARS = 200;
+
+/** The weekly insight's narrative: cut to its first 200 characters + "..." unless expanded or short enough. */
+export function insightText(narrative: string, expanded: boolean): string {
+  return expanded || narrative.length <= INSIGHT_PREVIEW_CHARS ? narrative : `${narrative.slice(0, INSIGHT_PREVIEW_CHARS)}...`;
+}
+
+/** "Show more" is offered when there is more to see: a longer narrative or recommendations. */
+export function insightHasMore(narrative: string, recommendations: readonly string[]): boolean {
+  return narrative.length > INSIGHT_PREVIEW_CHARS || recommendations.length > 0;
+}

@@ -19,6 +19,7 @@ import { StreamTab } from './stream-tab';
 import { TeamInviteCard } from './team-invite-card';
 import { TeamPanel } from './team-panel';
 import { useTeamActivity } from './use-team-activity';
+import type { WeeklyInsight } from './weekly-insight';
 import { TimelineOptions } from './timeline-options';
 import './home-page.css';
 
@@ -42,6 +43,7 @@ export function HomePage() {
   const [status, setStatus] = useState<DashboardStatus | null>(null);
   const [firstSessionDone, setFirstSessionDone] = useState(true);
   const [recent, setRecent] = useState<RecentSession[] | null>(null);
+  const [insight, setInsight] = useState<WeeklyInsight | null>(null);
   const [dayKey, setDayKey] = useState(0);
 
   const fullDay = user?.timeline_view === 'full_day';
@@ -55,6 +57,7 @@ export function HomePage() {
   const loadDay = useCallback(() => {
     apiClient.get<{ data: TrackedEntry[] }>(`/timeline?date=${localDateOf(new Date())}`).then((reply) => setTimeline(reply.data), () => undefined);
     apiClient.get<{ data: DashboardStatus }>('/dashboard/status').then((reply) => setStatus(reply.data), () => undefined);
+    apiClient.get<{ data: WeeklyInsight | null }>('/insights/latest', { silent: true }).then((reply) => setInsight(reply.data?.narrative ? reply.data : null), () => undefined);
     apiClient
       .get<{ data: { completed_steps: string[] } }>('/v1/onboarding/state')
       .then((reply) => setFirstSessionDone(reply.data.completed_steps.includes('first_session')), () => setFirstSessionDone(true));
@@ -101,7 +104,7 @@ export function HomePage() {
 
   const panels: Record<HomeTab, React.ReactNode> = {
     plate: teamAndPlate(false),
-    sessions: <RecentSessions sessions={recent} currentId={activeSession?.session_id ?? null} current={activeSession} />,
+    sessions: <RecentSessions sessions={recent} currentId={activeSession?.session_id ?? null} current={activeSession} insight={insight} />,
     stream: <StreamTab />,
     team: teamAndPlate(teamOpenedFirst),
   };

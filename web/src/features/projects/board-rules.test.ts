@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { TaskStatus } from '../work-items/task-types';
-import { cardDropId, columnDropId, dropStatus } from './board-rules';
+import { cardDropId, columnDropId, dropStatus, targetColumnLabel } from './board-rules';
 
 const statuses: Record<string, TaskStatus> = { done1: 'done', open1: 'pending' };
 const statusOf = (id: string) => statuses[id];
@@ -14,4 +14,13 @@ describe('board drops', () => {
     ['an unknown card changes nothing', cardDropId('ghost'), 'pending', null],
     ['nothing under the pointer changes nothing', 'elsewhere', 'pending', null],
   ] as const)('%s', (_name, overId, current, expected) => expect(dropStatus(overId, current, statusOf)).toBe(expected));
+});
+
+describe('drop targets spoken', () => {
+  it.each([
+    [columnDropId('p1', 'done'), 'Done'],
+    [cardDropId('open1'), 'Open'],
+    [cardDropId('ghost'), null],
+    ['elsewhere', null],
+  ])('%s is read as %s', (overId, label) => expect(targetColumnLabel(overId, statusOf)).toBe(label));
 });

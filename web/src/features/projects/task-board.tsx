@@ -3,7 +3,7 @@
 // A move shows at once; when the server refuses it the card goes back and a toast says why.
 import {
   DndContext, DragOverlay, KeyboardSensor, PointerSensor, useDraggable, useDroppable, useSensor, useSensors,
-  type DragEndEvent, type DragStartEvent, type KeyboardCoordinateGetter,
+  type Announcements, type DragEndEvent, type DragStartEvent, type KeyboardCoordinateGetter, type UniqueIdentifier,
 } from '@dnd-kit/core';
 import { useState } from 'react';
 import { toast } from 'sonner';
@@ -11,7 +11,7 @@ import { ApiError } from '../../core/api/api-client';
 import { Button } from '../../core/ui/button';
 import { patchTask } from '../work-items/work-items-api';
 import type { Task, TaskStatus } from '../work-items/task-types';
-import { BOARD_COLUMNS, cardDropId, columnDropId, DRAG_DISTANCE_PX, dropStatus } from './board-rules';
+import { BOARD_COLUMNS, cardDropId, columnDropId, DRAG_DISTANCE_PX, dropStatus, targetColumnLabel } from './board-rules';
 import './task-board.css';
 
 export interface BoardSection {
@@ -105,6 +105,22 @@ export function TaskBoard({ sections, onOpenTask, onOpenProject, onTaskChanged }
   const [lifted, setLifted] = useState<Task | null>(null);
   const byId = new Map(sections.flatMap((section) => section.tasks).map((task) => [task.task_id, task]));
 
+  // Spoken as the card moves: task titles and column names, never the internal ids.
+  const titleOf = (id: UniqueIdentifier) => byId.get(String(id))?.title ?? 'The card';
+  const columnOf = (id: UniqueIdentifier) => targetColumnLabel(String(id), (taskId) => byId.get(taskId)?.status);
+  const announcements: Announcements = {
+    onDragStart: ({ active }) => `Picked up ${titleOf(active.id)}.`,
+    onDragOver: ({ active, over }) => {
+      const column = over ? columnOf(over.id) : null;
+      return column ? `${titleOf(active.id)} is over the ${column} column.` : `${titleOf(active.id)} is not over a column.`;
+    },
+    onDragEnd: ({ active, over }) => {
+      const column = over ? columnOf(over.id) : null;
+      return column ? `${titleOf(active.id)} was dropped in the ${column} column.` : `${titleOf(active.id)} was put back.`;
+    },
+    onDragCancel: ({ active }) => `Moving ${titleOf(active.id)} was cancelled.`,
+  };
+
   const onDragStart = (event: DragStartEvent) => setLifted(byId.get(String(event.active.id)) ?? null);
   const onDragEnd = async (event: DragEndEvent) => {
     setLifted(null);
@@ -130,6 +146,7 @@ export function TaskBoard({ sections, onOpenTask, onOpenProject, onTaskChanged }
       onDragCancel={() => setLifted(null)}
       accessibility={{
         screenReaderInstructions: { draggable: 'To move this card, press Space, use the arrow keys to choose a column, then press Space again. Escape cancels.' },
+        announcements,
       }}
     >
       <div className="board">

@@ -18,10 +18,17 @@ export default async function attachmentRoutes(app: FastifyInstance): Promise<vo
   const { attachmentsService, config } = app.services;
   await app.register(fastifyMultipart, { limits: { fileSize: config.attachmentLimitBytes, files: 1, fields: 5, fieldSize: FIELD_LIMIT } });
 
-  app.get<{ Querystring: { entity_type: string; entity_id: string } }>(
+  // With an entity: that entity's files. Without: every file of the workspace the caller may see.
+  app.get<{ Querystring: { entity_type?: string; entity_id?: string } }>(
     '/attachments',
-    { schema: { querystring: query({ entity_type: str(40, 1), entity_id: id }, ['entity_type', 'entity_id']) } },
-    async (request) => ({ data: attachmentsService.list(membershipOf(request).member, request.query.entity_type, request.query.entity_id) }),
+    { schema: { querystring: query({ entity_type: str(40, 1), entity_id: id }) } },
+    async (request) => {
+      const { member } = membershipOf(request);
+      const { entity_type: entityType, entity_id: entityId } = request.query;
+      if (entityType === undefined && entityId === undefined) return { data: attachmentsService.listWorkspace(member) };
+      if (entityType === undefined || entityId === undefined) throw badRequest('Give both entity_type and entity_id, or neither');
+      return { data: attachmentsService.list(member, entityType, entityId) };
+    },
   );
 
   app.get<{ Params: { id: string } }>('/attachments/:id', { schema: { params: params('id') } }, async (request) => ({

@@ -20,7 +20,7 @@ export default async function commentRoutes(app: FastifyInstance): Promise<void>
     {
       schema: {
         body: body(
-          { entity_type: entityType, entity_id: id, content: str(20_000, 1), parent_comment_id: nullableId, anchor: { type: ['object', 'null'], properties: { text: str(2000, 1) }, required: ['text'], additionalProperties: false } },
+          { entity_type: entityType, entity_id: id, content: str(20_000, 1), parent_comment_id: nullableId, anchor: { type: ['object', 'null'], properties: { text: str(2000, 1), from: { type: 'integer', minimum: 0 }, to: { type: 'integer', minimum: 0 } }, required: ['text'], additionalProperties: false } },
           ['entity_type', 'entity_id', 'content'],
         ),
       },

@@ -193,7 +193,7 @@ describe('GET /team/members and /team/activity', () => {
 
     const members = (await get(owner, '/v1/team/members')).json.data;
     expect(members).toHaveLength(2);
-    expect(members[0]).toEqual({ actor_id: expect.any(String), display_name: expect.any(String), email: expect.any(String), role: expect.any(String), avatar_url: null });
+    expect(members[0]).toEqual({ actor_id: expect.any(String), display_name: expect.any(String), email: expect.any(String), role: expect.any(String), avatar_url: null, actor_type: 'user' });
 
     const activity = (await get(owner, '/v1/team/activity')).json.data;
     expect(activity).toEqual([expect.objectContaining({ actor_id: mate.actor_id, show_session_in_activity: true, active_session: expect.objectContaining({ intent_text: 'Pairing on search' }) })]);

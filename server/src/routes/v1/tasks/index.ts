@@ -6,6 +6,7 @@ import { badRequest, found, notFound } from '../../../infra/errors.js';
 import type { Services } from '../../../services.js';
 import { body, id, int, limitFrom, nullableDate, nullableId, nullableInt, nullableStr, oneOf, params, query, queryInt, str, timestamp } from '../schemas.js';
 import { taskRelationshipRoutes } from './relationships.js';
+import { TASK_STATUS_OF_CATEGORY } from '../../../areas/workflows/workflow-templates.js';
 
 export function taskRecord(task: TaskRow, subtasks: SubtaskRow[] = []) {
   const { workspace_id: _workspace, created_by_actor_id: _creator, human_number, ...rest } = task;
@@ -72,6 +73,7 @@ const patchBody = body({
   due_date: timestamp,
   target_date: nullableDate,
   estimated_duration_min: nullableInt(1, 100_000),
+  workflow_status_id: nullableId,
 });
 
 type TaskReferences = Partial<Record<'goal_id' | 'project_id' | 'team_id' | 'work_type_id' | 'parent_task_id' | 'assignee_id', string | null>>;
@@ -97,6 +99,23 @@ export function checkTaskReferences(services: Services, workspaceId: string, ref
       parent = parent.parent_task_id ? tasks.find(workspaceId, parent.parent_task_id) : null;
     }
   }
+}
+
+/**
+ * Keeps a task's workflow status within its team: a chosen status must be the team's and sets the task's own
+ * status from its category; a new team starts the task in that team's default status.
+ */
+function applyWorkflowStatus(services: Services, before: TaskRow, changes: TaskChanges, team: string | null): void {
+  const chosen = changes.workflow_status_id as string | null | undefined;
+  if (chosen === undefined && team === before.team_id) return;
+  if (team === null) {
+    if (chosen) throw badRequest('Only a task in a team can have a workflow status');
+    changes.workflow_status_id = null;
+    return;
+  }
+  const status = chosen === null ? null : services.workflowsService.statusForTask(team, chosen);
+  changes.workflow_status_id = status?.status_id ?? null;
+  if (chosen && status && !('status' in changes)) changes.status = TASK_STATUS_OF_CATEGORY[status.category];
 }
 
 function changesBetween(before: TaskRow, after: TaskRow, names: string[]) {
@@ -173,7 +192,9 @@ export default async function taskRoutes(app: FastifyInstance): Promise<void> {
     );
     taskActivity.record(workspace.workspace_id, task.task_id, member.actor_id, 'created', now, { title });
     reply.status(201);
-    return { data: taskRecord(task) };
+    // A task made in a team starts in the team's default workflow status.
+    const status = task.team_id ? app.services.workflowsService.statusForTask(task.team_id, null) : null;
+    return { data: taskRecord(status ? tasks.update(workspace.workspace_id, task.task_id, { workflow_status_id: status.status_id }, now)! : task) };
   });
 
   app.patch<{ Params: { id: string }; Body: TaskChanges }>('/tasks/:id', { schema: { params: taskParams, body: patchBody } }, async (request) => {
@@ -188,6 +209,7 @@ export default async function taskRoutes(app: FastifyInstance): Promise<void> {
     if ('team_id' in changes && changes.team_id !== before.team_id && !('work_type_id' in changes)) changes.work_type_id = null;
     const team = 'team_id' in changes ? ((changes.team_id as string | null) ?? null) : before.team_id;
     checkTaskReferences(app.services, workspace.workspace_id, changes as TaskReferences, team, before.task_id);
+    applyWorkflowStatus(app.services, before, changes, team);
     const now = isoAt(clock.now());
     const after = tasks.update(workspace.workspace_id, before.task_id, changes, now)!;
     const fieldChanges = changesBetween(before, after, Object.keys(changes));

@@ -3,10 +3,10 @@ import { teamTree } from '../../../areas/teams/teams-repository.js';
 import { membershipOf } from '../../../http/authentication.js';
 import { isoAt } from '../../../infra/clock.js';
 import { badRequest, found, notFound } from '../../../infra/errors.js';
-import { body, bool, id, nullableId, nullableStr, params, str } from '../schemas.js';
+import { body, id, nullableId, nullableStr, params, str } from '../schemas.js';
 import { requireManager } from './roles.js';
 
-/** Teams with their work types and members. */
+/** Teams and their members (work types and statuses: the workflows routes). */
 export default async function teamsRoutes(app: FastifyInstance): Promise<void> {
   const { teams, clock } = app.services;
 
@@ -58,25 +58,4 @@ export default async function teamsRoutes(app: FastifyInstance): Promise<void> {
       reply.status(204);
     },
   );
-
-  app.get<{ Params: { id: string } }>('/teams/:id/work-types', { schema: { params: params('id') } }, async (request) => {
-    const { workspace } = membershipOf(request);
-    const team = found(teams.find(workspace.workspace_id, request.params.id), 'Team');
-    return { data: teams.workTypes(team.team_id).map((type) => ({ ...type, is_default: type.is_default === 1 })) };
-  });
-
-  app.post<{ Params: { id: string }; Body: { name: string; is_default?: boolean } }>(
-    '/teams/:id/work-types',
-    { schema: { params: params('id'), body: body({ name: str(100, 1), is_default: bool }, ['name']) } },
-    async (request, reply) => {
-      const { member, workspace } = membershipOf(request);
-      requireManager(member, 'change work types');
-      const team = found(teams.find(workspace.workspace_id, request.params.id), 'Team');
-      if (request.body.name.trim() === '') throw badRequest('Name must not be blank');
-      const type = teams.addWorkType(team.team_id, request.body.name.trim(), request.body.is_default ?? false, isoAt(clock.now()));
-      reply.status(201);
-      return { data: { ...type, is_default: type.is_default === 1 } };
-    },
-  );
-
 }

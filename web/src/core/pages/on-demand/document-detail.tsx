@@ -1,6 +1,2 @@
-import { ComingSoonPage } from '../coming-soon-page';
-
-// Loaded on demand; PLACEHOLDER until the feature's page takes this module's place.
-export function DocumentDetailPage() {
-  return <ComingSoonPage title="Document" />;
-}
+// Loaded on demand: one document in the collaborative editor.
+export { DocumentEditorPage as DocumentDetailPage } from '../../../features/documents/document-editor-page';

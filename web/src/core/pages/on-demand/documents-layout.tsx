@@ -1,10 +1,2 @@
-import { Outlet } from 'react-router';
-
-// Loaded on demand: the frame of the documents section; its list and detail pages load inside it.
-export function DocumentsLayout() {
-  return (
-    <div className="documents-layout">
-      <Outlet />
-    </div>
-  );
-}
+// Loaded on demand: the documents section's frame, with the folder explorer.
+export { DocumentsLayout } from '../../../features/documents/documents-layout';

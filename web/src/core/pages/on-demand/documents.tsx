@@ -1,6 +1,2 @@
-import { ComingSoonPage } from '../coming-soon-page';
-
-// Loaded on demand; PLACEHOLDER until the feature's page takes this module's place.
-export function DocumentsPage() {
-  return <ComingSoonPage title="Documents" />;
-}
+// Loaded on demand: the documents list.
+export { DocumentsListPage as DocumentsPage } from '../../../features/documents/documents-list-page';

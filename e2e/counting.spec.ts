@@ -1,0 +1,154 @@
+// How work is counted: time off thins capacity, a rate card prices tracked time, a team's workflow comes from a
+// template, and an agent works with its own token until it is deactivated.
+import type { APIRequestContext, Page } from '@playwright/test';
+import { expectNoSeriousAxeViolations } from './support/axe';
+import { expect, screenshotPath, storeSignIn, test } from './support/fixtures';
+import type { SignedInUser } from './support/server-api';
+import { pastSession } from './support/work-api';
+
+test.use({ timezoneId: 'UTC' });
+
+const DAY = 86_400_000;
+const utcDate = (ms: number) => new Date(ms).toISOString().slice(0, 10);
+
+/** The first Monday after today (UTC), always inside the next 14 days. */
+function nextMonday(): string {
+  const today = Date.parse(`${utcDate(Date.now())}T00:00:00Z`);
+  const weekday = new Date(today).getUTCDay();
+  return utcDate(today + ((8 - weekday) % 7 || 7) * DAY);
+}
+
+async function api<T>(request: APIRequestContext, token: string, method: string, path: string, data?: unknown): Promise<{ status: number; data: T }> {
+  const response = await request.fetch(path, { method, data, headers: { Authorization: `Bearer ${token}` } });
+  const text = await response.text();
+  return { status: response.status(), data: text ? (JSON.parse(text) as { data: T }).data : (undefined as T) };
+}
+
+/** The figure under a capacity heading ("Time off", "People"). */
+const capacityFigure = (page: Page, heading: string) => page.locator('dt', { hasText: new RegExp(`^${heading}$`) }).locator('xpath=following-sibling::dd[1]');
+
+async function openSettings(page: Page, user: SignedInUser, path: string, title: string) {
+  await page.goto(`/w/${user.slug}/settings/${path}`);
+  await expect(page.getByRole('heading', { level: 1, name: title })).toBeVisible();
+}
+
+test('a half day off lowers capacity in the reports', async ({ page, returningUser: user }) => {
+  await storeSignIn(page, user);
+  await page.goto(`/w/${user.slug}/reports?tab=capacity&preset=next_14d`);
+  await expect(capacityFigure(page, 'Time off')).toHaveText('0h');
+
+  await openSettings(page, user, 'time-off', 'Time off');
+  await expect(page.getByText('Nothing booked.')).toBeVisible();
+  await page.getByRole('button', { name: 'Book time off' }).click();
+  const dialog = page.getByRole('dialog', { name: 'Book time off' });
+  const monday = nextMonday();
+  await dialog.getByLabel('From').fill(monday);
+  await dialog.getByLabel('To (inclusive)').fill(monday);
+  await dialog.getByRole('checkbox', { name: 'Half day' }).click();
+  await dialog.getByLabel('Note (optional)').fill('School run');
+  await dialog.getByRole('button', { name: 'Book' }).click();
+  await expect(dialog).toBeHidden();
+  const row = page.getByRole('row', { name: /School run/ });
+  await expect(row).toContainText('Holiday');
+  await expect(row).toContainText('0.5');
+  await expectNoSeriousAxeViolations(page, 'the time-off page', 'main');
+  await page.screenshot({ path: screenshotPath('counting-time-off') });
+
+  await page.goto(`/w/${user.slug}/reports?tab=capacity&preset=next_14d`);
+  await expect(capacityFigure(page, 'Time off')).toHaveText('4.0h');
+});
+
+test('a member-on-project rate prices the session in the reports', async ({ page, request, returningUser: user }) => {
+  const project = (await api<{ project_id: string }>(request, user.accessToken, 'POST', '/v1/projects', { name: 'Harbour site' })).data;
+  const start = Date.now() - 3 * 3_600_000;
+  const session = await pastSession(request, user, 'Lay out the harbour page', new Date(start), new Date(start + 3_600_000));
+  await api(request, user.accessToken, 'PATCH', `/v1/sessions/${session.session_id}`, { project_id: project.project_id });
+
+  await storeSignIn(page, user);
+  await openSettings(page, user, 'rate-cards', 'Rate cards');
+  await expect(page.getByText('No rates set, so Reports shows hours but no money.')).toBeVisible();
+  await page.getByRole('button', { name: 'New rate card' }).click();
+  const dialog = page.getByRole('dialog', { name: 'New rate card' });
+  await dialog.getByRole('combobox', { name: 'Applies to' }).click();
+  await page.getByRole('option', { name: 'A member on one project' }).click();
+  const create = dialog.getByRole('button', { name: 'Create rate card' });
+  await expect(create).toBeDisabled();
+  await dialog.getByRole('combobox', { name: 'Member' }).fill(user.displayName.slice(0, 6));
+  await page.getByRole('option', { name: user.displayName }).click();
+  await dialog.getByRole('combobox', { name: 'Project' }).fill('harb');
+  await page.getByRole('option', { name: 'Harbour site' }).click();
+  await dialog.getByLabel('Cost / hour').fill('62.5');
+  // Back-dated a week: the session written before the card had no rate and is priced now.
+  await dialog.getByLabel('In force from').fill(utcDate(Date.now() - 7 * DAY));
+  await expectNoSeriousAxeViolations(page, 'the rate-card dialog', '[role="dialog"]');
+  await page.screenshot({ path: screenshotPath('counting-rate-card-dialog') });
+  await create.click();
+  await expect(dialog).toBeHidden();
+  const row = page.getByRole('row', { name: /on Harbour site/ });
+  await expect(row).toContainText('$62.5');
+  await expect(row).toContainText('Active');
+  await expectNoSeriousAxeViolations(page, 'the rate-cards page', 'main');
+  await page.screenshot({ path: screenshotPath('counting-rate-cards') });
+
+  await page.goto(`/w/${user.slug}/reports?preset=last_7d&group_by=project`);
+  await expect(page.getByRole('row', { name: /Harbour site/ })).toContainText('62.50 USD');
+});
+
+test('a team takes its workflow from a template and keeps its tasks in a valid status', async ({ page, request, returningUser: user }) => {
+  const team = (await api<{ team_id: string }>(request, user.accessToken, 'POST', '/v1/teams', { name: 'Harbour crew' })).data;
+  await api(request, user.accessToken, 'POST', `/v1/teams/${team.team_id}/workflow-statuses`, { name: 'Waiting', category: 'unstarted', color: '#6B7280' });
+  const task = (await api<{ task_id: string; workflow_status_id: string }>(request, user.accessToken, 'POST', '/v1/tasks', { title: 'Paint the pier', team_id: team.team_id })).data;
+  expect(task.workflow_status_id).toBeTruthy();
+
+  await storeSignIn(page, user);
+  await page.goto(`/w/${user.slug}/teams`);
+  await page.getByRole('button', { name: /Harbour crew/ }).click();
+  const panel = page.getByRole('dialog', { name: 'Harbour crew' });
+  await expect(panel.getByRole('heading', { name: 'Workflow Statuses (1)' })).toBeVisible();
+  await panel.getByRole('button', { name: 'Templates' }).first().click();
+  await page.getByRole('button', { name: /Software delivery/ }).click();
+  await expect(panel.getByRole('heading', { name: 'Workflow Statuses (6)' })).toBeVisible();
+  await expect(panel.getByText('default', { exact: true })).toBeVisible();
+  await expectNoSeriousAxeViolations(page, 'the team panel', '[role="dialog"]');
+  await page.screenshot({ path: screenshotPath('counting-team-workflows') });
+
+  const after = (await api<{ status: string; workflow_status_id: string | null }>(request, user.accessToken, 'GET', `/v1/tasks/${task.task_id}`)).data;
+  expect(after).toMatchObject({ status: 'pending', workflow_status_id: null });
+});
+
+test('an agent works with its own token until it is deactivated', async ({ page, request, returningUser: user }) => {
+  await page.context().grantPermissions(['clipboard-read', 'clipboard-write']);
+  await storeSignIn(page, user);
+  await openSettings(page, user, 'agents', 'Agents');
+  await expect(page.getByText('No agents registered yet.')).toBeVisible();
+  await page.getByRole('button', { name: 'Register agent' }).click();
+  const dialog = page.getByRole('dialog', { name: 'Register an agent' });
+  await dialog.getByLabel('Display name').fill('Harbour CI bot');
+  await expect(dialog.getByLabel('Slug')).toHaveValue('harbour-ci-bot');
+  await dialog.getByRole('button', { name: 'Register & mint token' }).click();
+
+  const minted = page.getByRole('dialog', { name: 'Token minted — copy it now' });
+  const token = (await minted.getByTestId('secret-value').textContent())!.trim();
+  expect(token).toMatch(/^zag_/);
+  await expect(minted.getByText(`ZOBRIN_API_TOKEN=${token}`)).toBeVisible();
+  await expect(minted.getByText(/claude mcp add zobrin/)).not.toContainText(token);
+  await page.screenshot({ path: screenshotPath('counting-agent-token') });
+  await minted.getByRole('button', { name: 'Done' }).click();
+  await expect(minted).toBeHidden();
+
+  // The agent's report-only token starts and closes its own session.
+  const started = await api<{ session_id: string }>(request, token, 'POST', '/v1/sessions', { intent_text: 'Run the harbour checks' });
+  expect(started.status).toBe(201);
+  expect((await api(request, token, 'POST', `/v1/sessions/${started.data.session_id}/close`, {})).status).toBe(200);
+  expect((await api(request, token, 'GET', '/v1/tasks')).status).toBe(403);
+
+  await page.reload();
+  const row = page.getByRole('row', { name: /Harbour CI bot/ });
+  await expect(row).toContainText('harbour-ci-bot');
+  await expectNoSeriousAxeViolations(page, 'the agents page', 'main');
+  await page.screenshot({ path: screenshotPath('counting-agents') });
+  await row.getByRole('button', { name: 'Deactivate and revoke tokens' }).click();
+  await page.getByRole('dialog', { name: 'Deactivate Harbour CI bot?' }).getByRole('button', { name: 'Deactivate' }).click();
+  await expect(page.getByText('Harbour CI bot deactivated')).toBeVisible();
+  expect((await api(request, token, 'POST', '/v1/sessions', { intent_text: 'Sneak back in' })).status).toBe(401);
+});

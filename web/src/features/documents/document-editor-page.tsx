@@ -1,0 +1,523 @@
+import type { Editor } from '@tiptap/react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useParams } from 'react-router';
+import { toast } from 'sonner';
+import { apiClient } from '../../core/api/api-client';
+import { useAuth } from '../../core/auth/auth-provider';
+import { useWorkspaceNavigate } from '../../core/routing/use-workspace-navigate';
+import { Badge } from '../../core/ui/badge';
+import { Button, IconButton } from '../../core/ui/button';
+import { Dialog } from '../../core/ui/dialog';
+import { Field, TextArea } from '../../core/ui/field';
+import { TriangleAlert, MessageSquare, MoreHorizontal, Sparkles, WifiOff } from '../../core/ui/icons';
+import { Menu, MenuItem, MenuSeparator } from '../../core/ui/menu';
+import { Sheet } from '../../core/ui/sheet';
+import { LoadingRegion, Skeleton } from '../../core/ui/skeleton';
+import { AttachmentsBlock } from '../entity-blocks/attachments-block';
+import { CommentsBlock } from '../entity-blocks/comments-block';
+import { LinksBlock } from '../entity-blocks/links-block';
+import { type CommentAnchor, emphasiseAnchor, showCommentAnchors } from './comment-anchors';
+import { documentsApi, type DocumentRecord, type FolderRecord, type MemberOption } from './documents-api';
+import { useDocumentsSection } from './documents-layout';
+import { documentTitle } from './explorer-tree';
+import { ExtractTasksDialog } from './extract-tasks-dialog';
+import { FallbackSaver, type FallbackStatus } from './fallback-saver';
+import { FolderChoiceDialog, type FolderChoiceMode, folderChoiceMessage } from './folder-choice-dialog';
+import { offersOfflineCopy } from './offline-copy';
+import { colourForName } from './peer-colour';
+import { CollaboratorInitials, PresenceAvatars } from './presence-avatars';
+import { RichTextEditor } from './rich-text-editor';
+import { FallbackStatusButton, LiveStatus } from './save-status';
+import { useLiveDocument } from './use-live-document';
+import { VersionsPanel } from './versions-panel';
+import { wordCountOf } from './word-count';
+
+/** Offline this long, the editor saves through ordinary requests; this long, it says so in a banner. */
+const FALLBACK_AFTER_MS = 5_000;
+const BANNER_AFTER_MS = 10_000;
+/** While live, the plain text is stored this long after the last change that altered it. */
+const TEXT_STORE_DELAY_MS = 10_000;
+const OFFLINE_COPY_CHECK_MS = 500;
+/** How often a page saving through requests checks whether live sync is back. */
+const LIVE_PROBE_MS = 5_000;
+const EMPHASIS_MS = 1_800;
+
+function useElapsed(since: number | null, thresholdMs: number): boolean {
+  const [reached, setReached] = useState(false);
+  useEffect(() => {
+    if (since === null) {
+      setReached(false);
+      return;
+    }
+    const wait = Math.max(0, since + thresholdMs - Date.now());
+    const timer = window.setTimeout(() => setReached(true), wait);
+    return () => window.clearTimeout(timer);
+  }, [since, thresholdMs]);
+  return reached;
+}
+
+/** One document: the shared editor, its live state and fallback save, versions, comments and attachments. */
+export function DocumentEditorPage() {
+  const { id = '' } = useParams();
+  const navigate = useWorkspaceNavigate();
+  const { user, accessToken } = useAuth();
+  const [document, setDocument] = useState<DocumentRecord | null>(null);
+  const [folders, setFolders] = useState<FolderRecord[]>([]);
+  const [members, setMembers] = useState<MemberOption[]>([]);
+  const [generation, setGeneration] = useState(0);
+
+  useEffect(() => {
+    let current = true;
+    setDocument(null);
+    Promise.all([documentsApi.get(id), documentsApi.folders().catch(() => []), documentsApi.members().catch(() => [])]).then(
+      ([record, folderRows, memberRows]) => {
+        if (!current) return;
+        setDocument(record);
+        setFolders(folderRows);
+        setMembers(memberRows);
+      },
+      () => current && navigate('/documents'),
+    );
+    return () => {
+      current = false;
+    };
+  }, [id, generation, navigate]);
+
+  if (!document || document.document_id !== id) {
+    return (
+      <LoadingRegion label="Loading document">
+        <div className="document-page">
+          <Skeleton shape="block" height={10} />
+          <Skeleton lines={8} />
+        </div>
+      </LoadingRegion>
+    );
+  }
+  const liveAllowed = Boolean(accessToken && user);
+  return (
+    <DocumentEditor
+      key={`${id}:${generation}`}
+      document={document}
+      folders={folders}
+      members={members}
+      live={liveAllowed}
+      userName={user?.display_name || user?.email || 'Someone'}
+      generation={generation}
+      onDocument={setDocument}
+      onReload={() => setGeneration((value) => value + 1)}
+    />
+  );
+}
+
+type DocumentEditorProps = {
+  document: DocumentRecord;
+  folders: FolderRecord[];
+  members: MemberOption[];
+  live: boolean;
+  userName: string;
+  generation: number;
+  onDocument(document: DocumentRecord): void;
+  onReload(): void;
+};
+
+function DocumentEditor({ document, folders, members, live, userName, generation, onDocument, onReload }: DocumentEditorProps) {
+  const navigate = useWorkspaceNavigate();
+  const { refresh: refreshExplorer } = useDocumentsSection();
+  const documentId = document.document_id;
+  const presenceUser = useMemo(() => ({ name: userName, color: colourForName(userName) }), [userName]);
+  const session = useLiveDocument(documentId, generation, live, presenceUser);
+  const editorRef = useRef<Editor | null>(null);
+  const [wordCount, setWordCount] = useState(document.word_count);
+  const [title, setTitle] = useState(document.title === 'Untitled' ? '' : document.title);
+  const [titleHidden, setTitleHidden] = useState(false);
+  const titleRef = useRef<HTMLTextAreaElement>(null);
+  const [fallbackStatus, setFallbackStatus] = useState<FallbackStatus>('saved');
+  const [fallbackUsed, setFallbackUsed] = useState(false);
+  const [offlineCopy, setOfflineCopy] = useState(false);
+  const [panel, setPanel] = useState<'versions' | 'comments' | null>(null);
+  const [folderChoice, setFolderChoice] = useState<FolderChoiceMode | null>(null);
+  const [confirmDelete, setConfirmDelete] = useState(false);
+  const [extracting, setExtracting] = useState(false);
+  const [commentRefresh, setCommentRefresh] = useState(0);
+  const [highlighted, setHighlighted] = useState<string | null>(null);
+  const [anchors, setAnchors] = useState<CommentAnchor[]>([]);
+  const [commentDraft, setCommentDraft] = useState<{ from: number; to: number; text: string; content: string } | null>(null);
+
+  const offline5s = useElapsed(live ? session.offlineSince : null, FALLBACK_AFTER_MS);
+  const offline10s = useElapsed(live ? session.offlineSince : null, BANNER_AFTER_MS);
+  const fallbackActive = !live || offline5s || fallbackUsed;
+
+  // The fallback saver outlives renders; it reads the editor's text when it saves.
+  const saver = useMemo(
+    () =>
+      new FallbackSaver(
+        {
+          save: async (body) => {
+            const saved = await documentsApi.saveContent(documentId, body);
+            setFallbackUsed(true);
+            onDocument(saved);
+          },
+          readVersion: async () => (await documentsApi.get(documentId)).version,
+          read: () => ({ content: editorRef.current?.getJSON() ?? { type: 'doc', content: [] }, text_content: editorRef.current?.getText() ?? '' }),
+          onStatus: setFallbackStatus,
+        },
+        document.version,
+      ),
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+    [documentId, generation],
+  );
+  useEffect(() => () => void saver.flush().finally(() => saver.stop()), [saver]);
+
+  const fallbackRef = useRef(fallbackActive);
+  fallbackRef.current = fallbackActive;
+  const seeding = useRef(false);
+  const [editorReady, setEditorReady] = useState(false);
+
+  // Saving through requests before the live copy ever arrived: the editor starts from the stored text, and the
+  // live copy is never merged into it later (the page starts afresh from the server once sync is back).
+  useEffect(() => {
+    const editor = editorRef.current;
+    if (!fallbackActive || session.synced || !editorReady || !editor || fallbackUsed) return;
+    seeding.current = true;
+    editor.commands.setContent(document.content as object);
+    seeding.current = false;
+    setFallbackUsed(true);
+  }, [fallbackActive, session.synced, editorReady, fallbackUsed, document.content]);
+
+  // A lost connection leaves the version unknown (live edits raised it); it is read now when the server answers.
+  useEffect(() => {
+    if (!live || session.offlineSince === null || !session.synced) return;
+    saver.forgetVersion();
+    documentsApi.get(documentId).then((fresh) => saver.setVersion(fresh.version), () => undefined);
+  }, [live, session.offlineSince, session.synced, saver, documentId]);
+
+  // Local changes go to the fallback saver while it is in charge.
+  useEffect(() => {
+    const onUpdate = (_update: Uint8Array, origin: unknown) => {
+      if (origin !== session.connection && fallbackRef.current && !seeding.current) saver.changed();
+    };
+    session.doc.on('update', onUpdate);
+    return () => session.doc.off('update', onUpdate);
+  }, [session.doc, session.connection, saver]);
+
+  // Once saved through requests, the server's copy is the truth: when live sync answers again, start afresh from it.
+  useEffect(() => {
+    if (!fallbackUsed || !live) return;
+    const timer = window.setInterval(() => {
+      void documentsApi.syncTicket(documentId).then(
+        async () => {
+          await saver.flush();
+          if (!saver.hasPendingChanges && saver.status === 'saved') onReload();
+        },
+        () => undefined,
+      );
+    }, LIVE_PROBE_MS);
+    return () => window.clearInterval(timer);
+  }, [fallbackUsed, live, documentId, saver, onReload]);
+  useEffect(() => {
+    if (fallbackUsed) session.connection?.destroy();
+  }, [fallbackUsed, session.connection]);
+
+  // While live, the plain text is stored 10 s after the last change that altered it.
+  const storedText = useRef(document.text_content);
+  const textTimer = useRef<number | undefined>(undefined);
+  const onTextChange = useCallback(
+    (editor: Editor) => {
+      const text = editor.getText();
+      setWordCount(wordCountOf(text));
+      if (fallbackRef.current) return;
+      window.clearTimeout(textTimer.current);
+      if (text === storedText.current) return;
+      textTimer.current = window.setTimeout(() => {
+        storedText.current = text;
+        void apiClient.patch(`/documents/${documentId}`, { text_content: text }, { silent: true }).catch(() => undefined);
+      }, TEXT_STORE_DELAY_MS);
+    },
+    [documentId],
+  );
+  useEffect(() => () => window.clearTimeout(textTimer.current), []);
+
+  // The offline-copy check, once, shortly after the live document is in step.
+  useEffect(() => {
+    if (!session.synced || !live) return;
+    const timer = window.setTimeout(() => {
+      const editor = editorRef.current;
+      if (editor && offersOfflineCopy(document.text_content, editor.getText())) setOfflineCopy(true);
+    }, OFFLINE_COPY_CHECK_MS);
+    return () => window.clearTimeout(timer);
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [session.synced]);
+
+  // Leaving with unsaved or saving changes asks the browser to confirm.
+  useEffect(() => {
+    const onBeforeUnload = (event: BeforeUnloadEvent) => {
+      const unsaved = fallbackRef.current ? saver.hasPendingChanges || saver.status !== 'saved' : session.save.status === 'saving';
+      if (unsaved) event.preventDefault();
+    };
+    window.addEventListener('beforeunload', onBeforeUnload);
+    return () => window.removeEventListener('beforeunload', onBeforeUnload);
+  }, [saver, session.save.status]);
+
+  // The header shows the title once the title field scrolls out of view.
+  useEffect(() => {
+    const field = titleRef.current;
+    if (!field || typeof IntersectionObserver === 'undefined') return;
+    const observer = new IntersectionObserver(([entry]) => setTitleHidden(!entry!.isIntersecting));
+    observer.observe(field);
+    return () => observer.disconnect();
+  }, []);
+
+  useEffect(() => {
+    const field = titleRef.current;
+    if (!field) return;
+    field.style.height = 'auto';
+    field.style.height = `${field.scrollHeight}px`;
+  }, [title]);
+
+  useEffect(() => {
+    if (editorRef.current) showCommentAnchors(editorRef.current, anchors);
+  }, [anchors]);
+
+  const onReady = useCallback(
+    (editor: Editor) => {
+      editorRef.current = editor;
+      setEditorReady(true);
+      setWordCount(wordCountOf(editor.getText()));
+      showCommentAnchors(editor, anchors);
+    },
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+    [],
+  );
+
+  const saveTitle = async () => {
+    const next = title.trim() || 'Untitled';
+    if (next === document.title) return;
+    const saved = await documentsApi.update(documentId, { title: next }).catch(() => null);
+    if (saved) {
+      onDocument(saved);
+      saver.setVersion(saved.version);
+      refreshExplorer();
+    }
+  };
+
+  const update = async (changes: Parameters<typeof documentsApi.update>[1]) => {
+    const saved = await documentsApi.update(documentId, changes);
+    onDocument(saved);
+    refreshExplorer();
+    return saved;
+  };
+
+  const jumpTo = (anchor: { text: string; from?: number }, commentId: string) => {
+    const editor = editorRef.current;
+    if (!editor) return;
+    setHighlighted(commentId);
+    emphasiseAnchor(editor, { commentId, text: anchor.text, from: anchor.from ?? 0, to: (anchor.from ?? 0) + anchor.text.length });
+    window.setTimeout(() => editorRef.current && emphasiseAnchor(editorRef.current, null), EMPHASIS_MS);
+  };
+
+  const commentOnSelection = () => {
+    const editor = editorRef.current;
+    if (!editor) return;
+    const { from, to } = editor.state.selection;
+    const text = editor.state.doc.textBetween(from, to, ' ');
+    if (text.trim()) setCommentDraft({ from, to, text, content: '' });
+    else toast('Select the text to comment on first');
+  };
+
+  const postComment = async () => {
+    if (!commentDraft?.content.trim()) return;
+    const { from, to, text, content } = commentDraft;
+    await apiClient.post('/comments', { entity_type: 'document', entity_id: documentId, content: content.trim(), anchor: { from, to, text } }).then(
+      () => {
+        setCommentDraft(null);
+        setCommentRefresh((value) => value + 1);
+        setPanel('comments');
+      },
+      () => undefined,
+    );
+  };
+
+  const collaboratorNames = document.collaborators
+    .map((collaborator) => members.find((member) => member.actor_id === collaborator.actor_id)?.display_name)
+    .filter((name): name is string => Boolean(name));
+
+  return (
+    <div className="document-page">
+      <header className="document-page__bar">
+        <div className="document-page__bar-title">{titleHidden && <span>{documentTitle(document)}</span>}</div>
+        <div className="document-page__bar-actions">
+          {fallbackActive ? <FallbackStatusButton status={fallbackStatus} onRetry={() => void saver.retry()} /> : <LiveStatus save={session.save} />}
+          <Button size="sm" icon={Sparkles} onClick={() => setExtracting(true)}>
+            Extract Tasks
+          </Button>
+          <IconButton label="Comments" icon={MessageSquare} size="sm" onClick={() => setPanel(panel === 'comments' ? null : 'comments')} />
+          <Menu label="Document actions" align="end" trigger={<IconButton label="More actions" icon={MoreHorizontal} size="sm" />}>
+            <MenuItem onSelect={() => void update({ pinned: !document.pinned })}>{document.pinned ? 'Unpin' : 'Pin'}</MenuItem>
+            <MenuItem onSelect={() => setFolderChoice('move')}>Move to folder...</MenuItem>
+            <MenuItem
+              onSelect={() => {
+                void documentsApi.duplicate(documentId).then((copy) => navigate(`/documents/${copy.document_id}`));
+              }}
+            >
+              Duplicate
+            </MenuItem>
+            <MenuItem onSelect={() => setFolderChoice('duplicate')}>Duplicate to folder...</MenuItem>
+            <MenuItem onSelect={() => window.print()}>Print / PDF</MenuItem>
+            <MenuItem onSelect={() => setPanel('versions')}>Version history</MenuItem>
+            <MenuSeparator />
+            <MenuItem
+              onSelect={() => {
+                void update({ archived: !document.archived }).then(() => navigate('/documents'));
+              }}
+            >
+              {document.archived ? 'Unarchive' : 'Archive'}
+            </MenuItem>
+            <MenuItem tone="danger" onSelect={() => setConfirmDelete(true)}>
+              Delete
+            </MenuItem>
+          </Menu>
+        </div>
+      </header>
+
+      {session.stopped && (
+        <div className="document-banner document-banner--danger" role="alert">
+          <TriangleAlert size={16} aria-hidden />
+          <span>{session.stopped}</span>
+          <Button size="sm" onClick={session.reconnect}>
+            Reconnect
+          </Button>
+        </div>
+      )}
+      {live && offline10s && !session.stopped && (
+        <div className="document-banner document-banner--warning" role="status">
+          <WifiOff size={16} aria-hidden />
+          <div>
+            <strong>Can't reach the realtime sync server</strong>
+            <p>Your edits are kept locally and we've enabled a fallback save. They'll continue to be saved as you type, and will fully reconcile once the connection is restored.</p>
+          </div>
+        </div>
+      )}
+      {offlineCopy && (
+        <div className="document-banner document-banner--info" role="status">
+          <div>
+            <strong>A newer offline-saved copy of this document exists</strong>
+            <p>Edits saved while the sync server was unreachable didn't make it into the live document. Restore them, or dismiss to keep what's shown now.</p>
+          </div>
+          <Button
+            size="sm"
+            tone="primary"
+            onClick={() => {
+              editorRef.current?.commands.setContent(document.content as object);
+              setOfflineCopy(false);
+            }}
+          >
+            Restore offline copy
+          </Button>
+          <Button size="sm" onClick={() => setOfflineCopy(false)}>
+            Dismiss
+          </Button>
+        </div>
+      )}
+
+      <div className="document-page__body">
+        <article className="document-page__main">
+          <textarea
+            ref={titleRef}
+            className="document-page__title"
+            rows={1}
+            aria-label="Title"
+            placeholder="Untitled"
+            value={title}
+            onChange={(event) => setTitle(event.target.value)}
+            onBlur={() => void saveTitle()}
+          />
+          <div className="document-page__meta">
+            <span>Updated {new Date(document.updated_at).toLocaleDateString()}</span>
+            <span>{session.synced && !fallbackActive ? wordCount : document.word_count} words</span>
+            {document.is_template && <Badge tone="accent">Template</Badge>}
+            <PresenceAvatars peers={session.peers} />
+            <CollaboratorInitials names={collaboratorNames} />
+            <Button size="sm" tone="ghost" icon={MessageSquare} onClick={commentOnSelection}>
+              Comment on selection
+            </Button>
+          </div>
+          {session.connection && (
+            <RichTextEditor doc={session.doc} presence={session.connection} user={presenceUser} onReady={onReady} onTextChange={onTextChange} />
+          )}
+          <section className="document-page__attachments" aria-label="Attachments">
+            <AttachmentsBlock entityType="document" entityId={documentId} />
+          </section>
+        </article>
+      </div>
+
+      <Sheet open={panel === 'comments'} onOpenChange={(open) => setPanel(open ? 'comments' : null)} title="Comments">
+        <LinksBlock entityType="document" entityId={documentId} />
+        <CommentsBlock
+          entityType="document"
+          entityId={documentId}
+          refreshKey={commentRefresh}
+          highlightedCommentId={highlighted}
+          onAnchors={setAnchors}
+          onJumpToAnchor={jumpTo}
+        />
+      </Sheet>
+      <Sheet open={panel === 'versions'} onOpenChange={(open) => setPanel(open ? 'versions' : null)} title="Version history">
+        <VersionsPanel documentId={documentId} onRestored={onReload} />
+      </Sheet>
+      <FolderChoiceDialog
+        mode={folderChoice}
+        folders={folders}
+        currentFolderId={document.folder_id}
+        onClose={() => setFolderChoice(null)}
+        onChoose={async (mode, folderId) => {
+          if (mode === 'move') await update({ folder_id: folderId });
+          else await documentsApi.duplicate(documentId, folderId).then(refreshExplorer);
+          toast.success(folderChoiceMessage(mode, folderId, folders));
+        }}
+      />
+      <Dialog
+        open={confirmDelete}
+        onOpenChange={setConfirmDelete}
+        title={`Delete "${documentTitle(document)}"?`}
+        description="This cannot be undone."
+        size="sm"
+        footer={
+          <>
+            <Button onClick={() => setConfirmDelete(false)}>Cancel</Button>
+            <Button
+              tone="danger"
+              onClick={() => {
+                void documentsApi.remove(documentId).then(() => navigate('/documents'));
+              }}
+            >
+              Delete document
+            </Button>
+          </>
+        }
+      />
+      <Dialog
+        open={commentDraft !== null}
+        onOpenChange={(open) => !open && setCommentDraft(null)}
+        title="Comment"
+        description={commentDraft ? `“${commentDraft.text.slice(0, 120)}”` : undefined}
+        footer={
+          <>
+            <Button onClick={() => setCommentDraft(null)}>Cancel</Button>
+            <Button tone="primary" disabled={!commentDraft?.content.trim()} onClick={() => void postComment()}>
+              Post
+            </Button>
+          </>
+        }
+      >
+        <Field label="Comment" hideLabel>
+          <TextArea
+            placeholder="Write a comment... (Markdown supported)"
+            value={commentDraft?.content ?? ''}
+            onChange={(event) => setCommentDraft((draft) => draft && { ...draft, content: event.target.value })}
+          />
+        </Field>
+      </Dialog>
+      <ExtractTasksDialog open={extracting} onOpenChange={setExtracting} documentId={documentId} projectId={document.project_id} />
+    </div>
+  );
+}

@@ -1,0 +1,108 @@
+import { useEffect, useMemo, useState } from 'react';
+import * as Y from 'yjs';
+import { documentsApi } from './documents-api';
+import { LiveConnection } from './live-connection';
+import { type LiveSaveSnapshot, LiveSaveState } from './live-save-state';
+import { colourForName } from './peer-colour';
+
+export interface Peer {
+  clientId: number;
+  name: string;
+  color: string;
+}
+
+export interface LiveDocument {
+  doc: Y.Doc;
+  /** Null until the connection is set up. */
+  connection: LiveConnection | null;
+  save: LiveSaveSnapshot;
+  /** Why reconnecting stopped, or null. */
+  stopped: string | null;
+  /** When the connection was last lost, or null while connected. */
+  offlineSince: number | null;
+  /** True once the first synchronisation with the server finished. */
+  synced: boolean;
+  peers: Peer[];
+  reconnect(): void;
+}
+
+function peersOf(connection: LiveConnection, ownId: number): Peer[] {
+  const peers: Peer[] = [];
+  connection.awareness.getStates().forEach((state, clientId) => {
+    const user = (state as { user?: { name?: string; color?: string } }).user;
+    if (clientId === ownId || !user?.name) return;
+    peers.push({ clientId, name: user.name, color: user.color || colourForName(user.name) });
+  });
+  return peers;
+}
+
+/**
+ * One live editing session of a document: a fresh shared document per `generation`, kept in sync over the
+ * live connection while `enabled`, with the save state, the presence of others and the connection's troubles.
+ */
+export function useLiveDocument(documentId: string, generation: number, enabled: boolean, user: { name: string; color: string }): LiveDocument {
+  const doc = useMemo(() => new Y.Doc(), [documentId, generation]); // eslint-disable-line react-hooks/exhaustive-deps
+  const [connection, setConnection] = useState<LiveConnection | null>(null);
+  const [save, setSave] = useState<LiveSaveSnapshot>({ status: 'offline', lastSavedAt: null });
+  const [stopped, setStopped] = useState<string | null>(null);
+  const [offlineSince, setOfflineSince] = useState<number | null>(() => Date.now());
+  const [synced, setSynced] = useState(false);
+  const [peers, setPeers] = useState<Peer[]>([]);
+
+  useEffect(() => {
+    let saveState: LiveSaveState | null = null;
+    const live = new LiveConnection({
+      documentId,
+      doc,
+      ticket: () => documentsApi.syncTicket(documentId),
+      events: {
+        synced: () => {
+          setSynced(true);
+          setOfflineSince(null);
+          setStopped(null);
+          saveState?.connected();
+        },
+        closed: () => {
+          setOfflineSince((current) => current ?? Date.now());
+          saveState?.disconnected();
+        },
+        stopped: setStopped,
+      },
+    });
+    saveState = new LiveSaveState({ isOpen: () => live.isOpen, buffered: () => live.buffered }, setSave);
+    const onUpdate = (_update: Uint8Array, origin: unknown) => {
+      // Changes from the server are not ours to save; everything else was typed here.
+      if (origin !== live) saveState.localChange();
+    };
+    const onPresence = () => setPeers(peersOf(live, doc.clientID));
+    doc.on('update', onUpdate);
+    live.awareness.on('change', onPresence);
+    setConnection(live);
+    setSynced(false);
+    if (enabled) live.connect();
+    return () => {
+      doc.off('update', onUpdate);
+      live.awareness.off('change', onPresence);
+      saveState.stop();
+      live.destroy();
+    };
+  }, [doc, documentId, enabled]);
+
+  useEffect(() => {
+    connection?.awareness.setLocalStateField('user', user);
+  }, [connection, user]);
+
+  return {
+    doc,
+    connection,
+    save,
+    stopped,
+    offlineSince,
+    synced,
+    peers,
+    reconnect: () => {
+      setStopped(null);
+      connection?.connect();
+    },
+  };
+}
