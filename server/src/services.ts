@@ -160,7 +160,6 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
     // What the exact rule could not fill waits as a guess for the user to confirm.
     inferenceInsightsService.guessForSession(workspace_id, session_id);
   });
-  jobs.handle(INFER_CONTEXT_JOB, (payload) => inferenceService.runJob(payload as InferContextPayload));
   const absences = new AbsencesRepository(db);
   const timeOffService = new TimeOffService({ clock, absences, workspaces });
   const rateCardsService = new RateCardsService({ db, clock, rates: new RateCardsRepository(db), users, workspaces });
