@@ -46,6 +46,7 @@ import { WorkspacesRepository } from './areas/workspaces/workspaces-repository.j
 import { FeedbackRepository } from './areas/feedback/feedback-repository.js';
 import { SearchRepository } from './areas/search/search-repository.js';
 import { SearchService } from './areas/search/search-service.js';
+import { SearchEmbeddings } from './areas/search/search-embeddings.js';
 import { SuggestionsRepository } from './areas/sessions/suggestions-repository.js';
 import { TeamRepository } from './areas/team/team-repository.js';
 import { DndRepository } from './areas/focus/dnd-repository.js';
@@ -70,6 +71,11 @@ import { MfaRepository } from './areas/security/mfa-repository.js';
 import { MfaService } from './areas/security/mfa-service.js';
 import { SecurityService } from './areas/security/security-service.js';
 import { MembersService } from './areas/team/members-service.js';
+import { AssistantDataRepository } from './areas/assistant/assistant-data-repository.js';
+import { AssistantService } from './areas/assistant/assistant-service.js';
+import { ConversationsRepository } from './areas/assistant/conversations-repository.js';
+import { InferenceRepository } from './areas/inference/inference-repository.js';
+import { InferenceInsightsService } from './areas/inference/inference-service.js';
 import { AbsencesRepository } from './areas/time-off/absences-repository.js';
 import { TimeOffService } from './areas/time-off/time-off-service.js';
 import { RateCardsRepository } from './areas/rates/rate-cards-repository.js';
@@ -166,7 +172,13 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   });
   const invitesService = new InvitesService({ db, config, clock, invites, workspaces, mailer, audit, quotas });
   const inferenceService = new InferenceService(sessions, clock);
-  jobs.handle(INFER_CONTEXT_JOB, (payload) => inferenceService.runJob(payload as InferContextPayload));
+  const inferenceInsightsService = new InferenceInsightsService({ clock, sessions, inferences: new InferenceRepository(db) });
+  jobs.handle(INFER_CONTEXT_JOB, (payload) => {
+    const { workspace_id, session_id } = payload as InferContextPayload;
+    inferenceService.runJob({ workspace_id, session_id });
+    // What the exact rule could not fill waits as a guess for the user to confirm.
+    inferenceInsightsService.guessForSession(workspace_id, session_id);
+  });
   const absences = new AbsencesRepository(db);
   const timeOffService = new TimeOffService({ clock, absences, workspaces });
   const rateCardsService = new RateCardsService({ db, clock, rates: new RateCardsRepository(db), users, workspaces });
@@ -180,7 +192,10 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   const entityBlocks = buildEntityBlocks({ db, clock, dataDir: config.dataDir });
   const documentsArea = buildDocuments({ db, clock, scheduler });
   const setupService = new SetupService({ db, clock, setup: new SetupRepository(db), goals, projects, invitesService });
-  const searchService = new SearchService(search);
+  const languageModel = config.languageModel;
+  const searchEmbeddings = languageModel?.embeddingModel ? new SearchEmbeddings(db, { ...languageModel, embeddingModel: languageModel.embeddingModel }) : null;
+  searchEmbeddings?.schedule(jobs, scheduler);
+  const searchService = new SearchService(search, searchEmbeddings, log);
 
   const notifications = new NotificationsRepository(db);
   const notificationPreferences = new PreferencesRepository(db);
@@ -200,6 +215,16 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   const reportsService = new ReportsService({ reports: new ReportsRepository(db), users, workspaces, absences });
   const dayTimelineService = new DayTimelineService({ db, clock, sessions, users, workspaces });
   const sessionCorrectionsService = new SessionCorrectionsService({ clock, sessions, corrections: new SessionCorrectionsRepository(db) });
+  const assistantLimits = {
+    askLimiter: new RateLimiter(db, clock, 'ask-messages-by-actor', 60, HOUR_MS),
+    feedbackLimiter: new RateLimiter(db, clock, 'ask-feedback-by-actor', 10, HOUR_MS),
+  };
+  const assistantService = new AssistantService({
+    db, clock, log, users, tasks, taskActivity, ...assistantLimits,
+    conversations: new ConversationsRepository(db),
+    tools: { data: new AssistantDataRepository(db), reports: new ReportsRepository(db) },
+    languageModel: config.languageModel,
+  });
 
   const purgeExpired = () => {
     authService.purgeExpired();
@@ -213,7 +238,7 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   purgeExpired();
   scheduler.every('purge-expired-records', HOUR_MS, purgeExpired);
   scheduler.every('prune-rate-limits', windowMs, () => {
-    for (const limiter of [...Object.values(signInLimits), ...Object.values(quotas)]) limiter.prune();
+    for (const limiter of [...Object.values(signInLimits), ...Object.values(quotas), ...Object.values(assistantLimits)]) limiter.prune();
   });
 
   return {
@@ -222,11 +247,12 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
     teams, taskRelationships, taskActivity,
     workspaceService, authService, invitesService, sessionsService, plateService, purgeExpired,
     platePlanningService, dayService, setupService, ...entityBlocks,
-    search, searchService, sessionSuggestions, team, feedback,
+    search, searchService, searchEmbeddings, sessionSuggestions, team, feedback,
     notifications, notificationPreferences, notificationHub, streamTickets, notificationsService,
     reminders, remindersService, focusService, sessionTimesService, insightsService,
     sessionsListingService, sessionCorrectionsService, reportsService, dayTimelineService,
     audit, images, mfaService, securityService, membersService, accountMergeService,
+    assistantService, inferenceInsightsService,
     timeOffService, rateCardsService, workflowsService, agentsService,
     ...documentsArea,
   };

@@ -31,6 +31,8 @@ export interface ServerConfig {
   inferenceDelayMs: number;
   /** Largest attachment upload. */
   attachmentLimitBytes: number;
+  /** An OpenAI-compatible model server the user runs (chat completions, embeddings); null: built-in answers only. */
+  languageModel: { baseUrl: string; apiKey: string | null; chatModel: string; embeddingModel: string | null } | null;
   smtp: SmtpConfig | null;
   /** HTTPS with configured files or a self-signed certificate for the named addresses; null serves plain HTTP. */
   tls: TlsConfig | null;
@@ -139,6 +141,26 @@ function readTls(read: Reader): TlsConfig | null {
   return { kind: 'self-signed', names: [...new Set(['localhost', '127.0.0.1', ...names])] };
 }
 
+function readLanguageModel(read: Reader): ServerConfig['languageModel'] {
+  const baseUrl = read.raw('LLM_BASE_URL');
+  if (baseUrl === undefined) return null;
+  let url: URL;
+  try {
+    url = new URL(baseUrl);
+  } catch {
+    url = new URL('invalid:');
+  }
+  if (url.protocol !== 'http:' && url.protocol !== 'https:') {
+    throw new ConfigError(`${PREFIX}LLM_BASE_URL must be an http(s) address such as http://127.0.0.1:8080/v1, got "${baseUrl}"`);
+  }
+  return {
+    baseUrl,
+    apiKey: read.raw('LLM_API_KEY') ?? null,
+    chatModel: read.string('LLM_CHAT_MODEL', 'default'),
+    embeddingModel: read.raw('LLM_EMBEDDING_MODEL') ?? null,
+  };
+}
+
 /** Builds the validated configuration from the environment; throws ConfigError with a readable message. */
 export function loadConfig(env: Env = process.env): ServerConfig {
   const read = new Reader(env);
@@ -197,6 +219,7 @@ export function loadConfig(env: Env = process.env): ServerConfig {
     devOutbox: read.bool('DEV_OUTBOX', false),
     inferenceDelayMs: read.int('INFERENCE_DELAY_MS', 1500, 0, 60_000),
     attachmentLimitBytes: read.int('ATTACHMENT_LIMIT_BYTES', 25 * 1024 * 1024, 1024, 1024 * 1024 * 1024),
+    languageModel: readLanguageModel(read),
     smtp,
     tls,
     allowPlainHttp,

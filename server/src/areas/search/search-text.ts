@@ -29,3 +29,51 @@ export function readsAsQuestion(text: string): boolean {
   const words = queryWords(trimmed);
   return words.length >= 3 && QUESTION_OPENERS.has(words[0]!);
 }
+
+/** The distinct three-letter runs of each word of the text (words shorter than three letters give none). */
+export function trigramsOf(text: string): Set<string> {
+  const runs = new Set<string>();
+  for (const word of queryWords(text.normalize('NFD').replace(/\p{M}/gu, ''))) {
+    for (let i = 0; i + 3 <= word.length; i += 1) runs.add(word.slice(i, i + 3));
+  }
+  return runs;
+}
+
+/** An FTS5 query on the trigram index matching any of the text's runs, each quoted; null when it has none. */
+export function trigramQuery(text: string): string | null {
+  const runs = [...trigramsOf(text)].slice(0, 24);
+  return runs.length === 0 ? null : runs.map((run) => `"${run}"`).join(' OR ');
+}
+
+/** Edits (insertions, deletions, substitutions, swaps of neighbours) turning one word into the other. */
+export function editDistance(a: string, b: string): number {
+  const rows = Array.from({ length: a.length + 1 }, (_, i) => [i, ...Array<number>(b.length).fill(0)]);
+  for (let j = 1; j <= b.length; j += 1) rows[0]![j] = j;
+  for (let i = 1; i <= a.length; i += 1) {
+    for (let j = 1; j <= b.length; j += 1) {
+      const cost = a[i - 1] === b[j - 1] ? 0 : 1;
+      let best = Math.min(rows[i - 1]![j]! + 1, rows[i]![j - 1]! + 1, rows[i - 1]![j - 1]! + cost);
+      if (i > 1 && j > 1 && a[i - 1] === b[j - 2] && a[i - 2] === b[j - 1]) best = Math.min(best, rows[i - 2]![j - 2]! + 1);
+      rows[i]![j] = best;
+    }
+  }
+  return rows[a.length]![b.length]!;
+}
+
+/**
+ * How alike a title is to the query, 0 to 1: each query word is compared with the title word it is closest
+ * to (by edits, relative to the longer word), and the results are averaged.
+ */
+export function typoSimilarity(query: string, title: string): number {
+  const fold = (text: string) => queryWords(text.normalize('NFD').replace(/\p{M}/gu, ''));
+  const asked = fold(query);
+  const words = fold(title);
+  if (asked.length === 0 || words.length === 0) return 0;
+  let total = 0;
+  for (const word of asked) {
+    let best = 0;
+    for (const candidate of words) best = Math.max(best, 1 - editDistance(word, candidate) / Math.max(word.length, candidate.length));
+    total += best;
+  }
+  return total / asked.length;
+}

@@ -42,6 +42,8 @@ import reminderRoutes from './reminders/index.js';
 import sessionTimesRoutes from './sessions/times.js';
 import securityRoutes from './me/security.js';
 import imageRoutes from './images/index.js';
+import askRoutes from './ask/index.js';
+import inferenceRoutes from './inferences/index.js';
 import absenceRoutes from './absences/index.js';
 import rateCardRoutes from './rate-cards/index.js';
 import workflowRoutes from './workflows/index.js';
@@ -96,6 +98,8 @@ export default async function v1Routes(app: FastifyInstance): Promise<void> {
   await app.register(insightRoutes);
   await app.register(sessionListingRoutes);
   await app.register(reportRoutes);
+  await app.register(askRoutes);
+  await app.register(inferenceRoutes);
   await app.register(absenceRoutes);
   await app.register(rateCardRoutes);
   await app.register(workflowRoutes);

@@ -8,6 +8,7 @@ import { armAudio } from '../../features/sound/sound-engine';
 import { FocusModeProvider } from '../../features/focus/focus-mode-provider';
 import { NotificationsProvider } from '../../features/notifications/notifications-provider';
 import { TimeEditorHost } from '../../features/time-editor/time-editor-host';
+import { AskPanel } from '../../features/assistant/ask-panel';
 import { useSessionFavicon } from '../tab-icon/use-session-favicon';
 import { WebVersionNotice } from '../version-notice/web-version-notice';
 import { BottomBar } from './bottom-bar';
@@ -63,6 +64,7 @@ function AppFrame() {
       <StartPalette />
       <WebVersionNotice />
       <TimeEditorHost />
+      <AskPanel />
     </div>
   );
 }

@@ -9,8 +9,9 @@ export const ReportsPage = onDemand(() => import('../../features/reports/reports
 export const SessionsPage = onDemand(() => import('../../features/sessions-page/sessions-page'), 'SessionsPage');
 export const SessionPage = onDemand(() => import('../../features/session-page/session-page'), 'SessionPage');
 export const TimelinePage = onDemand(() => import('../../features/timeline/timeline-page'), 'TimelinePage');
+export const SearchPage = onDemand(() => import('../../features/search-page/search-page'), 'SearchPage');
 export const InsightsPage = onDemand(() => import('../../features/insights/insights-page'), 'InsightsPage');
-export const InferencePage = onDemand(() => import('../pages/on-demand/inference'), 'InferencePage');
+export const InferencePage = onDemand(() => import('../../features/intelligence/inference'), 'InferencePage');
 export const DocumentsLayout = onDemand(() => import('../pages/on-demand/documents-layout'), 'DocumentsLayout');
 export const DocumentsPage = onDemand(() => import('../pages/on-demand/documents'), 'DocumentsPage');
 export const DocumentDetailPage = onDemand(() => import('../pages/on-demand/document-detail'), 'DocumentDetailPage');

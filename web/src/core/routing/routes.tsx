@@ -109,7 +109,7 @@ export function AppRoutes() {
               <Route path="tags" element={soon('Tags')} />
               <Route path="connectors" element={<Navigate to="../settings/connectors" replace />} />
               <Route path="inference" element={onDemand(<pages.InferencePage />)} />
-              <Route path="search" element={soon('Search')} />
+              <Route path="search" element={onDemand(<pages.SearchPage />)} />
               <Route path="clients" element={soon('Clients')} />
               <Route path="mentions" element={soon('Mentions')} />
               <Route path="timeline" element={onDemand(<pages.TimelinePage />)} />

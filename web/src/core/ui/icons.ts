@@ -76,6 +76,7 @@ export {
   User,
   UserPlus,
   Users,
+  Wrench,
   Volume2,
   VolumeX,
   X,

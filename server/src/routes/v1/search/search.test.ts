@@ -1,3 +1,5 @@
+import http from 'node:http';
+import type { AddressInfo } from 'node:net';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { startTestApp, type TestApp, type Tokens } from '../../../test-support/harness.js';
 
@@ -50,7 +52,7 @@ describe('GET /search', () => {
       verb: 'start', href: expect.stringMatching(/^\/sessions\//), external_url: null, status: 'closed',
     });
     expect(answer.json.data.find((r: { entity_type: string }) => r.entity_type === 'goal')).toMatchObject({ verb: 'open', href: expect.stringMatching(/^\/goals\//) });
-    expect(answer.json.meta).toEqual({ route_to_ask: false });
+    expect(answer.json.meta).toEqual({ route_to_ask: false, semantic: false });
   });
 
   it('matches word prefixes, and keeps sessions and plate notes to their owner while tasks are shared', async () => {
@@ -87,6 +89,41 @@ describe('GET /search', () => {
     }
     expect(titles(await get(me, '/v1/search?q=%25'))).toEqual([]);
     expect(titles(await get(me, `/v1/search?q=${encodeURIComponent('write NEAR')}`))).toEqual(['session:Write NEAR report']);
+  });
+
+  it('keeps only the kinds asked for, and names an unknown filter', async () => {
+    const me = await newUser();
+    await post(me, '/v1/tasks', { title: 'Roadmap review' });
+    await post(me, '/v1/goals', { title: 'Roadmap goal' });
+    await post(me, '/v1/projects', { name: 'Roadmap project' });
+    await workOn(me, 'Roadmap session', { user_tags: ['planning'] });
+    expect(titles(await get(me, '/v1/search?q=roadmap&types=tasks,goals')).sort()).toEqual(['goal:Roadmap goal', 'task:Roadmap review']);
+    const sessions = (await get(me, '/v1/search?q=roadmap&types=sessions')).json.data;
+    expect(sessions).toEqual([expect.objectContaining({ entity_type: 'session', tags: ['planning'], match_type: 'keyword', verb: 'start' })]);
+    const refused = await get(me, '/v1/search?q=roadmap&types=tasks,widgets');
+    expect([refused.status, refused.json.error.message]).toEqual([400, expect.stringContaining('"widgets"')]);
+  });
+
+  it('finds titles despite a typo, with their likeness, and still never another person’s sessions', async () => {
+    const owner = await newUser();
+    const mate = await teammate(owner, `search-typo-${counter}@example.com`);
+    await post(owner, '/v1/tasks', { title: 'Quarterly budget review' });
+    await workOn(owner, 'Budget negotiation', { visibility: 'busy' });
+    const found = (await get(mate, '/v1/search?q=budgte%20reveiw')).json.data;
+    expect(found).toEqual([expect.objectContaining({ entity_type: 'task', title: 'Quarterly budget review', similarity: expect.any(Number) })]);
+    expect(found[0].similarity).toBeCloseTo(0.83, 2);
+    expect(titles(await get(mate, '/v1/search?q=budgte%20negotation'))).not.toContain('session:Budget negotiation');
+    expect(titles(await get(owner, '/v1/search?q=budgte%20negotation'))).toContain('session:Budget negotiation');
+  });
+
+  it('finds clients, teams and help articles', async () => {
+    const me = await newUser();
+    const db = t.app.services.db;
+    db.prepare("INSERT INTO clients (client_id, workspace_id, name, created_by_actor_id, created_at) VALUES ('cli_1', ?, 'Acme Widgets', ?, '2026-03-01T00:00:00Z')").run(me.workspace_id, me.actor_id);
+    db.prepare("INSERT INTO teams (team_id, workspace_id, name, created_at) VALUES ('team_1', ?, 'Widget squad', '2026-03-01T00:00:00Z')").run(me.workspace_id);
+    expect(titles(await get(me, '/v1/search?q=widget')).sort()).toEqual(['client:Acme Widgets', 'team:Widget squad']);
+    const help = (await get(me, '/v1/search?q=plate&types=help')).json.data;
+    expect(help[0]).toMatchObject({ entity_type: 'help', title: 'Plan your day with the plate', verb: 'open', href: '/' });
   });
 
   it('answers 400 without q and 401 without a token', async () => {
@@ -216,5 +253,59 @@ describe('statusbar_prefs on /me', () => {
     expect((await get(me, '/v1/me')).json.data.statusbar_prefs).toEqual(prefs);
     const bad = await t.call('PATCH', '/v1/me', { token: me.access_token, body: { statusbar_prefs: { session: { on: true } } } });
     expect(bad.status).toBe(400);
+  });
+});
+
+describe('GET /search with an embedding model', () => {
+  /** A small embedding server: each word adds to the dimension of its meaning, so "automobile" lands near "car". */
+  const MEANINGS: Record<string, number> = { car: 0, automobile: 0, vehicle: 0, insurance: 1, policy: 1, loan: 2, invoice: 3, bill: 3, renewal: 4 };
+  function fakeEmbeddings() {
+    let up = true;
+    const server = http.createServer((request, response) => {
+      let raw = '';
+      request.on('data', (chunk) => (raw += chunk));
+      request.on('end', () => {
+        if (!up) return void response.writeHead(503).end();
+        const { input } = JSON.parse(raw) as { input: string[] };
+        const data = input.map((text, index) => {
+          const vector = Array<number>(6).fill(0);
+          for (const word of text.toLowerCase().match(/[a-z]+/g) ?? []) vector[MEANINGS[word] ?? 5] += 1;
+          return { index, embedding: vector };
+        });
+        response.writeHead(200, { 'content-type': 'application/json' }).end(JSON.stringify({ data }));
+      });
+    });
+    return { server, stop: () => (up = false) };
+  }
+
+  it('adds records close in meaning, marks keyword matches that are also close "both", and falls back to keywords when the model is away', async () => {
+    const { server, stop } = fakeEmbeddings();
+    await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
+    const port = (server.address() as AddressInfo).port;
+    const withModel = await startTestApp({ ZOBRIN_SERVER_LLM_BASE_URL: `http://127.0.0.1:${port}/v1`, ZOBRIN_SERVER_LLM_EMBEDDING_MODEL: 'tiny-embed' });
+    try {
+      const me = await withModel.signIn('semantic@example.com');
+      const other = await withModel.signIn('semantic-other@example.com');
+      const token = { token: me.access_token };
+      await withModel.call('POST', '/v1/tasks', { ...token, body: { title: 'Car insurance renewal' } });
+      await withModel.call('POST', '/v1/tasks', { ...token, body: { title: 'Automobile loan' } });
+      await withModel.call('POST', '/v1/tasks', { ...token, body: { title: 'Quarterly invoice' } });
+      await withModel.call('POST', '/v1/sessions', { token: other.access_token, body: { intent_text: 'Car repair', source: 'timer' } });
+      expect(await withModel.app.services.searchEmbeddings!.embedMissing()).toBeGreaterThanOrEqual(4);
+
+      const answer = (await withModel.call('GET', '/v1/search?q=automobile', token)).json;
+      expect(answer.meta.semantic).toBe(true);
+      const byTitle = Object.fromEntries(answer.data.map((result: { title: string; match_type: string }) => [result.title, result.match_type]));
+      expect(byTitle).toEqual({ 'Automobile loan': 'both', 'Car insurance renewal': 'semantic' });
+      expect(answer.data.find((result: { title: string }) => result.title === 'Car insurance renewal').similarity).toBeGreaterThan(0.5);
+
+      stop();
+      const fallback = (await withModel.call('GET', '/v1/search?q=automobile', token)).json;
+      expect(fallback.meta.semantic).toBe(false);
+      expect(fallback.data.map((result: { title: string; match_type: string }) => `${result.title}:${result.match_type}`)).toEqual(['Automobile loan:keyword']);
+    } finally {
+      await withModel.close();
+      server.close();
+    }
   });
 });

@@ -1,6 +1,0 @@
-import { ComingSoonPage } from '../coming-soon-page';
-
-// Loaded on demand; PLACEHOLDER until the feature's page takes this module's place.
-export function InferencePage() {
-  return <ComingSoonPage title="Intelligence" />;
-}

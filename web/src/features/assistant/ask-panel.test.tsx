@@ -1,0 +1,99 @@
+import { screen, waitFor, within } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { installFakeFetch, type FakeServer } from '../../test/fake-fetch';
+import { currentAddress, renderAppAt, serveSignedIn } from '../../test/render-app';
+import { serveSessions } from '../sessions/testing/fake-session-server';
+
+vi.mock('../sound/sound-engine', () => ({ playSessionCue: vi.fn(), prepareAudio: vi.fn(), armAudio: () => () => undefined }));
+
+let server: FakeServer;
+
+const block = (event: string, data: unknown) => `event: ${event}\ndata: ${JSON.stringify(data)}\n\n`;
+const HOSTILE = [
+  'Open [the goal](zobrin://goal/g1) or [evil](javascript:alert(1)).',
+  '<img src=x onerror="window.__pwned=1"><script>window.__pwned=2</script>',
+  '| Goal | Time |', '|---|---|', '| Launch | 1h 15m |',
+].join('\n');
+
+beforeEach(() => {
+  server = installFakeFetch();
+  serveSignedIn(server);
+  serveSessions(server, null);
+  server.on('GET', '/v1/plate', { body: { data: { today: [], capacity: { available_min: 480, plate_capacity: 25 }, carry_forward: { pending_dates: [] }, future: [], history: [] } } });
+  server.on('GET', '/v1/sessions/suggestions?limit=10', { body: { data: [] } });
+  server.on('GET', '/v1/ask/conversations', { body: { data: [] } });
+  server.on('GET', '/v1/ask/conversations/c1/messages', { body: { data: [] } });
+});
+
+// The panel's body is its own chunk; on a busy machine its first load takes a while.
+const panel = () => screen.findByRole('complementary', { name: 'Ask Zobrin' }, { timeout: 15_000 });
+const field = async () => within(await panel()).getByRole('textbox', { name: 'Ask Zobrin' });
+
+describe('Ask panel', { timeout: 30_000 }, () => {
+  it('streams an answer: Markdown with in-app chips, no raw HTML, a suggestion card that applies', async () => {
+    const output = { kind: 'update_task', summary: 'Mark “Auth refactor” as done', payload: { changes: [{ field: 'status', label: 'Status', before: 'Pending', after: 'Done' }] } };
+    const blocks = [{ type: 'tool_use', id: 'u1', name: 'suggest_task_status' }, { type: 'text', text: HOSTILE }];
+    server.on('POST', '/v1/ask/messages', {
+      body:
+        block('user_message', { conversation_id: 'c1', message_id: 'm1' }) +
+        block('tool_result', { message_id: 'm2', tool_name: 'suggest_task_status', tool_use_id: 'u1', is_suggestion: true, output }) +
+        block('assistant_message', { message_id: 'm3', finish: 'EndTurn', blocks }) +
+        block('done', { conversation_id: 'c1' }),
+    });
+    // The stored thread, as the server answers once the panel shows the new conversation.
+    server.on('GET', '/v1/ask/conversations/c1/messages', {
+      body: {
+        data: [
+          { message_id: 'm1', role: 'user', text: 'Mark the auth refactor as done', status: 'complete' },
+          { message_id: 'm2', role: 'tool', tool_name: 'suggest_task_status', tool_use_id: 'u1', output, is_suggestion: true, suggestion_state: 'pending', status: 'complete' },
+          { message_id: 'm3', role: 'assistant', blocks, status: 'complete' },
+        ],
+      },
+    });
+    server.on('POST', '/v1/ask/suggestions/m2/apply', { body: { data: { suggestion_state: 'applied' } } });
+    renderAppAt('/w/acme?ask=1');
+    await userEvent.type(await field(), 'Mark the auth refactor as done{Enter}');
+
+    const chip = await screen.findByRole('link', { name: 'the goal' });
+    expect(chip).toHaveAttribute('title', 'Open goal');
+    expect(chip.getAttribute('href')).toMatch(/\/goals\/g1$/);
+    expect(screen.getByText('evil').closest('a')?.getAttribute('href') ?? '').not.toMatch(/javascript/);
+    expect(document.querySelector('.ask-markdown img, .ask-markdown script')).toBeNull();
+    expect((window as { __pwned?: number }).__pwned).toBeUndefined();
+    expect(screen.getByRole('cell', { name: '1h 15m' })).toBeInTheDocument();
+    expect(server.requestsTo('POST', '/v1/ask/messages')[0]!.json).toEqual({ text: 'Mark the auth refactor as done', conversation_id: null, refs: [] });
+    await waitFor(() => expect(currentAddress()).toContain('ask=c1'));
+    await waitFor(() => expect(server.requestsTo('GET', '/v1/ask/conversations/c1/messages')).toHaveLength(1));
+
+    expect(screen.getByText('Suggestion · Update task')).toBeInTheDocument();
+    await userEvent.click(screen.getByRole('button', { name: 'Apply' }));
+    expect(await screen.findByText('Applied')).toBeInTheDocument();
+    expect(await screen.findByText('Update task applied')).toBeInTheDocument();
+  });
+
+  it('puts the question back with Retry when the server refuses it before accepting it', async () => {
+    server.on('POST', '/v1/ask/messages', { status: 503, body: { error: { code: 'UNAVAILABLE', message: 'down' } } });
+    renderAppAt('/w/acme?ask=new');
+    await userEvent.type(await field(), 'What is on my plate?{Enter}');
+    expect(await screen.findByText('The assistant is temporarily unavailable — please try again in a moment.')).toBeInTheDocument();
+    expect(await field()).toHaveValue('What is on my plate?');
+    expect(screen.getByRole('button', { name: 'Retry' })).toBeInTheDocument();
+    expect(screen.queryByText('What is on my plate?', { selector: 'p' })).toBeNull();
+  });
+
+  it('shows the interrupted note and reloads the thread when the stream breaks after the question was accepted', async () => {
+    server.on('POST', '/v1/ask/messages', {
+      body: block('user_message', { conversation_id: 'c1', message_id: 'm1' }) + block('assistant_message', { message_id: 'm2', finish: 'MaxTokens', blocks: [{ type: 'text', text: 'Partial' }] }),
+    });
+    renderAppAt('/w/acme?ask=new');
+    await userEvent.type(await field(), 'Long question{Enter}');
+    expect(await screen.findByText('(response was interrupted — try again or refine your question)')).toBeInTheDocument();
+  });
+
+  it('keeps a draft per conversation', async () => {
+    renderAppAt('/w/acme?ask=new');
+    await userEvent.type(await field(), 'half a thought');
+    expect(localStorage.getItem('zobrin:ask-draft:new')).toBe('half a thought');
+  });
+});
