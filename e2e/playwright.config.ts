@@ -90,6 +90,8 @@ export default defineConfig({
     env: {
       ZOBRIN_SERVER_PORT: String(PORT),
       ZOBRIN_SERVER_HOST: '127.0.0.1',
+      // Links in e-mails point at this run's port.
+      ZOBRIN_SERVER_WEB_ORIGIN: SERVER_ORIGIN,
       ZOBRIN_SERVER_DATA_DIR: dataDir,
       // Sign-in codes are read back from the development outbox.
       ZOBRIN_SERVER_DEV_OUTBOX: 'true',
