@@ -71,7 +71,7 @@ describe('documents', () => {
     const project = (await call('POST', '/projects', { name: 'Docs project' })).json.data.project_id;
     const plain = await newDocument({ title: '  ' });
     expect(plain).toMatchObject({ title: 'Untitled', version: 1, word_count: 0, pinned: false, archived: false, created_by: me.actor_id, collaborators: [] });
-    const inProject = await newDocument({ title: 'Spec', project_id: project });
+    const inProject = await newDocument({ title: 'Launch plan', project_id: project });
     await call('PATCH', `/documents/${plain.document_id}`, { pinned: true });
     const archived = await newDocument({ title: 'Old' });
     await call('PATCH', `/documents/${archived.document_id}`, { archived: true });
@@ -80,7 +80,7 @@ describe('documents', () => {
     expect(live[0]).toBe(plain.document_id);
     expect(live).toContain(inProject.document_id);
     expect(live).not.toContain(archived.document_id);
-    expect((await call('GET', `/documents?project_id=${project}&archived=false`)).json.data.map((row: any) => row.title)).toEqual(['Spec']);
+    expect((await call('GET', `/documents?project_id=${project}&archived=false`)).json.data.map((row: any) => row.title)).toEqual(['Launch plan']);
   });
 
   it('raises the version with each saved change and answers 409 to a save made against an older one', async () => {

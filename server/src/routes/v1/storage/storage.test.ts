@@ -37,13 +37,13 @@ describe('the workspace file listing and storage usage', () => {
   it('lists every file the caller may see with where it is attached, never another member’s plate items', async () => {
     const document = (await t.call('POST', '/v1/documents', { token: alice.access_token, body: { title: 'Shared' } })).json.data.document_id;
     const plateItem = (await t.call('POST', '/v1/plate', { token: bob.access_token, body: { entity_type: 'note', title: 'Private' } })).json.data.plate_item_id;
-    const onDocument = await upload(alice, 'document', document, 'spec.txt', 100);
+    const onDocument = await upload(alice, 'document', document, 'plan.txt', 100);
     const onPlate = await upload(bob, 'plate_item', plateItem, 'mine.txt', 50);
 
     const seenByAlice = await listed(alice);
     expect(seenByAlice.map((row) => row.attachment_id)).toContain(onDocument);
     expect(seenByAlice.map((row) => row.attachment_id)).not.toContain(onPlate);
-    expect(seenByAlice.find((row) => row.attachment_id === onDocument)).toMatchObject({ entity_type: 'document', entity_id: document, file_name: 'spec.txt', can_delete: true });
+    expect(seenByAlice.find((row) => row.attachment_id === onDocument)).toMatchObject({ entity_type: 'document', entity_id: document, file_name: 'plan.txt', can_delete: true });
     expect((await listed(bob)).map((row) => row.attachment_id)).toEqual(expect.arrayContaining([onDocument, onPlate]));
 
     const usage = (await t.call('GET', '/v1/storage/usage', { token: bob.access_token })).json.data;
