@@ -32,3 +32,8 @@ export function sessionExpiredError(): ApiError {
 export function notSignedInError(): ApiError {
   return new ApiError(401, 'NO_TOKEN', 'Not signed in');
 }
+
+/** The server's readable message for a failed call, or the caller's own words when it gave none. */
+export function errorMessage(error: unknown, fallback: string): string {
+  return error instanceof ApiError && error.message ? error.message : fallback;
+}

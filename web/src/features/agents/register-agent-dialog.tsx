@@ -1,5 +1,6 @@
 import { useState } from 'react';
-import { apiClient, ApiError } from '../../core/api/api-client';
+import { apiClient } from '../../core/api/api-client';
+import { errorMessage } from '../../core/api/api-error';
 import { Button } from '../../core/ui/button';
 import { Dialog } from '../../core/ui/dialog';
 import { Field, TextInput } from '../../core/ui/field';
@@ -38,7 +39,7 @@ export function RegisterAgentDialog({ open, onOpenChange, onMinted }: { open: bo
       reset();
       onMinted(answer.data);
     } catch (failure) {
-      setError(failure instanceof ApiError && failure.message ? failure.message : 'Could not register the agent');
+      setError(errorMessage(failure, 'Could not register the agent'));
     } finally {
       setSaving(false);
     }

@@ -1,7 +1,7 @@
 import { type KeyboardEvent, useCallback, useEffect, useState } from 'react';
 import { toast } from 'sonner';
 import { apiClient } from '../../core/api/api-client';
-import { ApiError } from '../../core/api/api-error';
+import { ApiError, errorMessage } from '../../core/api/api-error';
 import { WorkspaceLink } from '../../core/routing/workspace-link';
 import { Button } from '../../core/ui/button';
 import { Combobox } from '../../core/ui/combobox';
@@ -31,8 +31,6 @@ async function loadTargets(): Promise<LinkTarget[]> {
   return lists.flat();
 }
 
-const errorText = (error: unknown, fallback: string) => (error instanceof ApiError && error.message ? error.message : fallback);
-
 function LinkRow({ link, onChanged, onRemove }: { link: EntityLink; onChanged: (link: EntityLink) => void; onRemove: () => void }) {
   const [editing, setEditing] = useState<string | null>(null);
   const [saving, setSaving] = useState(false);
@@ -47,7 +45,7 @@ function LinkRow({ link, onChanged, onRemove }: { link: EntityLink; onChanged: (
       setEditing(null);
       toast.success('Note saved');
     } catch (error) {
-      toast.error(errorText(error, 'Failed to save note'));
+      toast.error(errorMessage(error, 'Failed to save note'));
     } finally {
       setSaving(false);
     }
@@ -168,7 +166,7 @@ export function LinksBlock({ entityType, entityId }: { entityType: LinkableKind;
       setRemoving(null);
       toast.success('Link removed');
     } catch (error) {
-      toast.error(errorText(error, 'Failed to remove link'));
+      toast.error(errorMessage(error, 'Failed to remove link'));
     } finally {
       setBusy(false);
     }

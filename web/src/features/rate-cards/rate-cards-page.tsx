@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useMemo, useState } from 'react';
 import { toast } from 'sonner';
-import { apiClient, ApiError } from '../../core/api/api-client';
+import { apiClient } from '../../core/api/api-client';
+import { errorMessage } from '../../core/api/api-error';
 import { useAuth } from '../../core/auth/auth-provider';
 import { dateInZone, deviceZone } from '../../core/dates/local-dates';
 import { Button, IconButton } from '../../core/ui/button';
@@ -18,7 +19,6 @@ import {
   cardState, checkedTerms, formatRate, formFor, type Names, type RateCard, type RateForm, type RateScope, SCOPES, scopeInfo, scopeOf, targetIds, targetLabel, targetsPicked,
 } from './rate-card-rules';
 
-const failureText = (error: unknown, fallback: string) => (error instanceof ApiError && error.message ? error.message : fallback);
 const today = () => dateInZone(Date.now(), deviceZone());
 type Named = { value: string; label: string }[];
 
@@ -114,7 +114,7 @@ function RateCardDialog({ card, open, onOpenChange, targets, names, onSaved }: {
       onSaved();
       onOpenChange(false);
     } catch (failure) {
-      setError(failureText(failure, 'Could not save the rate card'));
+      setError(errorMessage(failure, 'Could not save the rate card'));
     } finally {
       setSaving(false);
     }
@@ -268,7 +268,7 @@ function RateCardsSettings() {
       toast.success('Rate card deleted');
       load();
     } catch (failure) {
-      toast.error(failureText(failure, 'Could not delete the rate card'));
+      toast.error(errorMessage(failure, 'Could not delete the rate card'));
       throw failure;
     }
   };

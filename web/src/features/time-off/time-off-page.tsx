@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useState } from 'react';
 import { toast } from 'sonner';
-import { apiClient, ApiError } from '../../core/api/api-client';
+import { apiClient } from '../../core/api/api-client';
+import { errorMessage } from '../../core/api/api-error';
 import { useAuth } from '../../core/auth/auth-provider';
 import { dateInZone, deviceZone } from '../../core/dates/local-dates';
 import { Button } from '../../core/ui/button';
@@ -19,7 +20,6 @@ import {
   type Absence, type AbsenceScope, bookedDays, type BookingForm, bookingRequest, canDelete, isPast, kindInfo, kindsFor, loadWindow, scopesFor, whenLabel,
 } from './time-off-rules';
 
-const failureText = (error: unknown, fallback: string) => (error instanceof ApiError && error.message ? error.message : fallback);
 const today = () => dateInZone(Date.now(), deviceZone());
 
 function BookDialog({ open, onOpenChange, isAdmin, onBooked }: { open: boolean; onOpenChange: (open: boolean) => void; isAdmin: boolean; onBooked: () => void }) {
@@ -50,7 +50,7 @@ function BookDialog({ open, onOpenChange, isAdmin, onBooked }: { open: boolean; 
       onBooked();
       onOpenChange(false);
     } catch (failure) {
-      setError(failureText(failure, 'Could not save that'));
+      setError(errorMessage(failure, 'Could not save that'));
     } finally {
       setSaving(false);
     }
@@ -158,7 +158,7 @@ export function TimeOffPage() {
       toast.success('Deleted');
       load();
     } catch (failure) {
-      toast.error(failureText(failure, 'Could not delete'));
+      toast.error(errorMessage(failure, 'Could not delete'));
       throw failure;
     }
   };
