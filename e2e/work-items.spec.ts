@@ -171,12 +171,15 @@ test('a board card moves across columns by mouse and by keyboard, and the timeli
   for (const [status, label] of [['in_progress', 'In Progress'], ['done', 'Done']]) {
     await card('Build the sign-up screen').focus();
     await page.keyboard.press('Space');
+    // The sensor listens for arrows only once the card is lifted (pressed), as a user would see it.
+    await expect(card('Build the sign-up screen')).toHaveAttribute('aria-pressed', 'true');
     await page.keyboard.press('ArrowRight');
     await expect(announcement).toContainText(`Build the sign-up screen is over the ${label} column.`);
     await page.keyboard.press('Space');
     await expect.poll(async () => (await api(request, returningUser, 'get', `/tasks/${second.task_id}`)).status).toBe(status);
+    // The next lift starts from where the board now draws the card, not from its old column.
+    await expect(column(label).getByText('Build the sign-up screen')).toBeVisible();
   }
-  await expect(column('Done').getByText('Build the sign-up screen')).toBeVisible();
   await page.screenshot({ path: screenshotPath('projects-board'), fullPage: true });
   await expectNoSeriousAxeViolations(page);
 
