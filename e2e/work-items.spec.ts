@@ -1,9 +1,10 @@
 // Goals, tasks and projects in the browser: tasks created inline and moved through their statuses, a task page
-// edited in place, a goal tracked by two key results, a board card moved by mouse and keyboard.
+// edited in place, a goal tracked by two key results, a board card moved by mouse and keyboard, the flow of time.
 import AxeBuilder from '@axe-core/playwright';
 import type { APIRequestContext, Page } from '@playwright/test';
 import { expect, screenshotPath, storeSignIn, test } from './support/fixtures';
 import type { SignedInUser } from './support/server-api';
+import { seedClosedSessions } from './support/server-database';
 
 /** Checks this feature's page and any open dialog or panel; the shared layout has its own checks. */
 async function expectNoSeriousAxeViolations(page: Page): Promise<void> {
@@ -143,7 +144,7 @@ test('a goal with two key results shows their progress, in the tree and on its p
   await expectNoSeriousAxeViolations(page);
 });
 
-test('a board card moves across columns by mouse and by keyboard, and the timeline draws its dependency', async ({ page, request, returningUser }) => {
+test('a board card moves across columns by mouse and by keyboard, the timeline draws its dependency, the flow its time', async ({ page, request, returningUser }) => {
   const project = await api(request, returningUser, 'post', '/projects', { name: 'Mobile app' });
   const first = await api(request, returningUser, 'post', '/tasks', { title: 'Design the sign-up screen', project_id: project.project_id });
   const second = await api(request, returningUser, 'post', '/tasks', { title: 'Build the sign-up screen', project_id: project.project_id });
@@ -190,5 +191,23 @@ test('a board card moves across columns by mouse and by keyboard, and the timeli
   await expect(chart).toBeVisible();
   await expect(chart.locator('path[marker-end]')).toHaveCount(1);
   await page.screenshot({ path: screenshotPath('projects-timeline'), fullPage: true });
+  await expectNoSeriousAxeViolations(page);
+
+  // Flow: yesterday's 90 planned and 30 reactive minutes on the project, from the user to it.
+  const yesterday = Date.now() - 86_400_000;
+  const at = (minutes: number) => new Date(yesterday + minutes * 60_000).toISOString();
+  seedClosedSessions(returningUser.actorId, returningUser.workspaceId, [
+    { intent_text: 'Sketch the screens', started_at: at(0), closed_at: at(90), project_id: project.project_id, work_mode_override: 'planned' },
+    { intent_text: 'Answer the review', started_at: at(100), closed_at: at(130), project_id: project.project_id, work_mode_override: 'reactive' },
+  ]);
+  await page.getByRole('radio', { name: 'Flow' }).click();
+  const flow = page.getByRole('figure', { name: 'Who spends time on which projects' });
+  await expect(flow.getByRole('listitem')).toHaveText([`${returningUser.displayName} → Mobile app: 2h`]);
+  await page.getByRole('radio', { name: 'Intentional / Reactive' }).click();
+  await expect(flow.getByRole('listitem')).toHaveText([
+    `${returningUser.displayName} → Mobile app: 1h 30m intentional`,
+    `${returningUser.displayName} → Mobile app: 30m reactive`,
+  ]);
+  await page.screenshot({ path: screenshotPath('projects-flow'), fullPage: true });
   await expectNoSeriousAxeViolations(page);
 });

@@ -48,6 +48,9 @@ export interface SeededSession {
   closed_at: string;
   goal_selection?: 'none' | null;
   user_tags?: string[];
+  project_id?: string;
+  /** "planned" counts as intentional time; by default a session without a goal counts as reactive. */
+  work_mode_override?: 'planned' | 'reactive';
 }
 
 /** Writes closed sessions of the past straight into the server's database, as tracking them would have taken hours. */
@@ -55,13 +58,13 @@ export function seedClosedSessions(actorId: string, workspaceId: string, session
   return withDatabase((db) => {
     const insert = db.prepare(
       `INSERT INTO sessions (session_id, workspace_id, actor_id, intent_text, state, started_at, closed_at, goal_selection, user_tags_json,
-         actual_duration_min, created_at, updated_at) VALUES (?, ?, ?, ?, 'closed', ?, ?, ?, ?, ?, ?, ?)`,
+         actual_duration_min, project_id, work_mode_override, created_at, updated_at) VALUES (?, ?, ?, ?, 'closed', ?, ?, ?, ?, ?, ?, ?, ?, ?)`,
     );
     return sessions.map((session, index) => {
       const id = `ses_e2e_${actorId.slice(-8)}_${String(index).padStart(4, '0')}`;
       const minutes = Math.round((Date.parse(session.closed_at) - Date.parse(session.started_at)) / 60_000);
       insert.run(id, workspaceId, actorId, session.intent_text, session.started_at, session.closed_at, session.goal_selection ?? null,
-        JSON.stringify(session.user_tags ?? []), minutes, session.started_at, session.started_at);
+        JSON.stringify(session.user_tags ?? []), minutes, session.project_id ?? null, session.work_mode_override ?? null, session.started_at, session.started_at);
       return id;
     });
   });

@@ -2,7 +2,8 @@ import { ToggleGroup as RadixToggleGroup } from 'radix-ui';
 import type { ReactNode } from 'react';
 import type { IconComponent } from './icons';
 
-export type ToggleOption = { value: string; label: ReactNode; icon?: IconComponent; disabled?: boolean };
+/** `hint` is the segment's tooltip (its title), e.g. what a terse label like "%" means. */
+export type ToggleOption = { value: string; label: ReactNode; icon?: IconComponent; disabled?: boolean; hint?: string };
 
 export type ToggleGroupProps = {
   /** The group's accessible name. */
@@ -24,8 +25,8 @@ export function ToggleGroup({ label, value, onValueChange, options, size = 'md' 
       value={value}
       onValueChange={(next) => next && onValueChange(next)}
     >
-      {options.map(({ value: itemValue, label: itemLabel, icon: Glyph, disabled }) => (
-        <RadixToggleGroup.Item key={itemValue} value={itemValue} disabled={disabled} className="ui-toggle-group__item">
+      {options.map(({ value: itemValue, label: itemLabel, icon: Glyph, disabled, hint }) => (
+        <RadixToggleGroup.Item key={itemValue} value={itemValue} disabled={disabled} title={hint} className="ui-toggle-group__item">
           {Glyph && <Glyph size={14} aria-hidden="true" />}
           {itemLabel}
         </RadixToggleGroup.Item>

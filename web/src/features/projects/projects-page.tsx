@@ -1,5 +1,5 @@
-// The projects page: the project list, the status board and the timeline of tasks, with their filters in the
-// address; the project panel and the task panel open over any view.
+// The projects page: the project list, the status board, the timeline of tasks and the flow of time to projects,
+// with their filters in the address; the project panel and the task panel open over any view.
 import { useMemo, useState } from 'react';
 import { useSearchParams } from 'react-router';
 import { apiClient } from '../../core/api/api-client';
@@ -21,6 +21,7 @@ import { useTaskChoices } from '../work-items/task-choices';
 import type { Task } from '../work-items/task-types';
 import { useReloading } from '../work-items/use-reloading';
 import { fetchMembers, fetchProjects, fetchRelationships, fetchTasks } from '../work-items/work-items-api';
+import { FlowView } from './flow-view';
 import { GanttChart } from './gantt-chart';
 import { ProjectFields } from './project-fields';
 import { filterBoardTasks, hiddenTasksMessage, type BoardFilter } from './project-view-filters';
@@ -28,7 +29,7 @@ import { TaskBoard, type BoardSection } from './task-board';
 import '../work-items/work-page.css';
 import './projects.css';
 
-type View = 'list' | 'board' | 'timeline';
+type View = 'list' | 'board' | 'timeline' | 'flow';
 const ALL = '__all__';
 
 function ProjectList({ onOpen }: { onOpen(projectId: string): void }) {
@@ -143,7 +144,7 @@ async function loadTaskViews() {
   return { tasks, projects, members, relationships };
 }
 
-function TaskViews({ view, onOpenTask, onOpenProject }: { view: 'board' | 'timeline'; onOpenTask(id: string): void; onOpenProject(id: string): void }) {
+function TaskViews({ view, onOpenTask, onOpenProject }: { view: Exclude<View, 'list'>; onOpenTask(id: string): void; onOpenProject(id: string): void }) {
   const [params, setParams] = useSearchParams();
   const { actorId } = useAuth();
   const data = useReloading(loadTaskViews, ['task:changed']);
@@ -193,7 +194,7 @@ function TaskViews({ view, onOpenTask, onOpenProject }: { view: 'board' | 'timel
           onValueChange={(value) => set('assignee', value === 'me' ? null : value)}
           options={[{ value: 'me', label: 'Assigned to me' }, { value: 'all', label: 'All Members' }, ...members.map((member) => ({ value: member.actor_id, label: member.display_name }))]}
         />
-        {filter.project === null && (
+        {filter.project === null && view !== 'flow' && (
           <ToggleGroup
             label="Group by"
             size="sm"
@@ -206,7 +207,9 @@ function TaskViews({ view, onOpenTask, onOpenProject }: { view: 'board' | 'timel
           />
         )}
       </div>
-      {shown.length === 0 && tasks.length > 0 ? (
+      {view === 'flow' ? (
+        <FlowView filter={filter} />
+      ) : shown.length === 0 && tasks.length > 0 ? (
         <EmptyState
           title={hiddenTasksMessage(tasks.length, filter.assignee === 'me')}
           action={<Button onClick={() => setParams(new URLSearchParams({ view, assignee: 'all' }))}>Show everything</Button>}
@@ -248,7 +251,7 @@ function ProjectPanel({ projectId }: { projectId: string }) {
 
 export function ProjectsPage() {
   const [params, setParams] = useSearchParams();
-  const view = (['board', 'timeline'].includes(params.get('view') ?? '') ? params.get('view') : 'list') as View;
+  const view = (['board', 'timeline', 'flow'].includes(params.get('view') ?? '') ? params.get('view') : 'list') as View;
   const selected = params.get('selected');
   const selectedProject = params.get('selected_project');
   const choices = useTaskChoices();
@@ -285,6 +288,7 @@ export function ProjectsPage() {
           { value: 'list', label: 'List' },
           { value: 'board', label: 'Board' },
           { value: 'timeline', label: 'Timeline' },
+          { value: 'flow', label: 'Flow' },
         ]}
       />
       {view === 'list' ? <ProjectList onOpen={openProject} /> : <TaskViews view={view} onOpenTask={openTaskPanel} onOpenProject={openProject} />}

@@ -1,4 +1,6 @@
 import { EmptyState } from '../../core/ui/empty-state';
+import { ContributionSankey } from '../contribution-flow/contribution-sankey';
+import type { FlowLens, FlowLink } from '../contribution-flow/flow-layout';
 import { formatHours, formatMinutes } from './report-format';
 
 export interface EstimationReply {
@@ -113,37 +115,17 @@ export function TeamView({ reply, onMember }: { reply: TeamReply | null; onMembe
 
 export interface FlowReply {
   target: 'project' | 'goal';
-  links: { source_id: string; source_label: string; target_id: string | null; target_label: string | null; minutes: number; intentional_minutes: number; reactive_minutes: number }[];
+  links: FlowLink[];
 }
 
-export function FlowView({ reply, units, lens }: { reply: FlowReply | null; units: 'time' | 'percent'; lens: 'entity' | 'workmode' }) {
+export function FlowView({ reply, units, lens }: { reply: FlowReply | null; units: 'time' | 'percent'; lens: FlowLens }) {
   const target = reply?.target ?? 'project';
   const title = target === 'goal' ? 'Who spends time on which goals' : 'Who spends time on which projects';
   if (!reply || reply.links.length === 0) return <EmptyState title={title}>No tracked time in this range.</EmptyState>;
-  const total = reply.links.reduce((s, l) => s + l.minutes, 0);
-  const widest = Math.max(...reply.links.map((l) => l.minutes));
-  const amount = (minutes: number) => (units === 'percent' ? `${total > 0 ? Math.round((minutes / total) * 100) : 0}%` : formatMinutes(minutes));
   return (
     <figure className="report-flow">
       <figcaption>{title}</figcaption>
-      <ul>
-        {reply.links.map((l) => (
-          <li key={`${l.source_id}-${l.target_id ?? '∅'}`}>
-            <span className="report-flow__who">{l.source_label}</span>
-            <span className="report-flow__band" style={{ width: `${Math.max(2, (l.minutes / widest) * 100)}%` }}>
-              {lens === 'workmode' ? (
-                <>
-                  <span className="report-bar__estimate" style={{ width: `${(l.intentional_minutes / Math.max(1, l.minutes)) * 100}%` }} />
-                  <span className="report-bar__actual" style={{ width: `${(l.reactive_minutes / Math.max(1, l.minutes)) * 100}%` }} />
-                </>
-              ) : (
-                <span className="report-bar__estimate" style={{ width: '100%' }} />
-              )}
-            </span>
-            <span className="report-flow__what">{l.target_label ?? (target === 'goal' ? 'No goal' : 'No project')} · {amount(l.minutes)}</span>
-          </li>
-        ))}
-      </ul>
+      <ContributionSankey links={reply.links} target={target} units={units} lens={lens} />
     </figure>
   );
 }

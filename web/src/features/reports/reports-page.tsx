@@ -116,8 +116,8 @@ export function ReportsPage() {
       {filters.tab === 'flow' && (
         <>
           <ToggleGroup label="Target" size="sm" value={params.get('target') === 'goal' ? 'goal' : 'project'} onValueChange={(v) => change({ target: v === 'project' ? null : v })} options={[{ value: 'project', label: 'Projects' }, { value: 'goal', label: 'Goals' }]} />
-          <ToggleGroup label="Units" size="sm" value={params.get('units') === 'percent' ? 'percent' : 'time'} onValueChange={(v) => change({ units: v === 'time' ? null : v })} options={[{ value: 'time', label: 'Time' }, { value: 'percent', label: '%' }]} />
-          <ToggleGroup label="Lens" size="sm" value={params.get('lens') === 'workmode' ? 'workmode' : 'entity'} onValueChange={(v) => change({ lens: v === 'entity' ? null : v })} options={[{ value: 'entity', label: params.get('target') === 'goal' ? 'By goal' : 'By project' }, { value: 'workmode', label: 'Intentional / Reactive' }]} />
+          <ToggleGroup label="Units" size="sm" value={params.get('units') === 'percent' ? 'percent' : 'time'} onValueChange={(v) => change({ units: v === 'time' ? null : v })} options={[{ value: 'time', label: 'Time', hint: 'Show raw time' }, { value: 'percent', label: '%', hint: 'Show share of total time' }]} />
+          <ToggleGroup label="Lens" size="sm" value={params.get('lens') === 'workmode' ? 'workmode' : 'entity'} onValueChange={(v) => change({ lens: v === 'entity' ? null : v })} options={[{ value: 'entity', label: params.get('target') === 'goal' ? 'By goal' : 'By project', hint: params.get('target') === 'goal' ? 'Color flows by goal' : 'Color flows by project' }, { value: 'workmode', label: 'Intentional / Reactive', hint: 'Split each flow into intentional vs reactive time' }]} />
         </>
       )}
     </div>
