@@ -55,6 +55,11 @@ test('filters the sessions list and pages through 300 sessions', async ({ page, 
   await expect(page).toHaveURL(/goal_selection=none/);
   await expect(rows).toHaveCount(30);
   await expect(page.getByText('30 sessions')).toBeVisible();
+
+  // A closed row's pencil opens the time editor on that session.
+  await rows.first().getByRole('button', { name: 'Edit session' }).click();
+  await expect(page.getByRole('dialog', { name: 'Edit session' })).toBeVisible();
+  await expect(page).toHaveURL(/edit_times=ses_/);
 });
 
 test('fixes a session’s start on the day timeline and moves the neighbour’s end with it', async ({ page, request, returningUser: user }) => {

@@ -6,9 +6,10 @@ import { Button, IconButton } from '../../core/ui/button';
 import { Checkbox } from '../../core/ui/checkbox';
 import { Dialog } from '../../core/ui/dialog';
 import { Field, TextArea } from '../../core/ui/field';
-import { ExternalLink, Flag, Play, Plus } from '../../core/ui/icons';
+import { ExternalLink, Flag, Pencil, Play, Plus } from '../../core/ui/icons';
 import { Tooltip } from '../../core/ui/tooltip';
 import { useActiveSession } from '../sessions/active-session-context';
+import { useOpenTimeEditor } from '../time-editor/time-editor-host';
 import { addIntentToPlate, markReviewed } from './sessions-page-api';
 import { EDIT_MARK_TITLE, editMark, formatSessionDuration, type ListedSession } from './session-rules';
 
@@ -36,6 +37,7 @@ function barColour(minutes: number): string {
 export function SessionRow({ session, minutes, longestMinutes, flag, goalTitle, project, selected, onSelectedChange, onReviewed, timeText }: SessionRowProps) {
   const { activeSession, startSession } = useActiveSession();
   const [reviewOpen, setReviewOpen] = useState(false);
+  const openTimeEditor = useOpenTimeEditor();
   const [note, setNote] = useState('');
   const [saving, setSaving] = useState(false);
   const mark = editMark(session);
@@ -116,6 +118,11 @@ export function SessionRow({ session, minutes, longestMinutes, flag, goalTitle, 
         <WorkspaceLink to={`/sessions/${session.session_id}`} className="ui-icon-button ui-icon-button--sm" aria-label="Open session" title="Open session">
           <ExternalLink size={15} aria-hidden="true" />
         </WorkspaceLink>
+        {session.state === 'closed' && (
+          <Tooltip content="Edit session">
+            <IconButton label="Edit session" icon={Pencil} size="sm" tone="ghost" onClick={() => openTimeEditor(session.session_id)} />
+          </Tooltip>
+        )}
       </div>
       <Dialog
         open={reviewOpen}
