@@ -1,8 +1,10 @@
 import type { FastifyBaseLogger } from 'fastify';
+import path from 'node:path';
 import type { ServerConfig } from './infra/config.js';
 import { type Clock, isoAt } from './infra/clock.js';
 import type { Db } from './infra/database.js';
 import { RateLimiter } from './infra/rate-limiter.js';
+import { DataKey, Sealer } from './infra/server-key.js';
 import { JobRunner } from './infra/jobs.js';
 import { Scheduler } from './infra/scheduler.js';
 import { UsersRepository } from './areas/accounts/users-repository.js';
@@ -159,7 +161,9 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
 
   const audit = new AuditRepository(db);
   const images = new ImagesRepository(db);
-  const mfa = new MfaRepository(db);
+  const serverKey = new DataKey(path.join(config.dataDir, 'keys', 'server.key'), config.serverSecretKey);
+  const mfa = new MfaRepository(db, new Sealer(serverKey, 'mfa-secrets'));
+  mfa.sealClearSecrets();
   const apiTokens = new ApiTokensRepository(db);
   const workspaceService = new WorkspaceService(workspaces, audit, db);
   const mfaService = new MfaService({ db, clock, mfa, audit });
@@ -189,7 +193,7 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   const plateService = new PlateService({ db, clock, plate, tasks, goals, projects, sessions, users });
   const platePlanningService = new PlatePlanningService({ db, clock, plate, planning: new PlatePlanningRepository(db), plateService });
   const dayService = new DayService({ clock, users, day: new DayRepository(db) });
-  const entityBlocks = buildEntityBlocks({ db, clock, dataDir: config.dataDir });
+  const entityBlocks = buildEntityBlocks({ db, clock, dataDir: config.dataDir, dataKey: serverKey });
   const documentsArea = buildDocuments({ db, clock, scheduler });
   const setupService = new SetupService({ db, clock, setup: new SetupRepository(db), goals, projects, invitesService });
   const languageModel = config.languageModel;
