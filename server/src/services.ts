@@ -5,6 +5,8 @@ import { type Clock, isoAt } from './infra/clock.js';
 import type { Db } from './infra/database.js';
 import { RateLimiter } from './infra/rate-limiter.js';
 import { DataKey, Sealer } from './infra/server-key.js';
+import { SkillsRepository } from './areas/skills/skills-repository.js';
+import { SkillsService } from './areas/skills/skills-service.js';
 import { JobRunner } from './infra/jobs.js';
 import { Scheduler } from './infra/scheduler.js';
 import { UsersRepository } from './areas/accounts/users-repository.js';
@@ -194,6 +196,7 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   const platePlanningService = new PlatePlanningService({ db, clock, plate, planning: new PlatePlanningRepository(db), plateService });
   const dayService = new DayService({ clock, users, day: new DayRepository(db) });
   const entityBlocks = buildEntityBlocks({ db, clock, dataDir: config.dataDir, dataKey: serverKey });
+  const skillsService = new SkillsService({ clock, skills: new SkillsRepository(db), directory: entityBlocks.entityDirectory });
   const documentsArea = buildDocuments({ db, clock, scheduler });
   const setupService = new SetupService({ db, clock, setup: new SetupRepository(db), goals, projects, invitesService });
   const languageModel = config.languageModel;
@@ -257,7 +260,7 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
     sessionsListingService, sessionCorrectionsService, reportsService, dayTimelineService,
     audit, images, mfaService, securityService, membersService, accountMergeService,
     assistantService, inferenceInsightsService,
-    timeOffService, rateCardsService, workflowsService, agentsService,
+    timeOffService, rateCardsService, workflowsService, agentsService, skillsService,
     ...documentsArea,
   };
 }
