@@ -4,6 +4,7 @@ import { apiClient } from '../../core/api/api-client';
 import { Button } from '../../core/ui/button';
 import { Card } from '../../core/ui/card';
 import { Field, TextInput } from '../../core/ui/field';
+import './profile-texts';
 
 export const MERGE_WORD = 'MERGE';
 
@@ -77,7 +78,7 @@ export function MergeAccount() {
               <strong>{t('settingsProfile.mergeWarningLabel')}</strong>{' '}
               <Trans i18nKey="settingsProfile.mergeWarningBody" values={{ email: email.trim() }} components={{ strong: <strong /> }} />
             </p>
-            <Field label={t('settingsProfile.mergeCode')} hint={t('settingsProfile.mergeCodeHint')}>
+            <Field label={t('profile:mergeCode')} hint={t('profile:mergeCodeHint')}>
               <TextInput inputMode="numeric" placeholder="000000" value={code} onChange={(event) => setCode(event.target.value.replace(/\D/g, '').slice(0, 6))} />
             </Field>
             <Field label={t('settingsProfile.typeMergeToConfirm')}>

@@ -27,10 +27,10 @@ import { celebrationChange, celebrationChoice, formFromRecord, profilePayload, t
 const SAVED_MS = 2000;
 const ROLES = ['owner', 'admin', 'member', 'agent'];
 const STATUS_SWITCHES = [
-  ['session', 'statusSession'],
-  ['plate', 'statusPlate'],
-  ['team_sessions', 'statusTeamSessions'],
-  ['clock', 'statusClock'],
+  ['session', 'session'],
+  ['plate', 'plate'],
+  ['team_sessions', 'teamSessions'],
+  ['clock', 'clock'],
 ] as const;
 const PLATE_HORIZON_DAYS = 7;
 
@@ -64,7 +64,7 @@ function StatusBarSetting() {
       <p className="settings-page__note">{t('settingsProfile.statusBarDesc')}</p>
       <div className="settings-page__stack">
         {STATUS_SWITCHES.map(([group, label]) => (
-          <Switch key={group} label={t(`settingsProfile.${label}`)} checked={prefs[group]} onCheckedChange={(on) => setSwitch(group, on)} />
+          <Switch key={group} label={t(`statusBarPrefs.${label}.label`)} checked={prefs[group]} onCheckedChange={(on) => setSwitch(group, on)} />
         ))}
       </div>
       <p className="settings-page__note">{t('settingsProfile.statusBarSaved')}</p>
@@ -223,7 +223,7 @@ export function ProfileSettingsPage() {
       {failed ? (
         <p className="settings-page__failed" role="alert">{t('settingsProfile.couldNotLoad')}</p>
       ) : !record ? (
-        <LoadingRegion label={t('settingsProfile.loadingProfile')}>
+        <LoadingRegion label={t('common.loading')}>
           <Skeleton shape="block" height={18} />
         </LoadingRegion>
       ) : (

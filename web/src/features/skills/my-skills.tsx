@@ -2,6 +2,7 @@ import { useTranslation } from 'react-i18next';
 import { Card } from '../../core/ui/card';
 import { SkillChipEditor } from './skill-chip-editor';
 import { LEVELS } from './skill-list';
+import './skill-texts';
 import { useSkillList } from './use-skill-list';
 
 /** The profile's skills: what the user knows, each with a self-declared level and a note. */
@@ -17,13 +18,13 @@ export function MySkills() {
           onAdd={list.add}
           onRemove={(skillId) => void list.remove(skillId)}
           onChange={(skillId, changes) => void list.change(skillId, changes)}
-          qualifiers={LEVELS.map((level) => ({ value: level, label: t(`skills.level.${level}`) }))}
-          qualifierLabel={t('skills.levelLabel')}
-          noQualifier={t('skills.noLevel')}
-          addLabel={t('skills.addSkill')}
-          placeholderFirst={t('skills.placeholderFirst')}
-          placeholderMore={t('skills.placeholderMore')}
-          emptyText={t('skills.noneYet')}
+          qualifiers={LEVELS.map((level) => ({ value: level, label: t(`skills:level.${level}`) }))}
+          qualifierLabel={t('skills:levelLabel')}
+          noQualifier={t('skills:noLevel')}
+          addLabel={t('skills:addSkill')}
+          placeholderFirst={t('skills:placeholderFirst')}
+          placeholderMore={t('skills:placeholderMore')}
+          emptyText={t('skills:noneYet')}
         />
       </div>
     </Card>

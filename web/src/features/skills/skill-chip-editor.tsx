@@ -7,6 +7,7 @@ import { TextInput } from '../../core/ui/field';
 import { Select } from '../../core/ui/select';
 import { LoadingRegion, Skeleton } from '../../core/ui/skeleton';
 import { newSuggestions, type SkillChip } from './skill-list';
+import './skill-texts';
 import type { SkillListState } from './use-skill-list';
 import './skills.css';
 
@@ -62,7 +63,7 @@ function ChipRow({ chip, props }: { chip: SkillChip; props: SkillChipEditorProps
   };
   return (
     <li className="skill-chips__row">
-      <Chip tone={chip.qualifier ? 'accent' : 'neutral'} removeLabel={t('skills.remove', { name: chip.name })} onRemove={() => props.onRemove(chip.skill_id)}>
+      <Chip tone={chip.qualifier ? 'accent' : 'neutral'} removeLabel={t('skills:remove', { name: chip.name })} onRemove={() => props.onRemove(chip.skill_id)}>
         {chip.name}
       </Chip>
       <Select
@@ -74,8 +75,8 @@ function ChipRow({ chip, props }: { chip: SkillChip; props: SkillChipEditorProps
       />
       <TextInput
         size="sm"
-        aria-label={`${t('skills.note')}: ${chip.name}`}
-        placeholder={t('skills.notePlaceholder')}
+        aria-label={`${t('skills:note')}: ${chip.name}`}
+        placeholder={t('skills:notePlaceholder')}
         maxLength={500}
         value={note}
         onChange={(event) => setNote(event.target.value)}
@@ -117,12 +118,12 @@ export function SkillChipEditor(props: SkillChipEditorProps) {
 
   if (props.state.status === 'loading') {
     return (
-      <LoadingRegion label={t('common.loading')}>
+      <LoadingRegion label={t('skills:loading')}>
         <Skeleton lines={2} />
       </LoadingRegion>
     );
   }
-  if (props.state.status === 'failed') return <p className="skill-chips__problem" role="alert">{t('skills.couldNotLoad')}</p>;
+  if (props.state.status === 'failed') return <p className="skill-chips__problem" role="alert">{t('skills:couldNotLoad')}</p>;
 
   return (
     <div className="skill-chips">
@@ -143,11 +144,11 @@ export function SkillChipEditor(props: SkillChipEditorProps) {
           onInputChange={setText}
           onPick={(option) => void add(option.label)}
           placeholder={chips.length === 0 ? props.placeholderFirst : props.placeholderMore}
-          emptyText={t('skills.pressEnter')}
+          emptyText={t('skills:pressEnter')}
           loading={adding}
         />
       </form>
-      {failedName && <p className="skill-chips__problem" role="alert">{t('skills.addFailed', { name: failedName })}</p>}
+      {failedName && <p className="skill-chips__problem" role="alert">{t('skills:addFailed', { name: failedName })}</p>}
     </div>
   );
 }
