@@ -14,7 +14,7 @@ export type ComboboxProps = {
   /** The accessible name when the combobox is not inside a Field. */
   label?: string;
   placeholder?: string;
-  /** Shown in the list when no option matches. */
+  /** Shown in the list when no option matches; "" keeps the list closed then. */
   emptyText?: string;
   loading?: boolean;
 };
@@ -52,7 +52,7 @@ export function Combobox({ options, inputValue, onInputChange, onPick, label, pl
   };
 
   return (
-    <RadixPopover.Root open={open} onOpenChange={setOpen}>
+    <RadixPopover.Root open={open && (options.length > 0 || loading || emptyText !== '')} onOpenChange={setOpen}>
       <RadixPopover.Anchor asChild>
         <input
           id={wiring?.controlId}

@@ -144,7 +144,7 @@ export function SkillChipEditor(props: SkillChipEditorProps) {
           onInputChange={setText}
           onPick={(option) => void add(option.label)}
           placeholder={chips.length === 0 ? props.placeholderFirst : props.placeholderMore}
-          emptyText={t('skills:pressEnter')}
+          emptyText={text.trim() ? t('skills:pressEnter') : ''}
           loading={adding}
         />
       </form>
