@@ -1,5 +1,5 @@
-// Settings a team needs on day one: the workspace's name and address, two-factor sign-in, API tokens and
-// the audit log that records all of it.
+// Settings a team needs on day one: the workspace's name and address, working hours and skills, two-factor
+// sign-in, API tokens and the audit log that records all of it.
 import { generateSync } from 'otplib';
 import type { Page } from '@playwright/test';
 import { AppLayout } from './pages/app-layout';
@@ -18,9 +18,9 @@ async function checkSettingsPage(page: Page, title: string, screenshot: string):
 /** The authenticator's code for the time step `stepsAhead` from now (the server takes one step either side). */
 const totp = (secret: string, stepsAhead = 0) => generateSync({ secret, epoch: Math.floor(Date.now() / 1000) + stepsAhead * 30 });
 
-test('an owner renames the workspace, turns on two-factor, uses and revokes an API token, and reads it all in the audit log', async ({ page, request, returningUser: owner }) => {
-  // Five settings pages, each checked with axe: longer than one page's journey.
-  test.setTimeout(150_000);
+test('an owner renames the workspace, sets working hours and skills, turns on two-factor, uses and revokes an API token, and reads it all in the audit log', async ({ page, request, returningUser: owner }) => {
+  // Six settings pages, each checked with axe: longer than one page's journey.
+  test.setTimeout(180_000);
   const newSlug = `moved-${owner.slug}`.slice(0, 60);
   await storeSignIn(page, owner);
 
@@ -40,7 +40,38 @@ test('an owner renames the workspace, turns on two-factor, uses and revokes an A
   // The old address still works: it follows the workspace to its new one.
   await page.goto(`/w/${owner.slug}/settings/profile`);
   await expect(page).toHaveURL(`/w/${newSlug}/settings/profile`);
+
+  // Profile: working hours from 6:00 to 23:00 (the section is open: the account starts with 9 to 5) ...
+  await expect(page.getByRole('button', { name: 'Working hours' })).toHaveAttribute('aria-expanded', 'true');
+  await page.getByLabel('Start time').fill('06:00');
+  await page.getByLabel('End time').fill('23:00');
+  await page.getByRole('button', { name: 'Save profile' }).click();
+  await expect(page.getByRole('status').filter({ hasText: 'Saved' })).toBeVisible();
+  // ... and skills, one with a self-declared level.
+  const skills = page.getByRole('region', { name: 'Skills' });
+  const addSkill = skills.getByRole('combobox', { name: 'Add a skill' });
+  await addSkill.fill('Terraform');
+  await addSkill.press('Enter');
+  await skills.getByRole('combobox', { name: 'Level: Terraform' }).click();
+  await page.getByRole('option', { name: 'Proficient' }).click();
+  await expect(skills.getByRole('combobox', { name: 'Level: Terraform' })).toHaveText('Proficient');
+  await addSkill.fill('PCI DSS');
+  await addSkill.press('Enter');
+  await expect(skills.getByRole('button', { name: 'Remove PCI DSS' })).toBeVisible();
   await checkSettingsPage(page, 'Profile', 'settings-profile');
+
+  // Today's day strip follows: its axis starts at 6am and marks 11pm as the end of the working day.
+  await page.goto(`/w/${newSlug}`);
+  const axis = page.locator('.day-strip__axis .day-strip__label');
+  await expect(axis.first()).toHaveText('6am');
+  await expect(axis.filter({ hasText: /^11pm$/ }).first()).toBeAttached();
+
+  // The workspace's skill vocabulary lists both, with who knows them.
+  await page.goto(`/w/${newSlug}/settings/skills`);
+  const vocabulary = page.getByRole('region', { name: 'Vocabulary' });
+  await expect(vocabulary.getByRole('listitem').filter({ hasText: 'Terraform' })).toContainText('1 person · 0 needs');
+  await expect(vocabulary.getByRole('listitem').filter({ hasText: 'PCI DSS' })).toBeVisible();
+  await checkSettingsPage(page, 'Skills', 'settings-skills');
 
   // Two-factor: enrol with a code computed here from the secret the page shows.
   await page.goto(`/w/${newSlug}/settings/security`);
@@ -97,3 +128,4 @@ test('an owner renames the workspace, turns on two-factor, uses and revokes an A
   await page.getByRole('button', { name: 'Verify' }).click();
   await expect(page).toHaveURL(new RegExp(`/w/${newSlug}(/|$)`));
 });
+

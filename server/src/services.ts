@@ -1,8 +1,13 @@
 import type { FastifyBaseLogger } from 'fastify';
+import path from 'node:path';
 import type { ServerConfig } from './infra/config.js';
 import { type Clock, isoAt } from './infra/clock.js';
 import type { Db } from './infra/database.js';
 import { RateLimiter } from './infra/rate-limiter.js';
+import { DataKey, Sealer } from './infra/server-key.js';
+import { PrivateRecordAudit } from './areas/audit/private-record-audit.js';
+import { SkillsRepository } from './areas/skills/skills-repository.js';
+import { SkillsService } from './areas/skills/skills-service.js';
 import { JobRunner } from './infra/jobs.js';
 import { Scheduler } from './infra/scheduler.js';
 import { UsersRepository } from './areas/accounts/users-repository.js';
@@ -14,7 +19,7 @@ import { InvitesRepository } from './areas/invites/invites-repository.js';
 import { InvitesService } from './areas/invites/invites-service.js';
 import { type Mailer, OutboxMailer, SmtpMailer } from './areas/mail/mailer.js';
 import { OutboxRepository } from './areas/mail/outbox-repository.js';
-import { PlateRepository } from './areas/plate/plate-repository.js';
+import { type PlateItemRow, PlateRepository } from './areas/plate/plate-repository.js';
 import { PlateService } from './areas/plate/plate-service.js';
 import { PlatePlanningRepository } from './areas/plate/plate-planning-repository.js';
 import { PlatePlanningService } from './areas/plate/plate-planning-service.js';
@@ -26,7 +31,7 @@ import { buildEntityBlocks } from './areas/entity-blocks/entity-blocks.js';
 import { buildDocuments } from './areas/documents/documents.js';
 import { PresenceRepository } from './areas/presence/presence-repository.js';
 import { INFER_CONTEXT_JOB, type InferContextPayload, InferenceService } from './areas/sessions/inference-service.js';
-import { SessionsRepository } from './areas/sessions/sessions-repository.js';
+import { type SessionRow, SessionsRepository } from './areas/sessions/sessions-repository.js';
 import { SessionsService } from './areas/sessions/sessions-service.js';
 import { SessionCorrectionsRepository } from './areas/sessions/session-corrections-repository.js';
 import { SessionCorrectionsService } from './areas/sessions/session-corrections-service.js';
@@ -159,7 +164,9 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
 
   const audit = new AuditRepository(db);
   const images = new ImagesRepository(db);
-  const mfa = new MfaRepository(db);
+  const serverKey = new DataKey(path.join(config.dataDir, 'keys', 'server.key'), config.serverSecretKey);
+  const mfa = new MfaRepository(db, new Sealer(serverKey, 'mfa-secrets'));
+  mfa.sealClearSecrets();
   const apiTokens = new ApiTokensRepository(db);
   const workspaceService = new WorkspaceService(workspaces, audit, db);
   const mfaService = new MfaService({ db, clock, mfa, audit });
@@ -182,15 +189,22 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   const absences = new AbsencesRepository(db);
   const timeOffService = new TimeOffService({ clock, absences, workspaces });
   const rateCardsService = new RateCardsService({ db, clock, rates: new RateCardsRepository(db), users, workspaces });
+  const sessionAudit = new PrivateRecordAudit<SessionRow>(audit, {
+    entityType: 'session', idOf: (row) => row.session_id, labelField: 'intent_text', textFields: ['intent_text', 'closing_note', 'description', 'user_tags_json'],
+  });
+  const plateAudit = new PrivateRecordAudit<PlateItemRow>(audit, {
+    entityType: 'plate_item', idOf: (row) => row.plate_item_id, labelField: 'title', textFields: ['title', 'description'],
+  });
   const workflowsService = new WorkflowsService({ clock, teams, workflows: new WorkflowsRepository(db) });
   const sessionsService = new SessionsService({
-    db, clock, sessions, plate, tasks, goals, projects, jobs, inferenceDelayMs: config.inferenceDelayMs, rates: rateCardsService,
+    db, clock, sessions, plate, tasks, goals, projects, jobs, inferenceDelayMs: config.inferenceDelayMs, rates: rateCardsService, audit: sessionAudit,
   });
-  const plateService = new PlateService({ db, clock, plate, tasks, goals, projects, sessions, users });
+  const plateService = new PlateService({ db, clock, plate, tasks, goals, projects, sessions, users, audit: plateAudit });
   const platePlanningService = new PlatePlanningService({ db, clock, plate, planning: new PlatePlanningRepository(db), plateService });
   const dayService = new DayService({ clock, users, day: new DayRepository(db) });
-  const entityBlocks = buildEntityBlocks({ db, clock, dataDir: config.dataDir });
-  const documentsArea = buildDocuments({ db, clock, scheduler });
+  const entityBlocks = buildEntityBlocks({ db, clock, dataDir: config.dataDir, dataKey: serverKey });
+  const skillsService = new SkillsService({ clock, skills: new SkillsRepository(db), directory: entityBlocks.entityDirectory });
+  const documentsArea = buildDocuments({ db, clock, scheduler, audit });
   const setupService = new SetupService({ db, clock, setup: new SetupRepository(db), goals, projects, invitesService });
   const languageModel = config.languageModel;
   const searchEmbeddings = languageModel?.embeddingModel ? new SearchEmbeddings(db, { ...languageModel, embeddingModel: languageModel.embeddingModel }) : null;
@@ -209,12 +223,12 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   const agentsService = new AgentsService({ clock, agents: new AgentsRepository(db), tokens, notifications: notificationsService });
   const remindersService = new RemindersService({ db, clock, reminders, jobs, sessions, tasks, plate, notifications: notificationsService });
   const focusService = new FocusService({ db, clock, focus, dnd, sessions, plate });
-  const sessionTimesService = new SessionTimesService({ db, clock, sessions, times: new SessionTimesRepository(db) });
+  const sessionTimesService = new SessionTimesService({ db, clock, sessions, times: new SessionTimesRepository(db), audit: sessionAudit });
   const insightsService = new InsightsService({ clock, insights });
   const sessionsListingService = new SessionsListingService({ clock, listing: new SessionsListingRepository(db), users, workspaces });
   const reportsService = new ReportsService({ reports: new ReportsRepository(db), users, workspaces, absences });
   const dayTimelineService = new DayTimelineService({ db, clock, sessions, users, workspaces });
-  const sessionCorrectionsService = new SessionCorrectionsService({ clock, sessions, corrections: new SessionCorrectionsRepository(db) });
+  const sessionCorrectionsService = new SessionCorrectionsService({ db, clock, sessions, corrections: new SessionCorrectionsRepository(db), audit: sessionAudit });
   const assistantLimits = {
     askLimiter: new RateLimiter(db, clock, 'ask-messages-by-actor', 60, HOUR_MS),
     feedbackLimiter: new RateLimiter(db, clock, 'ask-feedback-by-actor', 10, HOUR_MS),
@@ -253,7 +267,7 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
     sessionsListingService, sessionCorrectionsService, reportsService, dayTimelineService,
     audit, images, mfaService, securityService, membersService, accountMergeService,
     assistantService, inferenceInsightsService,
-    timeOffService, rateCardsService, workflowsService, agentsService,
+    timeOffService, rateCardsService, workflowsService, agentsService, skillsService,
     ...documentsArea,
   };
 }

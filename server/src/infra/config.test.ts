@@ -41,9 +41,19 @@ describe('loadConfig', () => {
     ['ZOBRIN_SERVER_WORKSPACE_CHOICE', 'random'],
     ['ZOBRIN_SERVER_TLS_CERT_FILE', '/only/the/cert.pem'],
     ['ZOBRIN_SERVER_TLS_SELF_SIGNED', 'bad name; rm -rf /'],
+    ['ZOBRIN_SERVER_SECRET_KEY', 'short'],
+    ['ZOBRIN_SERVER_SECRET_KEY', 'ab'.repeat(31)],
   ])('refuses %s=%s with a message naming the setting', (name, value) => {
     expect(() => loadConfig({ [name]: value })).toThrow(ConfigError);
     expect(() => loadConfig({ [name]: value })).toThrow(name);
+  });
+
+  it('reads the server secret key as hex or base64 and never repeats a refused one', () => {
+    const key = Buffer.alloc(32, 7);
+    expect(loadConfig({ ZOBRIN_SERVER_SECRET_KEY: key.toString('hex') }).serverSecretKey).toEqual(key);
+    expect(loadConfig({ ZOBRIN_SERVER_SECRET_KEY: key.toString('base64') }).serverSecretKey).toEqual(key);
+    expect(loadConfig({}).serverSecretKey).toBeNull();
+    expect(() => loadConfig({ ZOBRIN_SERVER_SECRET_KEY: 'hunter2-secret' })).toThrow(/^(?!.*hunter2)/);
   });
 
   it.each(['0.0.0.0', '192.168.1.5', '::'])('refuses to serve %s in plain HTTP unless told to', (host) => {

@@ -2,12 +2,15 @@ import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { parseServerKey } from './server-key.js';
 
 /** Every setting of the server. Read once at start from ZOBRIN_SERVER_* variables (see README). */
 export interface ServerConfig {
   port: number;
   host: string;
   dataDir: string;
+  /** The key that seals secrets at rest; null: a random key kept in `<dataDir>/keys/server.key`. */
+  serverSecretKey: Buffer | null;
   /** SQLite file; ":memory:" is refused, tests pass a file in a temporary directory. */
   databaseFile: string;
   webOrigin: string;
@@ -161,6 +164,14 @@ function readLanguageModel(read: Reader): ServerConfig['languageModel'] {
   };
 }
 
+function readServerSecretKey(read: Reader): Buffer | null {
+  const text = read.raw('SECRET_KEY');
+  if (text === undefined) return null;
+  const key = parseServerKey(text);
+  if (!key) throw new ConfigError(`${PREFIX}SECRET_KEY must be 32 bytes as 64 hexadecimal digits or base64 (e.g. from "openssl rand -hex 32")`);
+  return key;
+}
+
 /** Builds the validated configuration from the environment; throws ConfigError with a readable message. */
 export function loadConfig(env: Env = process.env): ServerConfig {
   const read = new Reader(env);
@@ -199,6 +210,7 @@ export function loadConfig(env: Env = process.env): ServerConfig {
     port: read.int('PORT', 3000, 0, 65535),
     host,
     dataDir,
+    serverSecretKey: readServerSecretKey(read),
     databaseFile: path.resolve(read.string('DATABASE_FILE', path.join(dataDir, 'zobrin.sqlite'))),
     webOrigin,
     allowedOrigins: [...new Set([webOrigin, shellOrigin, ...extraOrigins])],

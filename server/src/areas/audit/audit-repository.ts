@@ -44,6 +44,16 @@ interface StoredRow {
   metadata_json: string | null;
 }
 
+/** The named fields whose value differs between two versions of a record, as {old, new} pairs. */
+export function changedFields<T extends object>(before: T, after: T, names: string[]): Record<string, { old: unknown; new: unknown }> {
+  const changes: Record<string, { old: unknown; new: unknown }> = {};
+  for (const name of names) {
+    const key = name as keyof T;
+    if (before[key] !== after[key]) changes[name] = { old: before[key], new: after[key] };
+  }
+  return changes;
+}
+
 /** A page position: the last row's time and insertion order, opaque to callers. */
 export function encodeCursor(createdAt: string, position: number): string {
   return Buffer.from(JSON.stringify([createdAt, position])).toString('base64url');

@@ -2,6 +2,7 @@ import * as Y from 'yjs';
 import { type Clock, isoAt } from '../../infra/clock.js';
 import type { Db } from '../../infra/database.js';
 import { badRequest, conflict, found } from '../../infra/errors.js';
+import { type AuditRepository, changedFields } from '../audit/audit-repository.js';
 import type { MemberRow } from '../workspaces/workspaces-repository.js';
 import type { DocumentFilter, DocumentRow, DocumentsRepository, DocumentSummaryRow, PlacementChanges } from './documents-repository.js';
 import type { FolderRow, FoldersRepository } from './folders-repository.js';
@@ -24,6 +25,7 @@ export interface DocumentsDeps {
   folders: FoldersRepository;
   versions: VersionsRepository;
   rooms: LiveRooms;
+  audit: AuditRepository;
 }
 
 export interface ContentSave {
@@ -107,8 +109,22 @@ export class DocumentsService {
     return this.deps.documents.collaborators(documentId);
   }
 
+  private record(member: MemberRow, action: string, documentId: string, details: { changes?: Record<string, unknown>; metadata?: Record<string, unknown> }, now: string): void {
+    this.deps.audit.record({ workspaceId: member.workspace_id, actorId: member.actor_id, action, entityType: 'document', entityId: documentId, ...details }, now);
+  }
+
   create(member: MemberRow, input: { title?: string; project_id?: string | null; folder_id?: string | null }): DocumentRow {
-    const documentId = this.deps.documents.insert({
+    const now = this.now();
+    const documentId = this.deps.db.transaction(() => {
+      const id = this.insertNew(member, input, now);
+      this.record(member, 'create', id, { changes: { title: { old: null, new: titleOrUntitled(input.title) } } }, now);
+      return id;
+    })();
+    return this.get(member, documentId);
+  }
+
+  private insertNew(member: MemberRow, input: { title?: string; project_id?: string | null; folder_id?: string | null }, now: string): string {
+    return this.deps.documents.insert({
       workspace_id: member.workspace_id,
       title: titleOrUntitled(input.title),
       content: JSON.stringify(EMPTY_CONTENT),
@@ -118,9 +134,8 @@ export class DocumentsService {
       project_id: input.project_id ?? null,
       created_by_actor_id: member.actor_id,
       yjs_state: null,
-      now: this.now(),
+      now,
     });
-    return this.get(member, documentId);
   }
 
   /**
@@ -140,6 +155,13 @@ export class DocumentsService {
       const { title: _title, content: _content, expected_version: _expected, ...placement } = changes;
       if (placement.folder_id !== undefined) placement.folder_id = this.destination(member, placement.folder_id);
       this.deps.documents.place(documentId, placement, now);
+      const after = this.deps.documents.find(member.workspace_id, documentId)!;
+      const fieldChanges = changedFields(document, after, ['title', ...Object.keys(placement)]);
+      // Archiving (or bringing back) is its own action; a content save is noted without the words.
+      const action = fieldChanges.archived ? (after.archived ? 'archive' : 'unarchive') : 'update';
+      if (Object.keys(fieldChanges).length > 0 || changes.content) {
+        this.record(member, action, documentId, { changes: fieldChanges, ...(changes.content ? { metadata: { content_replaced: true } } : {}) }, now);
+      }
     })();
     if (changes.content) this.replaceContent(documentId, member.actor_id, changes.content);
     return this.get(member, documentId);
@@ -152,12 +174,26 @@ export class DocumentsService {
   remove(member: MemberRow, documentId: string): void {
     const document = this.get(member, documentId);
     this.deps.rooms.close(documentId, 4004, 'This document was deleted');
-    this.deps.documents.remove(document.document_id);
+    const now = this.now();
+    this.deps.db.transaction(() => {
+      this.deps.documents.remove(document.document_id);
+      this.record(member, 'delete', document.document_id, { changes: { title: { old: document.title, new: null } } }, now);
+    })();
   }
 
   duplicate(member: MemberRow, documentId: string, folderId: string | null | undefined): DocumentRow {
     const source = this.get(member, documentId);
-    const copyId = this.deps.documents.insert({
+    const now = this.now();
+    const copyId = this.deps.db.transaction(() => {
+      const id = this.insertCopy(member, source, folderId, now);
+      this.record(member, 'create', id, { changes: { title: { old: null, new: `${source.title} (copy)` } }, metadata: { copied_from: source.document_id } }, now);
+      return id;
+    })();
+    return this.get(member, copyId);
+  }
+
+  private insertCopy(member: MemberRow, source: DocumentRow, folderId: string | null | undefined, now: string): string {
+    return this.deps.documents.insert({
       workspace_id: member.workspace_id,
       title: `${source.title} (copy)`,
       content: source.content,
@@ -166,10 +202,9 @@ export class DocumentsService {
       folder_id: folderId === undefined ? source.folder_id : this.destination(member, folderId),
       project_id: source.project_id,
       created_by_actor_id: member.actor_id,
-      yjs_state: Buffer.from(this.copyState(documentId)),
-      now: this.now(),
+      yjs_state: Buffer.from(this.copyState(source.document_id)),
+      now,
     });
-    return this.get(member, copyId);
   }
 
   /** The source's text as a fresh shared document, so the copy's edits never merge with the original's history. */

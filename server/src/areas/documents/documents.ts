@@ -1,6 +1,7 @@
 import type { Clock } from '../../infra/clock.js';
 import type { Db } from '../../infra/database.js';
 import type { Scheduler } from '../../infra/scheduler.js';
+import type { AuditRepository } from '../audit/audit-repository.js';
 import { StreamTickets } from '../notifications/stream-tickets.js';
 import { DocumentsRepository } from './documents-repository.js';
 import { DocumentsService } from './documents-service.js';
@@ -12,7 +13,7 @@ import { VersionsRepository } from './versions-repository.js';
 const TIMED_VERSION_CHECK_MS = 60_000;
 
 /** Documents, their live-editing rooms and the tickets that open them; automatic versions on a timer. */
-export function buildDocuments({ db, clock, scheduler }: { db: Db; clock: Clock; scheduler: Scheduler }) {
+export function buildDocuments({ db, clock, scheduler, audit }: { db: Db; clock: Clock; scheduler: Scheduler; audit: AuditRepository }) {
   const documents = new DocumentsRepository(db);
   let service: DocumentsService | null = null;
   const liveRooms = new LiveRooms({
@@ -21,7 +22,7 @@ export function buildDocuments({ db, clock, scheduler }: { db: Db; clock: Clock;
     editLog: new EditLogRepository(db),
     edited: (documentId, edits) => service?.edited(documentId, edits),
   });
-  service = new DocumentsService({ db, clock, documents, folders: new FoldersRepository(db), versions: new VersionsRepository(db), rooms: liveRooms });
+  service = new DocumentsService({ db, clock, documents, folders: new FoldersRepository(db), versions: new VersionsRepository(db), rooms: liveRooms, audit });
   const documentsService = service;
   scheduler.every('document-timed-versions', TIMED_VERSION_CHECK_MS, () => {
     documentsService.takeTimedVersions();

@@ -1,5 +1,5 @@
 import crypto from 'node:crypto';
-import type { DataKey } from './data-key.js';
+import type { DataKey } from '../../infra/server-key.js';
 
 /** How long a download address works. */
 export const DOWNLOAD_TOKEN_TTL_MS = 5 * 60 * 1000;

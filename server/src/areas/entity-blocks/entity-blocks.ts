@@ -5,7 +5,7 @@ import { AttachmentsRepository } from './attachments-repository.js';
 import { AttachmentsService } from './attachments-service.js';
 import { CommentsRepository } from './comments-repository.js';
 import { CommentsService } from './comments-service.js';
-import { DataKey, Sealer } from './data-key.js';
+import { Sealer, type DataKey } from '../../infra/server-key.js';
 import { DownloadTokens } from './download-tokens.js';
 import { EntityDirectory } from './entity-directory.js';
 import { FileStore } from './file-store.js';
@@ -13,9 +13,8 @@ import { LinksRepository } from './links-repository.js';
 import { LinksService } from './links-service.js';
 import { ReactionsRepository } from './reactions-repository.js';
 
-/** Comments, reactions, links and attachments, with the key file and file store they keep in the data directory. */
-export function buildEntityBlocks({ db, clock, dataDir }: { db: Db; clock: Clock; dataDir: string }) {
-  const dataKey = new DataKey(path.join(dataDir, 'keys', 'server.key'));
+/** Comments, reactions, links and attachments, with the file store they keep in the data directory. */
+export function buildEntityBlocks({ db, clock, dataDir, dataKey }: { db: Db; clock: Clock; dataDir: string; dataKey: DataKey }) {
   const entityDirectory = new EntityDirectory(db);
   return {
     entityDirectory,

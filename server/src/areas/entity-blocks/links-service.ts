@@ -2,7 +2,7 @@ import type { Clock } from '../../infra/clock.js';
 import { isoAt } from '../../infra/clock.js';
 import { ApiError, badRequest, found, notFound } from '../../infra/errors.js';
 import type { MemberRow } from '../workspaces/workspaces-repository.js';
-import type { Sealer } from './data-key.js';
+import type { Sealer } from '../../infra/server-key.js';
 import type { EntityDirectory } from './entity-directory.js';
 import type { LinkRow, LinksRepository } from './links-repository.js';
 

@@ -4,6 +4,7 @@ import type { Db } from '../../infra/database.js';
 import { ApiError, badRequest, found, notFound } from '../../infra/errors.js';
 import { emptiedExcept } from '../../infra/masking.js';
 import { addDays, clockMinutes, localDate, localMinutesOfDay } from '../../infra/local-time.js';
+import type { PrivateRecordAudit } from '../audit/private-record-audit.js';
 import type { UserRow, UsersRepository } from '../accounts/users-repository.js';
 import { DEFAULT_WORKING_HOURS } from '../accounts/users-repository.js';
 import type { SessionsRepository } from '../sessions/sessions-repository.js';
@@ -59,6 +60,7 @@ export interface PlateServiceDeps {
   projects: ProjectsRepository;
   sessions: SessionsRepository;
   users: UsersRepository;
+  audit: PrivateRecordAudit<PlateItemRow>;
 }
 
 const ENTITY_NAMES = { suggestion: 'Suggestion', calendar_event: 'Calendar event' } as const;
@@ -221,6 +223,7 @@ export class PlateService {
         now,
       );
       if (input.parent_plate_item_id) plate.update(input.parent_plate_item_id, { brought_forward_to: date }, now);
+      this.deps.audit.created(member, item, now);
       return { item, duplicate: false };
     })();
   }
@@ -257,12 +260,19 @@ export class PlateService {
         if (patch.plate_date > item.plate_date) changes.pushed_count = item.pushed_count + 1;
       }
       plate.update(item.plate_item_id, changes, now);
+      const sent = Object.keys(changes).filter((field) => changes[field as keyof PlateItemChanges] !== undefined);
+      this.deps.audit.updated(member, item, plate.findOwn(member.actor_id, plateItemId)!, sent, now);
     })();
     return plate.findOwn(member.actor_id, plateItemId)!;
   }
 
   remove(member: MemberRow, plateItemId: string): void {
-    if (!this.deps.plate.remove(member.actor_id, plateItemId)) throw notFound('Plate item');
+    const item = found(this.deps.plate.findOwn(member.actor_id, plateItemId), 'Plate item');
+    const now = isoAt(this.deps.clock.now());
+    this.deps.db.transaction(() => {
+      this.deps.plate.remove(member.actor_id, plateItemId);
+      this.deps.audit.deleted(member, item, now);
+    })();
   }
 
   private checkCapacity(member: MemberRow, user: UserRow, date: string, override: boolean): void {

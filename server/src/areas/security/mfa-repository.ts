@@ -1,4 +1,8 @@
 import type { Db } from '../../infra/database.js';
+import type { Sealer } from '../../infra/server-key.js';
+
+/** Marks a sealed secret; a stored value without it is a clear secret written before secrets were sealed. */
+const SEALED_PREFIX = 'sealed:';
 
 export interface MfaRow {
   user_id: string;
@@ -20,13 +24,21 @@ export interface MfaChallengeRow {
   used_at: string | null;
 }
 
-/** Authenticator secrets, recovery-code hashes and sign-ins waiting for their second factor. */
+/**
+ * Authenticator secrets (sealed at rest with the server key), recovery-code hashes and sign-ins waiting for
+ * their second factor.
+ */
 export class MfaRepository {
   private readonly stmt;
 
-  constructor(db: Db) {
+  constructor(private readonly db: Db, private readonly sealer: Sealer) {
     this.stmt = {
       find: db.prepare('SELECT * FROM user_mfa WHERE user_id = ?'),
+      clearSecrets: db.prepare(
+        `SELECT user_id, secret, pending_secret FROM user_mfa
+          WHERE (secret IS NOT NULL AND secret NOT LIKE '${SEALED_PREFIX}%') OR (pending_secret IS NOT NULL AND pending_secret NOT LIKE '${SEALED_PREFIX}%')`,
+      ),
+      rewriteSecrets: db.prepare('UPDATE user_mfa SET secret = ?, pending_secret = ? WHERE user_id = ?'),
       startEnrolment: db.prepare(
         'INSERT INTO user_mfa (user_id, pending_secret) VALUES (?, ?) ON CONFLICT (user_id) DO UPDATE SET pending_secret = excluded.pending_secret',
       ),
@@ -46,16 +58,40 @@ export class MfaRepository {
     };
   }
 
-  find(userId: string): MfaRow | null {
-    return (this.stmt.find.get(userId) as MfaRow | undefined) ?? null;
+  private seal(secret: string): string {
+    return SEALED_PREFIX + this.sealer.seal(secret);
   }
 
+  private open(stored: string | null): string | null {
+    if (stored === null || !stored.startsWith(SEALED_PREFIX)) return stored;
+    return this.sealer.open(stored.slice(SEALED_PREFIX.length));
+  }
+
+  /** The row with its secrets readable, whether they were stored sealed or (from before sealing) in the clear. */
+  find(userId: string): MfaRow | null {
+    const row = this.stmt.find.get(userId) as MfaRow | undefined;
+    return row ? { ...row, secret: this.open(row.secret), pending_secret: this.open(row.pending_secret) } : null;
+  }
+
+  /** Seals every secret still stored in the clear; run once at start. Answers how many rows it rewrote. */
+  sealClearSecrets(): number {
+    const rows = this.stmt.clearSecrets.all() as Pick<MfaRow, 'user_id' | 'secret' | 'pending_secret'>[];
+    this.db.transaction(() => {
+      for (const row of rows) {
+        const sealOrKeep = (value: string | null) => (value === null || value.startsWith(SEALED_PREFIX) ? value : this.seal(value));
+        this.stmt.rewriteSecrets.run(sealOrKeep(row.secret), sealOrKeep(row.pending_secret), row.user_id);
+      }
+    })();
+    return rows.length;
+  }
+
+  /** Needs no key: a secret the key cannot open still holds sign-ins at the second step. */
   isEnabled(userId: string): boolean {
-    return Boolean(this.find(userId)?.enabled_at);
+    return Boolean((this.stmt.find.get(userId) as MfaRow | undefined)?.enabled_at);
   }
 
   startEnrolment(userId: string, secret: string): void {
-    this.stmt.startEnrolment.run(userId, secret);
+    this.stmt.startEnrolment.run(userId, this.seal(secret));
   }
 
   /** Turns the pending secret on with fresh recovery codes; `step` is the time step just used. */

@@ -2,12 +2,16 @@ import type { Clock } from '../../infra/clock.js';
 import { isoAt } from '../../infra/clock.js';
 import { forbidden, found } from '../../infra/errors.js';
 import type { MemberRow } from '../workspaces/workspaces-repository.js';
+import type { Db } from '../../infra/database.js';
+import type { PrivateRecordAudit } from '../audit/private-record-audit.js';
 import type { SessionCorrectionsRepository } from './session-corrections-repository.js';
 import type { SessionRow, SessionsRepository } from './sessions-repository.js';
 
 /** Corrections of tracked sessions by their owner: review marks and deletion. */
 export class SessionCorrectionsService {
-  constructor(private readonly deps: { clock: Clock; sessions: SessionsRepository; corrections: SessionCorrectionsRepository }) {}
+  constructor(
+    private readonly deps: { db: Db; clock: Clock; sessions: SessionsRepository; corrections: SessionCorrectionsRepository; audit: PrivateRecordAudit<SessionRow> },
+  ) {}
 
   private own(member: MemberRow, sessionId: string): SessionRow {
     const session = found(this.deps.sessions.find(member.workspace_id, sessionId), 'Session');
@@ -24,6 +28,10 @@ export class SessionCorrectionsService {
 
   remove(member: MemberRow, sessionId: string): void {
     const session = this.own(member, sessionId);
-    this.deps.corrections.remove(session.session_id);
+    const now = isoAt(this.deps.clock.now());
+    this.deps.db.transaction(() => {
+      this.deps.corrections.remove(session.session_id);
+      this.deps.audit.deleted(member, session, now);
+    })();
   }
 }

@@ -4,6 +4,7 @@ import type { Db } from '../../infra/database.js';
 import { ApiError, badRequest, forbidden, notFound } from '../../infra/errors.js';
 import type { MemberRow } from '../workspaces/workspaces-repository.js';
 import { planOverlaps, type Span } from './session-overlaps.js';
+import type { PrivateRecordAudit } from '../audit/private-record-audit.js';
 import type { SessionTimesRepository } from './session-times-repository.js';
 import type { SessionRow, SessionsRepository } from './sessions-repository.js';
 
@@ -31,6 +32,7 @@ export interface SessionTimesServiceDeps {
   clock: Clock;
   sessions: SessionsRepository;
   times: SessionTimesRepository;
+  audit: PrivateRecordAudit<SessionRow>;
 }
 
 const isRunning = (session: SessionRow) => session.state === 'active' || session.state === 'paused';
@@ -95,6 +97,7 @@ export class SessionTimesService {
         times.clipPauses(sessionId, isoAt(start), closedAt);
       }
       if (edit.edit_reason !== undefined) times.setReason(sessionId, edit.edit_reason?.trim() || null, nowIso);
+      this.deps.audit.updated(member, session, sessions.find(member.workspace_id, sessionId)!, ['started_at', 'closed_at', 'actual_duration_min'], nowIso);
     })();
     return { session: sessions.find(member.workspace_id, sessionId)!, trimmed: plan.trim.length, archived: plan.archive.length };
   }

@@ -11,6 +11,7 @@ import type { MemberRow } from '../workspaces/workspaces-repository.js';
 import { INFER_CONTEXT_JOB, type InferContextPayload } from './inference-service.js';
 import { emptiedExcept } from '../../infra/masking.js';
 import { elapsedSeconds, timeEntries } from './session-time.js';
+import type { PrivateRecordAudit } from '../audit/private-record-audit.js';
 import type { SessionChanges, SessionRow, SessionsRepository } from './sessions-repository.js';
 
 export interface StartRequest {
@@ -63,6 +64,7 @@ export interface SessionsServiceDeps {
   goals: GoalsRepository;
   projects: ProjectsRepository;
   jobs: JobRunner;
+  audit: PrivateRecordAudit<SessionRow>;
   inferenceDelayMs: number;
   /** Prices a time entry as it is written (the rate cards). */
   rates: { stamp(entry: { session_id: string; workspace_id: string; actor_id: string; project_id: string | null; started_at: string }, now: string): void };
@@ -156,7 +158,7 @@ export class SessionsService {
     const result = db.transaction(() => {
       const current = sessions.findCurrent(member.actor_id);
       const closedPrevious: ClosedPrevious | null = current
-        ? { session_id: current.session_id, plate_item_id: current.plate_item_id, intent_text: current.intent_text, worked_min: this.closeRow(current, undefined, now) }
+        ? { session_id: current.session_id, plate_item_id: current.plate_item_id, intent_text: current.intent_text, worked_min: this.closeRow(member, current, undefined, now) }
         : null;
       const session = sessions.insert({
         workspace_id: member.workspace_id,
@@ -180,6 +182,7 @@ export class SessionsService {
       });
       if (request.plate_item_id) plate.linkSession(request.plate_item_id, session.session_id, now);
       if (request.task_id) tasks.touch(request.task_id, now);
+      this.deps.audit.created(member, session, now);
       return { session, closedPrevious };
     })();
     if (!result.session.goal_id || !result.session.project_id) {
@@ -196,6 +199,7 @@ export class SessionsService {
     this.deps.db.transaction(() => {
       this.deps.sessions.addPause(session.session_id, now, null);
       this.deps.sessions.update(session.session_id, { state: 'paused' }, now);
+      this.deps.audit.updated(member, session, this.get(member, sessionId), ['state'], now);
     })();
     return { session: this.get(member, sessionId), pausedAt: now };
   }
@@ -207,6 +211,7 @@ export class SessionsService {
     this.deps.db.transaction(() => {
       this.deps.sessions.endOpenPauses(session.session_id, now);
       this.deps.sessions.update(session.session_id, { state: 'active' }, now);
+      this.deps.audit.updated(member, session, this.get(member, sessionId), ['state'], now);
     })();
     return { session: this.get(member, sessionId), resumedAt: now };
   }
@@ -214,7 +219,7 @@ export class SessionsService {
   close(member: MemberRow, sessionId: string, closingNote: string | null | undefined): SessionRow {
     const session = this.ownSession(member, sessionId);
     if (session.state !== 'active' && session.state !== 'paused') throw badRequest('This session is already closed');
-    this.deps.db.transaction(() => this.closeRow(session, closingNote, isoAt(this.now())))();
+    this.deps.db.transaction(() => this.closeRow(member, session, closingNote, isoAt(this.now())))();
     return this.get(member, sessionId);
   }
 
@@ -237,18 +242,24 @@ export class SessionsService {
       ...selection('goal', patch.goal_id, patch.goal_none),
       ...selection('project', patch.project_id, patch.project_none),
     };
-    this.deps.sessions.update(session.session_id, changes, isoAt(this.now()));
+    const now = isoAt(this.now());
+    this.deps.db.transaction(() => {
+      this.deps.sessions.update(session.session_id, changes, now);
+      const sent = Object.keys(changes).filter((field) => changes[field as keyof SessionChanges] !== undefined);
+      this.deps.audit.updated(member, session, this.get(member, sessionId), sent, now);
+    })();
     return this.get(member, sessionId);
   }
 
   /** Closes a running or paused session at `now`; answers the whole minutes worked. */
-  private closeRow(session: SessionRow, closingNote: string | null | undefined, now: string): number {
+  private closeRow(member: MemberRow, session: SessionRow, closingNote: string | null | undefined, now: string): number {
     const { sessions } = this.deps;
     sessions.endOpenPauses(session.session_id, now);
     const closed = { ...session, closed_at: now };
     const workedMin = Math.round(elapsedSeconds(closed, sessions.pausesOf(session.session_id), Date.parse(now)) / 60);
     sessions.update(session.session_id, { state: 'closed', closed_at: now, actual_duration_min: workedMin, closing_note: blankToNull(closingNote) }, now);
     this.deps.rates.stamp(session, now);
+    this.deps.audit.updated(member, session, this.get(member, session.session_id), ['state', 'closed_at', 'actual_duration_min', 'closing_note'], now);
     return workedMin;
   }
 

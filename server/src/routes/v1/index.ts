@@ -52,6 +52,7 @@ import documentRoutes from './documents/index.js';
 import documentFolderRoutes from './documents/folders.js';
 import documentLiveRoutes from './documents/live.js';
 import storageRoutes from './storage/index.js';
+import skillRoutes from './skills/index.js';
 
 /** Every /v1 area; each folder mirrors its URL. */
 export default async function v1Routes(app: FastifyInstance): Promise<void> {
@@ -108,4 +109,5 @@ export default async function v1Routes(app: FastifyInstance): Promise<void> {
   await app.register(documentFolderRoutes);
   await app.register(documentLiveRoutes);
   await app.register(storageRoutes);
+  await app.register(skillRoutes);
 }

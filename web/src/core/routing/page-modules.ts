@@ -54,3 +54,4 @@ export const RateCardsPage = onDemand(() => import('../../features/rate-cards/ra
 export const AgentsPage = onDemand(() => import('../../features/agents/agents-page'), 'AgentsPage');
 export const TeamsPage = onDemand(() => import('../../features/team-workflows/teams-page'), 'TeamsPage');
 export const OnboardingPage = onDemand(() => import('../../features/onboarding/onboarding-page'), 'OnboardingPage');
+export const SkillsSettingsPage = onDemand(() => import('../../features/skills/skills-settings-page'), 'SkillsSettingsPage');

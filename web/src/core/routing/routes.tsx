@@ -56,6 +56,7 @@ const SETTINGS_ELEMENTS: Readonly<Record<string, ReactNode>> = {
   'rate-cards': onDemand(<pages.RateCardsPage />),
   agents: onDemand(<pages.AgentsPage />),
   files: onDemand(<pages.FilesStoragePage />),
+  skills: onDemand(<pages.SkillsSettingsPage />),
 };
 
 /**

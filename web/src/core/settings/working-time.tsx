@@ -20,23 +20,36 @@ export function toggleDay(days: readonly number[], day: number): number[] {
 /** "" for an empty time field becomes null, as the server stores "not set". */
 export const timeOrNull = (value: string): string | null => (value.trim() === '' ? null : value);
 
-export function WorkingHoursFields({ start, end, onChange }: { start: string; end: string; onChange: (start: string, end: string) => void }) {
+/** The day's short and full names in a language (1 Monday … 7 Sunday); 2024-01-01 was a Monday. */
+export function weekdayNames(locale: string): ReadonlyArray<[day: number, short: string, name: string]> {
+  const format = (style: 'short' | 'long') => new Intl.DateTimeFormat(locale, { weekday: style, timeZone: 'UTC' });
+  return WEEKDAYS.map(([day]) => {
+    const date = new Date(Date.UTC(2024, 0, day));
+    return [day, format('short').format(date), format('long').format(date)];
+  });
+}
+
+type HoursFieldsProps = { start: string; end: string; onChange: (start: string, end: string) => void; startLabel?: string; endLabel?: string };
+
+export function WorkingHoursFields({ start, end, onChange, startLabel = 'Start time', endLabel = 'End time' }: HoursFieldsProps) {
   return (
     <div className="settings-page__grid">
-      <Field label="Start time">
+      <Field label={startLabel}>
         <TextInput type="time" placeholder="09:00" value={start} onChange={(event) => onChange(event.target.value, end)} />
       </Field>
-      <Field label="End time">
+      <Field label={endLabel}>
         <TextInput type="time" placeholder="17:00" value={end} onChange={(event) => onChange(start, event.target.value)} />
       </Field>
     </div>
   );
 }
 
-export function WorkingDaysToggles({ label, days, onChange }: { label: string; days: readonly number[]; onChange: (days: number[]) => void }) {
+type DaysTogglesProps = { label: string; days: readonly number[]; onChange: (days: number[]) => void; names?: ReadonlyArray<[day: number, short: string, name: string]> };
+
+export function WorkingDaysToggles({ label, days, onChange, names = WEEKDAYS }: DaysTogglesProps) {
   return (
     <div role="group" aria-label={label} className="settings-page__row">
-      {WEEKDAYS.map(([day, short, name]) => (
+      {names.map(([day, short, name]) => (
         <Button key={day} size="sm" tone={days.includes(day) ? 'primary' : 'secondary'} aria-pressed={days.includes(day)} aria-label={name} onClick={() => onChange(toggleDay(days, day))}>
           {short}
         </Button>

@@ -14,7 +14,7 @@ export type ComboboxProps = {
   /** The accessible name when the combobox is not inside a Field. */
   label?: string;
   placeholder?: string;
-  /** Shown in the list when no option matches. */
+  /** Shown in the list when no option matches; "" keeps the list closed then. */
   emptyText?: string;
   loading?: boolean;
 };
@@ -29,6 +29,8 @@ export function Combobox({ options, inputValue, onInputChange, onPick, label, pl
   const [open, setOpen] = useState(false);
   const [active, setActive] = useState(0);
   const highlighted = Math.min(active, options.length - 1);
+  // With nothing to list and no empty text, the list stays closed.
+  const listShown = open && (options.length > 0 || loading || emptyText !== '');
 
   const pick = (option: ComboboxOption) => {
     onPick(option);
@@ -52,17 +54,17 @@ export function Combobox({ options, inputValue, onInputChange, onPick, label, pl
   };
 
   return (
-    <RadixPopover.Root open={open} onOpenChange={setOpen}>
+    <RadixPopover.Root open={listShown} onOpenChange={setOpen}>
       <RadixPopover.Anchor asChild>
         <input
           id={wiring?.controlId}
           role="combobox"
           aria-label={wiring ? undefined : label}
           aria-describedby={wiring?.describedBy}
-          aria-expanded={open}
+          aria-expanded={listShown}
           aria-controls={listId}
           aria-autocomplete="list"
-          aria-activedescendant={open && highlighted >= 0 ? `${listId}-${highlighted}` : undefined}
+          aria-activedescendant={listShown && highlighted >= 0 ? `${listId}-${highlighted}` : undefined}
           className="ui-input ui-input--md"
           placeholder={placeholder}
           value={inputValue}

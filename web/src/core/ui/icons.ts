@@ -85,6 +85,7 @@ export {
   AlignLeft,
   AlignRight,
   Archive,
+  GitMerge,
   Bold,
   Folder,
   FolderPlus,

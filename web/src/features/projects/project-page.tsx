@@ -1,6 +1,7 @@
 // One project: its properties edited in place, health from its goals, linked goals, recent sessions, and its
 // tasks as a list, a Gantt timeline or a board.
 import { AttachmentsBlock } from '../entity-blocks/attachments-block';
+import { NeededSkills } from '../skills/needed-skills';
 import { CommentsBlock } from '../entity-blocks/comments-block';
 import { useCallback, useEffect, useMemo, useState } from 'react';
 import { useParams, useSearchParams } from 'react-router';
@@ -224,6 +225,9 @@ export function ProjectPage() {
             onTaskChanged={(task) => setTasks((current) => current.map((row) => (row.task_id === task.task_id ? task : row)))}
           />
         )}
+      </Card>
+      <Card>
+        <NeededSkills entityType="project" entityId={project.project_id} />
       </Card>
       <AttachmentsBlock entityType="project" entityId={project.project_id} />
       <CommentsBlock entityType="project" entityId={project.project_id} />

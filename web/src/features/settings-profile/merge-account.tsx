@@ -1,8 +1,10 @@
 import { useState } from 'react';
+import { Trans, useTranslation } from 'react-i18next';
 import { apiClient } from '../../core/api/api-client';
 import { Button } from '../../core/ui/button';
 import { Card } from '../../core/ui/card';
 import { Field, TextInput } from '../../core/ui/field';
+import './profile-texts';
 
 export const MERGE_WORD = 'MERGE';
 
@@ -16,6 +18,7 @@ export function canConfirmMerge(confirmation: string, code: string): boolean {
  * when they continue, and the merge is refused without it.
  */
 export function MergeAccount() {
+  const { t } = useTranslation();
   const [email, setEmail] = useState('');
   const [step, setStep] = useState<'email' | 'confirm'>('email');
   const [confirmation, setConfirmation] = useState('');
@@ -57,45 +60,42 @@ export function MergeAccount() {
   };
 
   return (
-    <Card as="section" title="Merge Account" labelledBy="merge-account-title">
+    <Card as="section" title={t('settingsProfile.mergeTitle')} labelledBy="merge-account-title">
       <div className="settings-page__stack">
-        <p className="settings-page__note">
-          If you have a second account with a different email, you can merge it into this one. All sessions, goals, and projects from the other account
-          will be transferred to your current account.
-        </p>
+        <p className="settings-page__note">{t('settingsProfile.mergeDesc')}</p>
         {step === 'email' ? (
           <div className="settings-page__row">
-            <Field label="Secondary account email">
+            <Field label={t('settingsProfile.secondaryEmail')}>
               <TextInput type="email" value={email} onChange={(event) => setEmail(event.target.value)} />
             </Field>
             <Button disabled={email.trim() === ''} loading={busy} onClick={() => void proceed()}>
-              Continue
+              {t('common.continue')}
             </Button>
           </div>
         ) : (
           <div className="settings-page__stack">
             <p role="alert">
-              <strong>Warning:</strong> This will permanently merge the account for <strong>{email.trim()}</strong> into your current account. This cannot
-              be undone.
+              <strong>{t('settingsProfile.mergeWarningLabel')}</strong>{' '}
+              <Trans i18nKey="settingsProfile.mergeWarningBody" values={{ email: email.trim() }} components={{ strong: <strong /> }} />
             </p>
-            <Field label="Code e-mailed to that address" hint="We sent a 6-digit code there to check the account is yours.">
+            <Field label={t('profile:mergeCode')} hint={t('profile:mergeCodeHint')}>
               <TextInput inputMode="numeric" placeholder="000000" value={code} onChange={(event) => setCode(event.target.value.replace(/\D/g, '').slice(0, 6))} />
             </Field>
-            <Field label="Type MERGE to confirm">
+            <Field label={t('settingsProfile.typeMergeToConfirm')}>
               <TextInput placeholder={MERGE_WORD} value={confirmation} onChange={(event) => setConfirmation(event.target.value)} />
             </Field>
             <div className="settings-page__row">
               <Button tone="danger" disabled={!canConfirmMerge(confirmation, code)} loading={busy} onClick={() => void confirm()}>
-                Confirm merge
+                {t('settingsProfile.confirmMerge')}
               </Button>
               <Button tone="ghost" onClick={reset}>
-                Cancel
+                {t('common.cancel')}
               </Button>
             </div>
           </div>
         )}
-        {outcome === 'merged' && <p className="settings-page__saved" role="status">Accounts merged successfully.</p>}
-        {outcome === 'failed' && <p className="settings-page__failed" role="alert">Failed to merge accounts. Please check the email and try again.</p>}
+        {outcome === 'merged' && <p className="settings-page__saved" role="status">{t('settingsProfile.mergeSuccess')}</p>}
+        {outcome === 'failed' && <p className="settings-page__failed" role="alert">{t('settingsProfile.mergeFailed')}</p>}
       </div>
     </Card>
   );

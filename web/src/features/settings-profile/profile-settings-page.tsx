@@ -1,12 +1,13 @@
 import { Slider } from 'radix-ui';
 import { useEffect, useState } from 'react';
+import { useTranslation } from 'react-i18next';
 import { apiClient } from '../../core/api/api-client';
 import { useAuth } from '../../core/auth/auth-provider';
 import { setUserLanguage } from '../../core/i18n/i18n';
 import { SettingsPage } from '../../core/settings/settings-page';
-import { DEFAULT_CHOICE, FIRST_DAY_CHOICES, LANGUAGE_CHOICES, VISIBILITY_CHOICES } from '../../core/settings/setting-choices';
+import { DEFAULT_CHOICE, LANGUAGE_CHOICES } from '../../core/settings/setting-choices';
 import { useFlash } from '../../core/settings/use-flash';
-import { WorkingDaysToggles, WorkingHoursFields } from '../../core/settings/working-time';
+import { weekdayNames, WorkingDaysToggles, WorkingHoursFields } from '../../core/settings/working-time';
 import { Button } from '../../core/ui/button';
 import { Card } from '../../core/ui/card';
 import { Field, TextInput } from '../../core/ui/field';
@@ -18,58 +19,61 @@ import { Switch } from '../../core/ui/switch';
 import { TimeZonePicker } from '../../core/ui/time-zone-picker';
 import { changePrefs, readPrefs } from '../status-bar/statusbar-prefs';
 import { useStatusbarPrefs } from '../status-bar/use-statusbar-prefs';
+import { MySkills } from '../skills/my-skills';
 import { MergeAccount } from './merge-account';
 import { PictureEditor } from '../../core/settings/picture-editor';
 import { celebrationChange, celebrationChoice, formFromRecord, profilePayload, type Celebration, type ProfileForm, type ProfileRecord } from './profile-form';
 
-const ROLE_NAMES: Record<string, string> = { owner: 'Owner', admin: 'Admin', member: 'Member', agent: 'Agent' };
 const SAVED_MS = 2000;
+const ROLES = ['owner', 'admin', 'member', 'agent'];
 const STATUS_SWITCHES = [
-  ['session', 'Current session'],
-  ['plate', 'Plate progress'],
-  ['team_sessions', 'Teammates in a session'],
-  ['clock', 'Clock'],
+  ['session', 'session'],
+  ['plate', 'plate'],
+  ['team_sessions', 'teamSessions'],
+  ['clock', 'clock'],
 ] as const;
+const PLATE_HORIZON_DAYS = 7;
 
 function CelebrationSetting() {
+  const { t } = useTranslation();
   const [prefs] = useStatusbarPrefs();
   const choose = (choice: string) => changePrefs({ ...readPrefs(), ...celebrationChange(choice as Celebration, new Date()) });
   return (
-    <Card as="section" title="Celebrate completed items" labelledBy="celebrate-title">
+    <Card as="section" title={t('settingsProfile.celebrate')} labelledBy="celebrate-title">
       <RadioGroup
-        label="Celebrate completed items"
+        label={t('settingsProfile.celebrate')}
         hideLabel
         value={celebrationChoice(prefs, Date.now())}
         onValueChange={choose}
         options={[
-          { value: 'always', label: 'Always — a short bloom' },
-          { value: 'today', label: 'Hidden for today' },
-          { value: 'never', label: 'Never' },
+          { value: 'always', label: t('settingsProfile.celebrateAlways') },
+          { value: 'today', label: t('settingsProfile.celebrateToday') },
+          { value: 'never', label: t('settingsProfile.celebrateNever') },
         ]}
       />
-      <p className="settings-page__note">
-        A brief bloom when you mark plate work done. Saves instantly; the completion toast can also mute it. Sound stays separate, under Notifications.
-      </p>
+      <p className="settings-page__note">{t('settingsProfile.celebrateHint')}</p>
     </Card>
   );
 }
 
 function StatusBarSetting() {
+  const { t } = useTranslation();
   const [prefs, setSwitch] = useStatusbarPrefs();
   return (
-    <Card as="section" title="Status bar" labelledBy="status-bar-title">
-      <p className="settings-page__note">Choose what shows in the bar at the bottom of every page.</p>
+    <Card as="section" title={t('settingsProfile.statusBar')} labelledBy="status-bar-title">
+      <p className="settings-page__note">{t('settingsProfile.statusBarDesc')}</p>
       <div className="settings-page__stack">
         {STATUS_SWITCHES.map(([group, label]) => (
-          <Switch key={group} label={label} checked={prefs[group]} onCheckedChange={(on) => setSwitch(group, on)} />
+          <Switch key={group} label={t(`statusBarPrefs.${label}.label`)} checked={prefs[group]} onCheckedChange={(on) => setSwitch(group, on)} />
         ))}
       </div>
-      <p className="settings-page__note">Saved to your account — applies on every device you sign in to.</p>
+      <p className="settings-page__note">{t('settingsProfile.statusBarSaved')}</p>
     </Card>
   );
 }
 
 function ProfileFields({ record, onSaved }: { record: ProfileRecord; onSaved: (record: ProfileRecord) => void }) {
+  const { t, i18n } = useTranslation();
   const [form, setForm] = useState<ProfileForm>(() => formFromRecord(record));
   const [hoursOpen, setHoursOpen] = useState(Boolean(record.working_hours_start || record.working_hours_end));
   const [saving, setSaving] = useState(false);
@@ -93,53 +97,74 @@ function ProfileFields({ record, onSaved }: { record: ProfileRecord; onSaved: (r
 
   return (
     <div className="settings-page__stack">
-      <Field label="Display name">
-        <TextInput placeholder="Your name" maxLength={100} value={form.displayName} onChange={(event) => set({ displayName: event.target.value })} />
+      <Field label={t('settingsProfile.displayName')}>
+        <TextInput placeholder={t('settingsProfile.displayNamePlaceholder')} maxLength={100} value={form.displayName} onChange={(event) => set({ displayName: event.target.value })} />
       </Field>
       <div className="settings-page__grid">
-        <Field label="Email">
+        <Field label={t('settingsProfile.email')}>
           <TextInput value={record.email} readOnly disabled />
         </Field>
-        <Field label="Role">
-          <TextInput value={ROLE_NAMES[record.role] ?? record.role} readOnly disabled />
+        <Field label={t('settingsProfile.role')}>
+          <TextInput value={ROLES.includes(record.role) ? t(`common.role.${record.role}`) : record.role} readOnly disabled />
         </Field>
       </div>
-      <Field label="Language" hint="Used for the app language and Ask Zobrin replies. Leave unset to use the workspace default.">
-        <Select value={form.locale} onValueChange={(locale) => set({ locale })} options={[{ value: DEFAULT_CHOICE, label: 'Workspace default' }, ...LANGUAGE_CHOICES]} />
+      <Field label={t('settingsProfile.language')} hint={t('settingsProfile.languageHint')}>
+        <Select value={form.locale} onValueChange={(locale) => set({ locale })} options={[{ value: DEFAULT_CHOICE, label: t('settingsProfile.workspaceDefault') }, ...LANGUAGE_CHOICES]} />
       </Field>
       <div className="settings-page__grid">
-        <Field label="Timezone">
+        <Field label={t('settingsProfile.timezone')}>
           <TimeZonePicker value={form.timezone} onChange={(timezone) => set({ timezone })} />
         </Field>
-        <Field label="First day of week">
-          <Select value={form.firstDayOfWeek} onValueChange={(firstDayOfWeek) => set({ firstDayOfWeek })} options={FIRST_DAY_CHOICES} />
+        <Field label={t('settingsProfile.firstDayOfWeek')}>
+          <Select
+            value={form.firstDayOfWeek}
+            onValueChange={(firstDayOfWeek) => set({ firstDayOfWeek })}
+            options={[
+              { value: '6', label: t('settingsProfile.saturday') },
+              { value: '7', label: t('settingsProfile.sunday') },
+              { value: '1', label: t('settingsProfile.monday') },
+            ]}
+          />
         </Field>
       </div>
       <Switch
-        label="Share activity with team"
-        hint={form.showActivityToTeam ? 'Visible to teammates' : 'Hidden from teammates'}
+        label={t('settingsProfile.shareActivity')}
+        hint={form.showActivityToTeam ? t('settingsProfile.visibleToTeammates') : t('settingsProfile.hiddenFromTeammates')}
         checked={form.showActivityToTeam}
         onCheckedChange={(showActivityToTeam) => set({ showActivityToTeam })}
       />
-      <Field
-        label="Default session privacy"
-        hint="Applies to new sessions. “Busy” hides the details from colleagues — only the time still rolls up. You can flip any single session too."
-      >
-        <Select value={form.sessionVisibility} onValueChange={(sessionVisibility) => set({ sessionVisibility })} options={[{ value: DEFAULT_CHOICE, label: 'Workspace default' }, ...VISIBILITY_CHOICES]} />
+      <Field label={t('settingsProfile.defaultPrivacy')} hint={t('settingsProfile.privacyHint')}>
+        <Select
+          value={form.sessionVisibility}
+          onValueChange={(sessionVisibility) => set({ sessionVisibility })}
+          options={[
+            { value: DEFAULT_CHOICE, label: t('settingsProfile.privacyWorkspaceDefault') },
+            { value: 'normal', label: t('settingsProfile.privacyNormal') },
+            { value: 'busy', label: t('settingsProfile.privacyBusy') },
+          ]}
+        />
       </Field>
       <div>
         <Button tone="ghost" size="sm" icon={hoursOpen ? ChevronDown : ChevronRight} aria-expanded={hoursOpen} onClick={() => setHoursOpen(!hoursOpen)}>
-          Working hours
+          {t('settingsProfile.workingHours')}
         </Button>
-        {hoursOpen && <WorkingHoursFields start={form.hoursStart} end={form.hoursEnd} onChange={(hoursStart, hoursEnd) => set({ hoursStart, hoursEnd })} />}
+        {hoursOpen && (
+          <WorkingHoursFields
+            start={form.hoursStart}
+            end={form.hoursEnd}
+            startLabel={t('settingsProfile.startTime')}
+            endLabel={t('settingsProfile.endTime')}
+            onChange={(hoursStart, hoursEnd) => set({ hoursStart, hoursEnd })}
+          />
+        )}
       </div>
       <div className="settings-page__stack">
-        <span className="ui-field__label">Working days</span>
-        <WorkingDaysToggles label="Working days" days={form.workingDays} onChange={(workingDays) => set({ workingDays })} />
+        <span className="ui-field__label">{t('settingsProfile.workingDays')}</span>
+        <WorkingDaysToggles label={t('settingsProfile.workingDays')} names={weekdayNames(i18n.language)} days={form.workingDays} onChange={(workingDays) => set({ workingDays })} />
       </div>
       <div className="settings-page__stack">
         <span className="ui-field__label" id="plate-limit-label">
-          Daily plate limit: {form.plateCapacity}
+          {t('settingsProfile.plateLimit')}: {form.plateCapacity}
         </span>
         <Slider.Root
           className="settings-page__slider"
@@ -156,14 +181,15 @@ function ProfileFields({ record, onSaved }: { record: ProfileRecord; onSaved: (r
         </Slider.Root>
       </div>
       <p>
-        Calendar plate horizon: 7 days <span className="settings-page__muted">· configured by Zobrin</span>
+        {t('settingsProfile.calendarHorizon')}: {t('settingsProfile.horizonDays', { count: PLATE_HORIZON_DAYS })}{' '}
+        <span className="settings-page__muted">{t('settingsProfile.configuredByZobrin')}</span>
       </p>
       <div className="settings-page__row">
         <Button tone="primary" loading={saving} disabled={form.displayName.trim() === ''} onClick={() => void save()}>
-          Save profile
+          {t('settingsProfile.saveProfile')}
         </Button>
-        {status === 'saved' && <span className="settings-page__saved" role="status">Saved</span>}
-        {status === 'failed' && <span className="settings-page__failed" role="alert">Failed to save</span>}
+        {status === 'saved' && <span className="settings-page__saved" role="status">{t('settingsProfile.saved')}</span>}
+        {status === 'failed' && <span className="settings-page__failed" role="alert">{t('settingsProfile.saveFailed')}</span>}
       </div>
     </div>
   );
@@ -171,6 +197,7 @@ function ProfileFields({ record, onSaved }: { record: ProfileRecord; onSaved: (r
 
 /** Per-user settings that the rest of the product schedules around. */
 export function ProfileSettingsPage() {
+  const { t } = useTranslation();
   const { refreshUser } = useAuth();
   const [record, setRecord] = useState<ProfileRecord | null>(null);
   const [failed, setFailed] = useState(false);
@@ -192,11 +219,11 @@ export function ProfileSettingsPage() {
   };
 
   return (
-    <SettingsPage title="Profile" subtitle="How you appear, and how Zobrin schedules around you.">
+    <SettingsPage title={t('settingsProfile.title')} subtitle={t('settingsProfile.subtitle')}>
       {failed ? (
-        <p className="settings-page__failed" role="alert">Could not load profile.</p>
+        <p className="settings-page__failed" role="alert">{t('settingsProfile.couldNotLoad')}</p>
       ) : !record ? (
-        <LoadingRegion label="Loading profile">
+        <LoadingRegion label={t('common.loading')}>
           <Skeleton shape="block" height={18} />
         </LoadingRegion>
       ) : (
@@ -205,8 +232,8 @@ export function ProfileSettingsPage() {
             <div className="settings-page__stack">
               <PictureEditor
                 shape="round"
-                label="Avatar"
-                hint="Used across all your workspaces. PNG, JPEG, WebP, or GIF up to 2MB."
+                label={t('settingsProfile.avatar')}
+                hint={t('settingsProfile.avatarHint')}
                 url={record.avatar_url}
                 background={record.avatar_background ?? null}
                 fallbackLetter={(record.display_name.trim()[0] ?? '?').toUpperCase()}
@@ -220,6 +247,7 @@ export function ProfileSettingsPage() {
               <ProfileFields record={record} onSaved={saved} />
             </div>
           </Card>
+          <MySkills />
           <CelebrationSetting />
           <StatusBarSetting />
           <MergeAccount />

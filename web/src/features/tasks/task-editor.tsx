@@ -13,6 +13,7 @@ import { STATUS_COLORS, STATUS_LABEL, statusWords, TASK_STATUSES, type Task, typ
 import { endOfLocalDayIso, formatDuration, localDayOf, savedTime, shortDate, shortMonthDay } from '../work-items/work-item-format';
 import { fetchWorkTypes, patchTask } from '../work-items/work-items-api';
 import { AttachmentsBlock } from '../entity-blocks/attachments-block';
+import { NeededSkills } from '../skills/needed-skills';
 import { CommentsBlock } from '../entity-blocks/comments-block';
 import { LinksBlock } from '../entity-blocks/links-block';
 import { TaskActivity } from './task-activity';
@@ -291,6 +292,7 @@ export function TaskEditor({ task, choices, onSaved }: { task: Task; choices: Ta
         </section>
       )}
 
+      <NeededSkills entityType="task" entityId={task.task_id} sectionClassName="task-editor__section" headingClassName="task-editor__heading" />
       <AttachmentsBlock entityType="task" entityId={task.task_id} />
       <TaskRelationships task={task} tasks={choices.tasks} />
       <LinksBlock entityType="task" entityId={task.task_id} />

@@ -2,6 +2,7 @@ import type { FastifyInstance } from 'fastify';
 import { goalHealth } from '../../../areas/work-items/goal-health.js';
 import { goalProgress, type GoalProgress } from '../../../areas/work-items/goal-progress.js';
 import type { GoalChanges, GoalRow, GoalStatus } from '../../../areas/work-items/goals-repository.js';
+import { changedFields } from '../../../areas/audit/audit-repository.js';
 import { membershipOf } from '../../../http/authentication.js';
 import { isoAt } from '../../../infra/clock.js';
 import { badRequest, found, notFound } from '../../../infra/errors.js';
@@ -138,7 +139,7 @@ export default async function goalRoutes(app: FastifyInstance): Promise<void> {
   });
 
   app.patch<{ Params: { id: string }; Body: GoalChanges }>('/goals/:id', { schema: { params: goalParams, body: patchBody } }, async (request) => {
-    const { workspace } = membershipOf(request);
+    const { member, workspace } = membershipOf(request);
     const goal = found(goals.find(workspace.workspace_id, request.params.id), 'Goal');
     const changes = { ...request.body };
     if (typeof changes.title === 'string') {
@@ -146,14 +147,26 @@ export default async function goalRoutes(app: FastifyInstance): Promise<void> {
       if (changes.title === '') throw badRequest('Title must not be blank');
     }
     if (changes.parent_goal_id) checkParent(app.services, workspace.workspace_id, goal.goal_id, String(changes.parent_goal_id));
-    const updated = goals.update(workspace.workspace_id, goal.goal_id, changes, isoAt(clock.now()))!;
+    const now = isoAt(clock.now());
+    const updated = db.transaction(() => {
+      const after = goals.update(workspace.workspace_id, goal.goal_id, changes, now)!;
+      const fieldChanges = changedFields(goal, after, Object.keys(changes));
+      if (Object.keys(fieldChanges).length > 0) {
+        audit.record({ workspaceId: workspace.workspace_id, actorId: member.actor_id, action: 'update', entityType: 'goal', entityId: goal.goal_id, changes: fieldChanges }, now);
+      }
+      return after;
+    })();
     return { data: fullGoal(app.services, workspace.workspace_id, updated) };
   });
 
   app.delete<{ Params: { id: string } }>('/goals/:id', { schema: { params: goalParams } }, async (request, reply) => {
-    const { workspace } = membershipOf(request);
+    const { member, workspace } = membershipOf(request);
     const goal = found(goals.find(workspace.workspace_id, request.params.id), 'Goal');
-    goals.delete(workspace.workspace_id, goal.goal_id, isoAt(clock.now()));
+    const now = isoAt(clock.now());
+    db.transaction(() => {
+      goals.delete(workspace.workspace_id, goal.goal_id, now);
+      audit.record({ workspaceId: workspace.workspace_id, actorId: member.actor_id, action: 'delete', entityType: 'goal', entityId: goal.goal_id, changes: { title: goal.title } }, now);
+    })();
     reply.status(204);
   });
 

@@ -1,6 +1,7 @@
 import type { FastifyInstance } from 'fastify';
 import { goalHealth, type HealthStatus } from '../../../areas/work-items/goal-health.js';
 import type { ProjectChanges, ProjectRow } from '../../../areas/work-items/projects-repository.js';
+import { changedFields } from '../../../areas/audit/audit-repository.js';
 import { membershipOf } from '../../../http/authentication.js';
 import { isoAt } from '../../../infra/clock.js';
 import { badRequest, found, notFound } from '../../../infra/errors.js';
@@ -70,7 +71,7 @@ export default async function projectRoutes(app: FastifyInstance): Promise<void>
     '/projects/:id',
     { schema: { params: params('id'), body: patchBody } },
     async (request) => {
-      const { workspace } = membershipOf(request);
+      const { member, workspace } = membershipOf(request);
       const project = found(projects.find(workspace.workspace_id, request.params.id), 'Project');
       const changes = { ...request.body };
       if (typeof changes.name === 'string') {
@@ -78,7 +79,18 @@ export default async function projectRoutes(app: FastifyInstance): Promise<void>
         if (changes.name === '') throw badRequest('Name must not be blank');
       }
       if (changes.client_id && !projects.findClient(workspace.workspace_id, String(changes.client_id))) throw notFound('Client');
-      return { data: projectRecord(projects.update(workspace.workspace_id, project.project_id, changes, isoAt(clock.now()))!) };
+      const now = isoAt(clock.now());
+      const updated = db.transaction(() => {
+        const after = projects.update(workspace.workspace_id, project.project_id, changes, now)!;
+        const fieldChanges = changedFields(project, after, Object.keys(changes));
+        // Archiving (or bringing back) is its own action, carrying any other changes sent with it.
+        const action = fieldChanges.archived ? (after.archived ? 'archive' : 'unarchive') : 'update';
+        if (Object.keys(fieldChanges).length > 0) {
+          audit.record({ workspaceId: workspace.workspace_id, actorId: member.actor_id, action, entityType: 'project', entityId: project.project_id, changes: fieldChanges }, now);
+        }
+        return after;
+      })();
+      return { data: projectRecord(updated) };
     },
   );
 

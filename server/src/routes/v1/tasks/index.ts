@@ -1,5 +1,6 @@
 import type { FastifyInstance } from 'fastify';
 import { humanId, TASK_STATUSES, type SubtaskRow, type TaskChanges, type TaskRow, type TaskStatus } from '../../../areas/work-items/tasks-repository.js';
+import { changedFields } from '../../../areas/audit/audit-repository.js';
 import { membershipOf } from '../../../http/authentication.js';
 import { isoAt } from '../../../infra/clock.js';
 import { badRequest, found, notFound } from '../../../infra/errors.js';
@@ -118,15 +119,6 @@ function applyWorkflowStatus(services: Services, before: TaskRow, changes: TaskC
   if (chosen && status && !('status' in changes)) changes.status = TASK_STATUS_OF_CATEGORY[status.category];
 }
 
-function changesBetween(before: TaskRow, after: TaskRow, names: string[]) {
-  const changes: Record<string, { old: unknown; new: unknown }> = {};
-  for (const name of names) {
-    const key = name as keyof TaskRow;
-    if (before[key] !== after[key]) changes[name] = { old: before[key], new: after[key] };
-  }
-  return changes;
-}
-
 /** The workspace's tasks: list with filters, read, create, edit and delete; relationships in their own module. */
 export default async function taskRoutes(app: FastifyInstance): Promise<void> {
   const { tasks, taskActivity, clock, audit, db } = app.services;
@@ -217,7 +209,7 @@ export default async function taskRoutes(app: FastifyInstance): Promise<void> {
     const now = isoAt(clock.now());
     const after = db.transaction(() => {
       const updated = tasks.update(workspace.workspace_id, before.task_id, changes, now)!;
-      const fieldChanges = changesBetween(before, updated, Object.keys(changes));
+      const fieldChanges = changedFields(before, updated, Object.keys(changes));
       if (Object.keys(fieldChanges).length > 0) {
         audit.record({ workspaceId: workspace.workspace_id, actorId: member.actor_id, action: 'update', entityType: 'task', entityId: updated.task_id, changes: fieldChanges }, now);
       }

@@ -46,6 +46,10 @@ describe('workspace-group routes', () => {
     ['PATCH', '/v1/team/members/act_unknown', { role: 'admin' }],
     ['DELETE', '/v1/team/members/act_unknown'],
     ['GET', '/v1/audit-log'],
+    ['POST', '/v1/skills', { name: 'Rust' }],
+    ['PATCH', '/v1/skills/skl_unknown', { archived: true }],
+    ['POST', '/v1/skills/skl_unknown/merge', { into_skill_id: 'skl_other' }],
+    ['GET', '/v1/skills/merge-candidates'],
   ];
 
   it.each(routes)('%s %s refuses a member with 403', async (method, url, body) => {

@@ -4,18 +4,29 @@ import path from 'node:path';
 
 const KEY_BYTES = 32;
 
+/** Reads a configured server key: 64 hexadecimal digits or the base64 of 32 bytes; null when it is neither. */
+export function parseServerKey(text: string): Buffer | null {
+  if (/^[0-9a-f]{64}$/i.test(text)) return Buffer.from(text, 'hex');
+  if (!/^[A-Za-z0-9+/_-]{43}=?$/.test(text)) return null;
+  const key = Buffer.from(text, /[_-]/.test(text) ? 'base64url' : 'base64');
+  return key.length === KEY_BYTES ? key : null;
+}
+
 /**
- * The server's own secret key in the data directory, created on first use (owner-only file). Purpose keys are
- * derived from it, so one file serves note encryption and download tokens without reusing a key.
+ * The server's own secret key: the configured one, else a random key in the data directory created on first
+ * use (owner-only file). Purpose keys are derived from it, so one key serves note encryption, download tokens
+ * and two-factor secrets without reusing a key.
  */
 export class DataKey {
-  private master: Buffer | null = null;
+  private master: Buffer | null;
 
-  constructor(private readonly file: string) {}
+  constructor(private readonly file: string, configured: Buffer | null = null) {
+    this.master = configured;
+  }
 
   private load(): Buffer {
     if (this.master) return this.master;
-    fs.mkdirSync(path.dirname(this.file), { recursive: true });
+    fs.mkdirSync(path.dirname(this.file), { recursive: true, mode: 0o700 });
     try {
       fs.writeFileSync(this.file, crypto.randomBytes(KEY_BYTES), { flag: 'wx', mode: 0o600 });
     } catch (error) {
