@@ -10,6 +10,14 @@ export interface TeamRow {
   created_at: string;
 }
 
+export interface TeamMemberRow {
+  actor_id: string;
+  is_lead: number;
+  display_name: string;
+  role: string;
+  is_active: number;
+}
+
 export interface WorkTypeRow {
   work_type_id: string;
   team_id: string;
@@ -28,6 +36,12 @@ export class TeamsRepository {
       find: db.prepare('SELECT * FROM teams WHERE workspace_id = ? AND team_id = ?'),
       list: db.prepare('SELECT * FROM teams WHERE workspace_id = ? ORDER BY name COLLATE NOCASE'),
       addMember: db.prepare('INSERT OR IGNORE INTO team_members (team_id, actor_id) VALUES (?, ?)'),
+      setLead: db.prepare('UPDATE team_members SET is_lead = ? WHERE team_id = ? AND actor_id = ?'),
+      roster: db.prepare(
+        `SELECT tm.actor_id, tm.is_lead, u.display_name, m.role, m.is_active FROM team_members tm
+         JOIN members m ON m.actor_id = tm.actor_id JOIN users u ON u.user_id = m.user_id
+         WHERE tm.team_id = ? ORDER BY tm.is_lead DESC, u.display_name COLLATE NOCASE`,
+      ),
       removeMember: db.prepare('DELETE FROM team_members WHERE team_id = ? AND actor_id = ?'),
       membersOf: db.prepare('SELECT actor_id FROM team_members WHERE team_id = ? ORDER BY actor_id').pluck(),
       findWorkType: db.prepare('SELECT work_type_id, team_id, name, is_default, position FROM work_types WHERE work_type_id = ?'),
@@ -51,6 +65,16 @@ export class TeamsRepository {
 
   addMember(teamId: string, actorId: string): void {
     this.stmt.addMember.run(teamId, actorId);
+  }
+
+  /** Marks or unmarks a member of the team as one of its leads; false when they are not in the team. */
+  setLead(teamId: string, actorId: string, isLead: boolean): boolean {
+    return this.stmt.setLead.run(isLead ? 1 : 0, teamId, actorId).changes === 1;
+  }
+
+  /** The team's members with their names and whether they lead it, leads first. */
+  roster(teamId: string): TeamMemberRow[] {
+    return this.stmt.roster.all(teamId) as TeamMemberRow[];
   }
 
   removeMember(teamId: string, actorId: string): void {
