@@ -62,13 +62,13 @@ export class ReportsService {
    * on any team, a lead on the teams they lead and those nested under them, nobody else on any.
    */
   private teamsInScope(member: MemberRow, teamId: string | undefined): string[] | null {
-    const { reports, teams } = this.deps;
-    const led = isManager(member) ? null : reports.subtreeOf(member.workspace_id, reports.ledBy(member.actor_id));
+    const { teams } = this.deps;
+    const led = isManager(member) ? null : teams.subtreeOf(member.workspace_id, teams.ledBy(member.actor_id));
     if (led !== null && led.length === 0) throw forbidden(LEADS_ONLY);
     if (!teamId) return led;
     if (!teams.find(member.workspace_id, teamId)) throw notFound('Team');
     if (led !== null && !led.includes(teamId)) throw forbidden(LEADS_ONLY);
-    return reports.subtreeOf(member.workspace_id, [teamId]);
+    return teams.subtreeOf(member.workspace_id, [teamId]);
   }
 
   /** The actors a report covers; null means the whole workspace. */
@@ -76,7 +76,7 @@ export class ReportsService {
     const scope = query.scope ?? 'me';
     if (scope === 'workspace' && !isManager(member)) throw forbidden('Only owners and admins can report on the whole company');
     const teamIds = scope === 'team' ? this.teamsInScope(member, query.team_id) : null;
-    const inTeams = teamIds === null ? null : new Set(this.deps.reports.membersOfTeams(teamIds));
+    const inTeams = teamIds === null ? null : new Set(this.deps.teams.membersOfTeams(teamIds));
     const chosen = [query.actor_id, ...(query.actor_ids?.split(',') ?? [])].map((actorId) => actorId?.trim()).filter((actorId): actorId is string => Boolean(actorId));
     if (chosen.length > 0) {
       for (const actorId of chosen) {

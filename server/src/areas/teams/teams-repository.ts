@@ -30,7 +30,7 @@ export interface WorkTypeRow {
 export class TeamsRepository {
   private readonly stmt;
 
-  constructor(db: Db) {
+  constructor(private readonly db: Db) {
     this.stmt = {
       insert: db.prepare('INSERT INTO teams (team_id, workspace_id, name, prefix, parent_team_id, created_at) VALUES (?, ?, ?, ?, ?, ?)'),
       find: db.prepare('SELECT * FROM teams WHERE workspace_id = ? AND team_id = ?'),
@@ -87,6 +87,32 @@ export class TeamsRepository {
 
   findWorkType(workTypeId: string): WorkTypeRow | null {
     return (this.stmt.findWorkType.get(workTypeId) as WorkTypeRow | undefined) ?? null;
+  }
+
+  /** The given teams of a workspace and every team nested under them (a cycle in the tree ends the walk). */
+  subtreeOf(workspaceId: string, teamIds: readonly string[]): string[] {
+    if (teamIds.length === 0) return [];
+    return this.db
+      .prepare(`WITH RECURSIVE subtree(team_id) AS (
+          SELECT team_id FROM teams WHERE workspace_id = ? AND team_id IN (${teamIds.map(() => '?').join(', ')})
+          UNION SELECT t.team_id FROM teams t JOIN subtree ON t.parent_team_id = subtree.team_id)
+        SELECT team_id FROM subtree`)
+      .pluck()
+      .all(workspaceId, ...teamIds) as string[];
+  }
+
+  /** The teams an actor leads. */
+  ledBy(actorId: string): string[] {
+    return this.db.prepare('SELECT team_id FROM team_members WHERE actor_id = ? AND is_lead = 1').pluck().all(actorId) as string[];
+  }
+
+  /** Everyone who belongs to at least one of the given teams, once each. */
+  membersOfTeams(teamIds: readonly string[]): string[] {
+    if (teamIds.length === 0) return [];
+    return this.db
+      .prepare(`SELECT DISTINCT actor_id FROM team_members WHERE team_id IN (${teamIds.map(() => '?').join(', ')})`)
+      .pluck()
+      .all(...teamIds) as string[];
   }
 
   isWorkspaceMember(workspaceId: string, actorId: string): boolean {

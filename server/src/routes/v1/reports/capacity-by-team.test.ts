@@ -93,6 +93,16 @@ describe('GET /reports/capacity for a department', () => {
   });
 });
 
+describe('GET /teams', () => {
+  it('says which teams the caller may report on', async () => {
+    const reportable = async (tokens: Tokens) =>
+      Object.fromEntries((await t.call('GET', '/v1/teams', { token: tokens.access_token })).json.data.map((row: { name: string; can_report_on: boolean }) => [row.name, row.can_report_on]));
+    expect(await reportable(lead)).toEqual({ Engineering: true, Platform: true, Sales: false });
+    expect(await reportable(dev)).toEqual({ Engineering: false, Platform: false, Sales: false });
+    expect(await reportable(owner)).toEqual({ Engineering: true, Platform: true, Sales: true });
+  });
+});
+
 describe('GET /teams/:id/members', () => {
   it('lists the team with its leads first and refuses teams of other workspaces', async () => {
     const roster = await t.call('GET', `/v1/teams/${team.engineering}/members`, { token: dev.access_token });

@@ -4,16 +4,21 @@ import { membershipOf } from '../../../http/authentication.js';
 import { isoAt } from '../../../infra/clock.js';
 import { badRequest, found, notFound } from '../../../infra/errors.js';
 import { body, bool, id, nullableId, nullableStr, params, str } from '../schemas.js';
-import { requireManager } from './roles.js';
+import { isManager, requireManager } from './roles.js';
 
 /** Teams and their members (work types and statuses: the workflows routes). */
 export default async function teamsRoutes(app: FastifyInstance): Promise<void> {
   const { teams, clock } = app.services;
 
   app.get('/teams', { schema: {} }, async (request) => {
-    const { workspace } = membershipOf(request);
+    const { member, workspace } = membershipOf(request);
+    // Owners and admins report on every team; a lead on the teams they lead and those nested under them.
+    const reportable = isManager(member) ? null : new Set(teams.subtreeOf(workspace.workspace_id, teams.ledBy(member.actor_id)));
     return {
-      data: teamTree(teams.list(workspace.workspace_id)).map(({ workspace_id: _workspace, ...team }) => ({ ...team, member_ids: teams.membersOf(team.team_id) })),
+      data: teamTree(teams.list(workspace.workspace_id)).map(({ workspace_id: _workspace, ...team }) => {
+        const memberIds = teams.membersOf(team.team_id);
+        return { ...team, member_ids: memberIds, member_count: memberIds.length, can_report_on: reportable === null || reportable.has(team.team_id) };
+      }),
     };
   });
 
