@@ -1,5 +1,6 @@
 import { EmptyState } from '../../core/ui/empty-state';
-import { formatHours, formatMinutes, treeOrder } from './report-format';
+import { formatHours } from '../../core/dates/duration-format';
+import { formatMinutes, treeOrder } from './report-format';
 
 export interface EstimationReply {
   summary: { count: number; mean_deviation_min: number; total_actual_min: number; total_estimated_min: number; over_count: number; under_count: number };

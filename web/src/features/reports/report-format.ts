@@ -30,15 +30,6 @@ export function rowLabel(group: Pick<SummaryGroup, 'key' | 'label'>, groupBy: Gr
   return EMPTY_LABELS[groupBy] ?? group.key ?? '—';
 }
 
-/** Capacity hours: "0h", one decimal below 10 hours, whole hours from 10 up. */
-export function formatHours(minutes: number): string {
-  const hours = minutes / 60;
-  if (!Number.isFinite(hours) || hours === 0) return '0h';
-  // Rounded to a tenth first, so 9.98 hours read "10h", never "10.0h".
-  const tenths = Math.round(hours * 10) / 10;
-  return tenths >= 10 ? `${Math.round(hours)}h` : `${tenths.toFixed(1)}h`;
-}
-
 /**
  * Rows ordered as a tree: each parent before its children, siblings by weight descending, with their depth. A row
  * whose parent is not listed is an orphan: a root, or (with `orphansLast`) put after the tree at depth 0.

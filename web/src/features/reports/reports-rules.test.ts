@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { presetRange, readFilters, reportQuery, switchTab } from './report-filters';
-import { formatHours, formatMinutes, orderDepartments, rowLabel, treeOrder, type SummaryGroup } from './report-format';
+import { formatHours } from '../../core/dates/duration-format';
+import { formatMinutes, orderDepartments, rowLabel, treeOrder, type SummaryGroup } from './report-format';
 import { csvCell, csvFileName, summaryCsv } from './summary-csv';
 
 const TODAY = '2026-05-14'; // a Thursday
