@@ -18,11 +18,11 @@ export interface TeamMember {
   is_active: boolean;
 }
 
+/** An active member of the workspace, as GET /team/members lists them. */
 export interface Person {
   actor_id: string;
-  actor_type?: string;
+  actor_type: string;
   display_name: string;
-  is_active: boolean;
 }
 
 export interface TeamCapacity {

@@ -7,7 +7,7 @@ import { makeUser, renderAppAt, serveSignedIn } from '../../test/render-app';
 const TEAM = { team_id: 't2', name: 'Platform', prefix: 'PLT', parent_team_id: 't1', parent_name: 'Engineering', member_ids: ['act_lena', 'act_bea'], created_at: '2026-03-01T00:00:00.000Z' };
 const rosterRow = (actor_id: string, display_name: string, is_lead: boolean) => ({ actor_id, display_name, role: 'member', is_lead, is_active: true });
 const person = (actor_id: string, display_name: string, extra: Record<string, unknown> = {}) => ({
-  actor_id, actor_type: 'human', display_name, email: `${actor_id}@example.com`, avatar_url: null, role: 'member', is_active: true, invite_status: null, ...extra,
+  actor_id, display_name, email: `${actor_id}@example.com`, role: 'member', avatar_url: null, actor_type: 'user', ...extra,
 });
 const CAPACITY = {
   totals: { headcount: 2, available_minutes: 9600, committed_minutes: 1200, tracked_minutes: 0, absence_minutes: 480, committed_pct: 13, tracked_pct: 0 },
@@ -19,7 +19,7 @@ function serveTeam(role: 'admin' | 'member', capacity: { status?: number; body: 
   serveSignedIn(server, { user: makeUser({ role }) });
   server.on('GET', '/v1/teams/t2', { body: { data: TEAM } });
   server.on('GET', '/v1/teams/t2/members', { body: { data: [rosterRow('act_lena', 'Lena', true), rosterRow('act_bea', 'Bea', false)] } });
-  server.on('GET', '/v1/team/members', { body: { data: [person('act_lena', 'Lena'), person('act_bea', 'Bea'), person('act_cy', 'Cy'), person('act_bot', 'Bot', { actor_type: 'agent' })] } });
+  server.on('GET', '/v1/team/members', { body: { data: [person('act_lena', 'Lena'), person('act_bea', 'Bea'), person('act_cy', 'Cy'), person('act_bot', 'Bot', { actor_type: 'agent', role: 'agent', email: '' })] } });
   server.on('GET', '/v1/reports/capacity', capacity);
   server.on('GET', '/v1/teams/t2/workflow-statuses', { body: { data: [] } });
   server.on('GET', '/v1/teams/t2/work-types', { body: { data: [] } });

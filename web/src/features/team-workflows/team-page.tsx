@@ -39,7 +39,7 @@ function MembersCard({ teamId, canEdit }: { teamId: string; canEdit: boolean }) 
   }, [teamId]);
   useEffect(load, [load]);
   useEffect(() => {
-    if (canEdit) fetchPeople().then((all) => setPeople(all.filter((person) => person.is_active && person.actor_type !== 'agent')), () => setPeople([]));
+    if (canEdit) fetchPeople().then((all) => setPeople(all.filter((person) => person.actor_type !== 'agent')), () => setPeople([]));
   }, [canEdit]);
 
   // Failures are toasted by the API client; the roster reloads either way.

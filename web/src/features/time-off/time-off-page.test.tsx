@@ -70,15 +70,15 @@ describe('the time-off page for an admin', { timeout: 60_000 }, () => {
   }, 120_000);
   beforeEach(() => localStorage.clear());
 
-  it('books leave for a colleague chosen among the active people', async () => {
+  it('books leave for a colleague chosen among the people, agents left out', async () => {
     const server = installFakeFetch();
     serveSignedIn(server, { user: makeUser({ role: 'admin' }) });
     server.on('GET', '/v1/absences', { body: { data: [] } });
     const person = (actor_id: string, display_name: string, extra: Record<string, unknown> = {}) => ({
-      actor_id, actor_type: 'human', display_name, email: `${actor_id}@example.com`, avatar_url: null, role: 'member', is_active: true, invite_status: null, ...extra,
+      actor_id, display_name, email: `${actor_id}@example.com`, role: 'member', avatar_url: null, actor_type: 'user', ...extra,
     });
     server.on('GET', '/v1/team/members', {
-      body: { data: [person('act_bea', 'Bea'), person('act_gone', 'Gone', { is_active: false }), person('act_bot', 'Triage bot', { actor_type: 'agent' })] },
+      body: { data: [person('act_bea', 'Bea'), person('act_bot', 'Triage bot', { actor_type: 'agent', role: 'agent', email: '' })] },
     });
     server.on('POST', '/v1/absences', { status: 201, body: { data: absence('new', { actor_id: 'act_bea', display_name: 'Bea' }) } });
 

@@ -24,20 +24,19 @@ const today = () => dateInZone(Date.now(), deviceZone());
 
 interface Colleague {
   actor_id: string;
-  actor_type?: string;
+  actor_type: string;
   display_name: string;
-  is_active: boolean;
 }
 
 const ME = '__me';
 
-/** The active people an owner or admin may book leave for, besides themselves; loaded when the dialog opens. */
+/** The people (active members, not agents) an owner or admin may book leave for besides themselves; loaded on opening. */
 function useColleagues(open: boolean, isAdmin: boolean, actorId: string | null): Colleague[] {
   const [colleagues, setColleagues] = useState<Colleague[]>([]);
   useEffect(() => {
     if (!open || !isAdmin) return;
     apiClient.get<{ data: Colleague[] }>('/team/members', { silent: true }).then(
-      (answer) => setColleagues(answer.data.filter((person) => person.is_active && person.actor_type !== 'agent' && person.actor_id !== actorId)),
+      (answer) => setColleagues(answer.data.filter((person) => person.actor_type !== 'agent' && person.actor_id !== actorId)),
       () => setColleagues([]),
     );
   }, [open, isAdmin, actorId]);
