@@ -1,10 +1,12 @@
-import { screen, waitFor, within } from '@testing-library/react';
+import { render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { beforeAll, describe, expect, it } from 'vitest';
 import { installFakeFetch } from '../../test/fake-fetch';
 import { renderAppAt, serveSignedIn } from '../../test/render-app';
 import type { TypeField } from '../work-items/project-types';
+import { makeTask } from '../work-items/make-task';
 import { fieldsFor, firstMissing } from '../work-items/work-type-fields';
+import { TaskTypeFields } from './task-type-fields';
 
 const field = (field_key: string, extra: Partial<TypeField>): TypeField => ({
   field_key, position: 0, is_pinned: false, is_required: false, display_name: field_key, field_type: 'text', options: [], ...extra,
@@ -59,5 +61,25 @@ describe('creating a task of a type with a required field', { timeout: 60_000 },
     await userEvent.click(within(form).getByRole('button', { name: 'Create' }));
     await waitFor(() => expect(server.requestsTo('POST', '/v1/tasks')).toHaveLength(1));
     expect(server.requestsTo('POST', '/v1/tasks')[0]!.json).toEqual({ title: 'Login loops', team_id: 'tem_1', work_type_id: 'wt_bug', field_values: { severity: 'Major' } });
+  });
+});
+
+describe('the task page fields', () => {
+  it('saves a field once settled, and offers a required choice no blank option', async () => {
+    const server = installFakeFetch();
+    server.on('GET', '/v1/teams/tem_1/work-types/wt_bug/fields', { body: { data: BUG_FIELDS } });
+    const saved: Record<string, string>[] = [];
+    render(<TaskTypeFields task={makeTask({ team_id: 'tem_1', work_type_id: 'wt_bug', field_values: { severity: 'Major' } })} onSave={async (values) => void saved.push(values)} />);
+
+    const environment = await screen.findByRole('textbox', { name: 'Environment' });
+    await userEvent.type(environment, 'Safari 17');
+    await userEvent.tab();
+    expect(saved).toEqual([{ environment: 'Safari 17' }]);
+
+    await userEvent.click(screen.getByRole('combobox', { name: 'Severity' }));
+    expect(screen.getAllByRole('option').map((option) => option.textContent)).toEqual(['Major', 'Minor']);
+    await userEvent.click(screen.getByRole('option', { name: 'Minor' }));
+    expect(saved.at(-1)).toEqual({ severity: 'Minor' });
+    expect(screen.queryByRole('alert')).not.toBeInTheDocument();
   });
 });
