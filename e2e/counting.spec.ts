@@ -3,7 +3,7 @@
 import type { APIRequestContext, Page } from '@playwright/test';
 import { expectNoSeriousAxeViolations } from './support/axe';
 import { expect, screenshotPath, storeSignIn, test } from './support/fixtures';
-import type { SignedInUser } from './support/server-api';
+import { inviteTeammate, newEmail, readEmail, signInThroughApi, type SignedInUser } from './support/server-api';
 import { pastSession } from './support/work-api';
 
 test.use({ timezoneId: 'UTC' });
@@ -151,4 +151,79 @@ test('an agent works with its own token until it is deactivated', async ({ page,
   await page.getByRole('dialog', { name: 'Deactivate Harbour CI bot?' }).getByRole('button', { name: 'Deactivate' }).click();
   await expect(page.getByText('Harbour CI bot deactivated')).toBeVisible();
   expect((await api(request, token, 'POST', '/v1/sessions', { intent_text: 'Sneak back in' })).status).toBe(401);
+});
+
+/** Brings a new person into the user's workspace as a member; answers their actor id and name there. */
+async function addColleague(request: APIRequestContext, user: SignedInUser, name: string): Promise<{ actor_id: string; display_name: string }> {
+  const email = newEmail('colleague');
+  const mate = await signInThroughApi(request, email);
+  await inviteTeammate(request, user.accessToken, { email, name, role: 'member' });
+  const invitation = await readEmail(request, email, /invited to join/);
+  await api(request, mate.accessToken, 'POST', '/v1/team/invites/accept', { token: new URL(invitation.link!).searchParams.get('token') });
+  const members = (await api<{ actor_id: string; email: string; display_name: string }[]>(request, user.accessToken, 'GET', '/v1/team/members')).data;
+  return members.find((member) => member.email === email)!;
+}
+
+test('an admin books leave for a colleague, sees it in a department\'s capacity and on the team page, and a required field holds a task back', async ({ page, request, returningUser: user }) => {
+  const bea = await addColleague(request, user, 'Bea Harbour');
+  const post = async <T>(path: string, body: unknown) => (await api<T>(request, user.accessToken, 'POST', path, body)).data;
+  const ops = (await post<{ team_id: string }>('/v1/teams', { name: 'Harbour ops' })).team_id;
+  const dock = (await post<{ team_id: string }>('/v1/teams', { name: 'Dock crew', parent_team_id: ops })).team_id;
+  await post(`/v1/teams/${ops}/members`, { actor_id: user.actorId, is_lead: true });
+  await post(`/v1/teams/${dock}/members`, { actor_id: bea.actor_id });
+  await post(`/v1/teams/${ops}/work-types/apply-template`, { template_id: 'engineering', replace_existing: true });
+
+  // Leave for the colleague, booked by the admin.
+  await storeSignIn(page, user);
+  await openSettings(page, user, 'time-off', 'Time off');
+  await page.getByRole('button', { name: 'Book time off' }).click();
+  const dialog = page.getByRole('dialog', { name: 'Book time off' });
+  await dialog.getByRole('combobox', { name: 'Who' }).click();
+  await page.getByRole('option', { name: bea.display_name }).click();
+  const monday = nextMonday();
+  await dialog.getByLabel('From').fill(monday);
+  await dialog.getByLabel('To (inclusive)').fill(monday);
+  await dialog.getByRole('button', { name: 'Book' }).click();
+  await expect(dialog).toBeHidden();
+  await page.getByRole('radio', { name: 'Everyone' }).click();
+  await expect(page.getByRole('row', { name: new RegExp(bea.display_name) })).toContainText('Holiday');
+
+  // The department's capacity counts only the people below it.
+  await page.goto(`/w/${user.slug}/reports?tab=capacity&preset=next_14d&scope=team`);
+  await expect(capacityFigure(page, 'People')).toHaveText('2');
+  await page.getByRole('combobox', { name: 'Department' }).click();
+  await page.getByRole('option', { name: 'Dock crew' }).click();
+  await expect(page).toHaveURL(new RegExp(`team_id=${dock}`));
+  await expect(capacityFigure(page, 'People')).toHaveText('1');
+  await expect(capacityFigure(page, 'Time off')).toHaveText('8.0h');
+  await expectNoSeriousAxeViolations(page, 'the capacity of a department', 'main');
+  await page.screenshot({ path: screenshotPath('counting-capacity-department') });
+
+  // The team's own page.
+  await page.goto(`/w/${user.slug}/teams/${ops}`);
+  await expect(page.getByRole('heading', { level: 1, name: 'Harbour ops' })).toBeVisible();
+  await expect(page.getByRole('list', { name: 'Team members' }).getByRole('listitem')).toContainText([/Lead/]);
+  await expect(capacityFigure(page, 'People')).toHaveText('2');
+  await expect(page.getByRole('button', { name: /Bug/ })).toBeVisible();
+  await expectNoSeriousAxeViolations(page, 'the team page', 'main');
+  await page.screenshot({ path: screenshotPath('counting-team-page') });
+
+  // A bug needs its severity before it is created.
+  await page.goto(`/w/${user.slug}/tasks`);
+  await page.getByRole('button', { name: 'Create your first task' }).click();
+  const form = page.getByRole('group', { name: 'New task' });
+  await form.getByRole('combobox', { name: 'Team' }).click();
+  await page.getByRole('option', { name: 'Harbour ops' }).click();
+  await form.getByRole('combobox', { name: 'Type' }).click();
+  await page.getByRole('option', { name: 'Bug' }).click();
+  await form.getByRole('textbox', { name: 'Task title' }).fill('Gangway creaks');
+  await form.getByRole('button', { name: 'Create' }).click();
+  await expect(form.getByRole('alert')).toHaveText('Severity is required');
+  await page.screenshot({ path: screenshotPath('counting-required-field') });
+  await form.getByRole('combobox', { name: 'Severity' }).click();
+  await page.getByRole('option', { name: 'Major' }).click();
+  await form.getByRole('button', { name: 'Create' }).click();
+  await expect(page.getByRole('button', { name: 'Gangway creaks' })).toBeVisible();
+  const tasks = (await api<{ title: string; field_values: Record<string, string> }[]>(request, user.accessToken, 'GET', '/v1/tasks')).data;
+  expect(tasks.find((task) => task.title === 'Gangway creaks')?.field_values).toEqual({ severity: 'Major' });
 });

@@ -1,7 +1,8 @@
 /**
  * Time-report latency on a 10-person workspace holding 100,000 sessions over a year: p50 and p99 of
  * GET /v1/reports/summary for one quarter, for one member ("me") and for the whole workspace, grouped by
- * goal and by day. Runs the real app in-process (Fastify's inject: routing, authentication, SQL, JSON).
+ * goal and by day, and of GET /v1/reports/capacity for a department (a team of five with a sub-team) and for the
+ * whole workspace. Runs the real app in-process (Fastify's inject: routing, authentication, SQL, JSON).
  */
 import os from 'node:os';
 import { isoAt } from '../src/infra/clock.js';
@@ -44,6 +45,11 @@ async function main(): Promise<void> {
           n % 3 === 0 ? null : goals[n % goals.length], n % 4 === 0 ? '["ops","review"]' : '[]', minutes, started, started);
       }
     })();
+    const { teams } = t.app.services;
+    const department = teams.create(owner.workspace_id, 'Engineering', null, null, now);
+    const squad = teams.create(owner.workspace_id, 'Platform', null, department.team_id, now);
+    actors.slice(0, 5).forEach((actorId) => teams.addMember(department.team_id, actorId));
+    actors.slice(3, 7).forEach((actorId) => teams.addMember(squad.team_id, actorId));
     db.exec('ANALYZE');
 
     const quarter = 'from=2025-10-01&to=2025-12-31';
@@ -53,6 +59,8 @@ async function main(): Promise<void> {
       `summary?${quarter}&group_by=tag`,
       `summary?${quarter}&group_by=goal&scope=workspace`,
       `summary?${quarter}&group_by=member&scope=workspace`,
+      `capacity?${quarter}&scope=team&team_id=${department.team_id}`,
+      `capacity?${quarter}&scope=workspace`,
     ];
     console.log(`load average ${os.loadavg()[0]!.toFixed(1)} on ${os.cpus().length} cores`);
     console.log(`reports on ${SESSIONS.toLocaleString('en')} sessions, ${MEMBERS} members, one quarter, ${REQUESTS} requests each`);

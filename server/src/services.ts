@@ -226,7 +226,7 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   const sessionTimesService = new SessionTimesService({ db, clock, sessions, times: new SessionTimesRepository(db), audit: sessionAudit });
   const insightsService = new InsightsService({ clock, insights });
   const sessionsListingService = new SessionsListingService({ clock, listing: new SessionsListingRepository(db), users, workspaces });
-  const reportsService = new ReportsService({ reports: new ReportsRepository(db), users, workspaces, absences });
+  const reportsService = new ReportsService({ reports: new ReportsRepository(db), users, workspaces, absences, teams });
   const dayTimelineService = new DayTimelineService({ db, clock, sessions, users, workspaces });
   const sessionCorrectionsService = new SessionCorrectionsService({ db, clock, sessions, corrections: new SessionCorrectionsRepository(db), audit: sessionAudit });
   const assistantLimits = {

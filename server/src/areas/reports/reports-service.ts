@@ -6,6 +6,7 @@ import type { MemberRow, WorkspaceRow, WorkspacesRepository } from '../workspace
 import { availabilityOf } from '../time-off/availability.js';
 import { teamCapacity } from './capacity-teams.js';
 import type { AbsencesRepository } from '../time-off/absences-repository.js';
+import type { TeamsRepository } from '../teams/teams-repository.js';
 import type { GroupBy, GroupRow, MoneyRow, ReportFilter, ReportsRepository } from './reports-repository.js';
 import { dayRangeInstants, viewerZone } from './viewer-zone.js';
 
@@ -35,6 +36,7 @@ export interface ReportQuery {
 const MAX_RANGE_DAYS = 400;
 
 const isManager = (member: MemberRow) => member.role === 'owner' || member.role === 'admin';
+const LEADS_ONLY = 'Team reports are for the people who lead a team';
 const ratio = (part: number, whole: number) => (whole > 0 ? part / whole : 0);
 
 function daysBetween(from: string, to: string): number {
@@ -42,35 +44,50 @@ function daysBetween(from: string, to: string): number {
 }
 
 /**
- * Time reports: who the caller may report on (scope and role), then the grouped sums. Departments are not
- * recorded on this server, so "team" grouping is one flat row and a team id names no team.
+ * Time reports: who the caller may report on (scope, role and the teams one leads), then the grouped sums. The
+ * "team" grouping is still one flat row.
  */
 export class ReportsService {
   constructor(
-    private readonly deps: { reports: ReportsRepository; users: UsersRepository; workspaces: WorkspacesRepository; absences: AbsencesRepository },
+    private readonly deps: { reports: ReportsRepository; users: UsersRepository; workspaces: WorkspacesRepository; absences: AbsencesRepository; teams: TeamsRepository },
   ) {}
 
   private zone(member: MemberRow, workspace: WorkspaceRow): string {
     return viewerZone(this.deps.users.find(member.user_id), workspace);
   }
 
+  /**
+   * The teams a "team" scope covers: the chosen team and everything below it, or without a choice everything the
+   * caller leads; null for an owner or admin without a choice (the whole workspace). Owners and admins may report
+   * on any team, a lead on the teams they lead and those nested under them, nobody else on any.
+   */
+  private teamsInScope(member: MemberRow, teamId: string | undefined): string[] | null {
+    const { teams } = this.deps;
+    const led = isManager(member) ? null : teams.subtreeOf(member.workspace_id, teams.ledBy(member.actor_id));
+    if (led !== null && led.length === 0) throw forbidden(LEADS_ONLY);
+    if (!teamId) return led;
+    if (!teams.find(member.workspace_id, teamId)) throw notFound('Team');
+    if (led !== null && !led.includes(teamId)) throw forbidden(LEADS_ONLY);
+    return teams.subtreeOf(member.workspace_id, [teamId]);
+  }
+
   /** The actors a report covers; null means the whole workspace. */
   private actorsInScope(member: MemberRow, query: ReportQuery): string[] | null {
     const scope = query.scope ?? 'me';
-    if (scope !== 'me' && !isManager(member)) {
-      throw forbidden(scope === 'team' ? 'Team reports are for the people who lead a team' : 'Only owners and admins can report on the whole company');
-    }
-    if (query.team_id) throw notFound('Team');
+    if (scope === 'workspace' && !isManager(member)) throw forbidden('Only owners and admins can report on the whole company');
+    const teamIds = scope === 'team' ? this.teamsInScope(member, query.team_id) : null;
+    const inTeams = teamIds === null ? null : new Set(this.deps.teams.membersOfTeams(teamIds));
     const chosen = [query.actor_id, ...(query.actor_ids?.split(',') ?? [])].map((actorId) => actorId?.trim()).filter((actorId): actorId is string => Boolean(actorId));
     if (chosen.length > 0) {
       for (const actorId of chosen) {
         if (actorId === member.actor_id) continue;
-        if (!isManager(member)) throw forbidden("Only owners and admins can report on a teammate's time");
+        if (!isManager(member) && !inTeams?.has(actorId)) throw forbidden("Only owners and admins can report on a teammate's time");
         const other = this.deps.workspaces.findMemberByActor(actorId);
         if (!other || other.workspace_id !== member.workspace_id) throw notFound('Member');
       }
       return chosen;
     }
+    if (inTeams) return [...inTeams];
     return scope === 'me' ? [member.actor_id] : null;
   }
 
@@ -174,10 +191,12 @@ export class ReportsService {
   }
 
   capacity(member: MemberRow, workspace: WorkspaceRow, query: ReportQuery) {
-    const actorIds = this.actorsInScope(member, { ...query, actor_id: undefined, actor_ids: undefined });
+    const scoped = { ...query, actor_id: undefined, actor_ids: undefined };
+    const actorIds = this.actorsInScope(member, scoped);
     const filter = this.filter(member, workspace, query, actorIds);
     const { reports } = this.deps;
-    const inScope = reports.people(member.workspace_id).filter((person) => actorIds === null || actorIds.includes(person.actor_id));
+    const wanted = actorIds === null ? null : new Set(actorIds);
+    const inScope = reports.people(member.workspace_id).filter((person) => wanted === null || wanted.has(person.actor_id));
     const leave = this.deps.absences.overlapping(member.workspace_id, query.from, query.to);
     const committed = reports.committedMinutes(member.workspace_id, query.from, query.to);
     const tracked = new Map(reports.byMember(filter).map((row) => [row.actor_id, row.total_minutes]));
@@ -193,7 +212,11 @@ export class ReportsService {
         absence_minutes,
       };
     });
-    const { teams, memberships } = reports.teamsWithMembers(member.workspace_id);
+    const { teams: allTeams, memberships } = reports.teamsWithMembers(member.workspace_id);
+    // A team scope lists the teams it covers, not others that happen to share a person with them.
+    const covered = query.scope === 'team' ? this.teamsInScope(member, query.team_id) : null;
+    const coveredIds = covered === null ? null : new Set(covered);
+    const teams = coveredIds === null ? allTeams : allTeams.filter((team) => coveredIds.has(team.team_id));
     const sum = (key: 'available_minutes' | 'committed_minutes' | 'tracked_minutes' | 'absence_minutes') => people.reduce((total, person) => total + person[key], 0);
     const available = sum('available_minutes');
     return {

@@ -10,6 +10,14 @@ export interface TeamRow {
   created_at: string;
 }
 
+export interface TeamMemberRow {
+  actor_id: string;
+  is_lead: number;
+  display_name: string;
+  role: string;
+  is_active: number;
+}
+
 export interface WorkTypeRow {
   work_type_id: string;
   team_id: string;
@@ -22,12 +30,18 @@ export interface WorkTypeRow {
 export class TeamsRepository {
   private readonly stmt;
 
-  constructor(db: Db) {
+  constructor(private readonly db: Db) {
     this.stmt = {
       insert: db.prepare('INSERT INTO teams (team_id, workspace_id, name, prefix, parent_team_id, created_at) VALUES (?, ?, ?, ?, ?, ?)'),
       find: db.prepare('SELECT * FROM teams WHERE workspace_id = ? AND team_id = ?'),
       list: db.prepare('SELECT * FROM teams WHERE workspace_id = ? ORDER BY name COLLATE NOCASE'),
       addMember: db.prepare('INSERT OR IGNORE INTO team_members (team_id, actor_id) VALUES (?, ?)'),
+      setLead: db.prepare('UPDATE team_members SET is_lead = ? WHERE team_id = ? AND actor_id = ?'),
+      roster: db.prepare(
+        `SELECT tm.actor_id, tm.is_lead, u.display_name, m.role, m.is_active FROM team_members tm
+         JOIN members m ON m.actor_id = tm.actor_id JOIN users u ON u.user_id = m.user_id
+         WHERE tm.team_id = ? ORDER BY tm.is_lead DESC, u.display_name COLLATE NOCASE`,
+      ),
       removeMember: db.prepare('DELETE FROM team_members WHERE team_id = ? AND actor_id = ?'),
       membersOf: db.prepare('SELECT actor_id FROM team_members WHERE team_id = ? ORDER BY actor_id').pluck(),
       findWorkType: db.prepare('SELECT work_type_id, team_id, name, is_default, position FROM work_types WHERE work_type_id = ?'),
@@ -53,6 +67,16 @@ export class TeamsRepository {
     this.stmt.addMember.run(teamId, actorId);
   }
 
+  /** Marks or unmarks a member of the team as one of its leads; false when they are not in the team. */
+  setLead(teamId: string, actorId: string, isLead: boolean): boolean {
+    return this.stmt.setLead.run(isLead ? 1 : 0, teamId, actorId).changes === 1;
+  }
+
+  /** The team's members with their names and whether they lead it, leads first. */
+  roster(teamId: string): TeamMemberRow[] {
+    return this.stmt.roster.all(teamId) as TeamMemberRow[];
+  }
+
   removeMember(teamId: string, actorId: string): void {
     this.stmt.removeMember.run(teamId, actorId);
   }
@@ -63,6 +87,32 @@ export class TeamsRepository {
 
   findWorkType(workTypeId: string): WorkTypeRow | null {
     return (this.stmt.findWorkType.get(workTypeId) as WorkTypeRow | undefined) ?? null;
+  }
+
+  /** The given teams of a workspace and every team nested under them (a cycle in the tree ends the walk). */
+  subtreeOf(workspaceId: string, teamIds: readonly string[]): string[] {
+    if (teamIds.length === 0) return [];
+    return this.db
+      .prepare(`WITH RECURSIVE subtree(team_id) AS (
+          SELECT team_id FROM teams WHERE workspace_id = ? AND team_id IN (${teamIds.map(() => '?').join(', ')})
+          UNION SELECT t.team_id FROM teams t JOIN subtree ON t.parent_team_id = subtree.team_id)
+        SELECT team_id FROM subtree`)
+      .pluck()
+      .all(workspaceId, ...teamIds) as string[];
+  }
+
+  /** The teams an actor leads. */
+  ledBy(actorId: string): string[] {
+    return this.db.prepare('SELECT team_id FROM team_members WHERE actor_id = ? AND is_lead = 1').pluck().all(actorId) as string[];
+  }
+
+  /** Everyone who belongs to at least one of the given teams, once each. */
+  membersOfTeams(teamIds: readonly string[]): string[] {
+    if (teamIds.length === 0) return [];
+    return this.db
+      .prepare(`SELECT DISTINCT actor_id FROM team_members WHERE team_id IN (${teamIds.map(() => '?').join(', ')})`)
+      .pluck()
+      .all(...teamIds) as string[];
   }
 
   isWorkspaceMember(workspaceId: string, actorId: string): boolean {

@@ -30,6 +30,8 @@ export interface TaskRow {
   origin_url: string | null;
   completed_at: string | null;
   workflow_status_id: string | null;
+  /** JSON object of the task's work-type field values, by field key. */
+  field_values: string;
   created_by_actor_id: string;
   created_at: string;
   updated_at: string;
@@ -44,12 +46,13 @@ export interface NewTask {
   parentTaskId?: string | null;
   assigneeId: string | null;
   estimatedDurationMin: number | null;
+  fieldValues?: Record<string, string>;
 }
 
 /** The members a PATCH may change, with the stored column of the same name. */
 export const TASK_EDITABLE = [
   'title', 'description', 'description_content_type', 'status', 'project_id', 'goal_id', 'team_id', 'work_type_id',
-  'parent_task_id', 'assignee_id', 'due_date', 'target_date', 'estimated_duration_min', 'workflow_status_id',
+  'parent_task_id', 'assignee_id', 'due_date', 'target_date', 'estimated_duration_min', 'workflow_status_id', 'field_values',
 ] as const;
 export type TaskChanges = Partial<Record<(typeof TASK_EDITABLE)[number], string | number | null>>;
 
@@ -91,9 +94,9 @@ export class TasksRepository {
     this.stmt = {
       insert: db.prepare(
         'INSERT INTO tasks (task_id, workspace_id, human_number, title, project_id, goal_id, team_id, work_type_id, parent_task_id, assignee_id, ' +
-          'estimated_duration_min, created_by_actor_id, created_at, updated_at) ' +
+          'estimated_duration_min, field_values, created_by_actor_id, created_at, updated_at) ' +
           'VALUES (@taskId, @workspaceId, (SELECT COALESCE(MAX(human_number), 0) + 1 FROM tasks WHERE workspace_id = @workspaceId), ' +
-          '@title, @projectId, @goalId, @teamId, @workTypeId, @parentTaskId, @assigneeId, @estimatedDurationMin, @actorId, @now, @now)',
+          '@title, @projectId, @goalId, @teamId, @workTypeId, @parentTaskId, @assigneeId, @estimatedDurationMin, @fieldValues, @actorId, @now, @now)',
       ),
       find: db.prepare(`${SELECT_TASK} WHERE t.workspace_id = ? AND t.task_id = ?`),
       findByHumanNumber: db.prepare('SELECT task_id FROM tasks WHERE workspace_id = ? AND human_number = ?').pluck(),
@@ -121,6 +124,7 @@ export class TasksRepository {
       parentTaskId: task.parentTaskId ?? null,
       assigneeId: task.assigneeId,
       estimatedDurationMin: task.estimatedDurationMin,
+      fieldValues: JSON.stringify(task.fieldValues ?? {}),
     });
     return this.find(workspaceId, taskId)!;
   }

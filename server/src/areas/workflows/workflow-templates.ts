@@ -77,15 +77,24 @@ export const WORK_TYPE_TEMPLATES: { template_id: string; display_name: string; t
   },
 ];
 
-export const FIELD_LIBRARY: { key: string; display_name: string; field_type: string; category: string }[] = [
-  { key: 'priority', display_name: 'Priority', field_type: 'select', category: 'planning' },
+export interface LibraryField {
+  key: string;
+  display_name: string;
+  field_type: 'select' | 'number' | 'text' | 'long_text' | 'date' | 'currency';
+  category: string;
+  /** The choices of a select field. */
+  options?: string[];
+}
+
+export const FIELD_LIBRARY: LibraryField[] = [
+  { key: 'priority', display_name: 'Priority', field_type: 'select', category: 'planning', options: ['Urgent', 'High', 'Medium', 'Low'] },
   { key: 'story_points', display_name: 'Story points', field_type: 'number', category: 'planning' },
   { key: 'target_release', display_name: 'Target release', field_type: 'text', category: 'planning' },
   { key: 'launch_date', display_name: 'Launch date', field_type: 'date', category: 'planning' },
-  { key: 'severity', display_name: 'Severity', field_type: 'select', category: 'quality' },
+  { key: 'severity', display_name: 'Severity', field_type: 'select', category: 'quality', options: ['Critical', 'Major', 'Minor', 'Trivial'] },
   { key: 'steps_to_reproduce', display_name: 'Steps to reproduce', field_type: 'long_text', category: 'quality' },
   { key: 'environment', display_name: 'Environment', field_type: 'text', category: 'quality' },
-  { key: 'channel', display_name: 'Channel', field_type: 'select', category: 'go_to_market' },
+  { key: 'channel', display_name: 'Channel', field_type: 'select', category: 'go_to_market', options: ['Email', 'Social', 'Web', 'Events'] },
   { key: 'audience', display_name: 'Audience', field_type: 'text', category: 'go_to_market' },
   { key: 'budget', display_name: 'Budget', field_type: 'currency', category: 'go_to_market' },
   { key: 'customer', display_name: 'Customer', field_type: 'text', category: 'customer_facing' },

@@ -6,6 +6,7 @@ import type { MemberRow } from '../workspaces/workspaces-repository.js';
 import {
   FIELD_LIBRARY, PINNED_FIELDS, REQUIRED_FIELDS, type StatusCategory, WORK_TYPE_TEMPLATES, WORKFLOW_TEMPLATES,
 } from './workflow-templates.js';
+import type { TypeField } from './task-field-values.js';
 import type { NewStatus, NewWorkType, StatusRow, WorkflowsRepository, WorkTypeRow } from './workflows-repository.js';
 
 const isManager = (member: MemberRow) => member.role === 'owner' || member.role === 'admin';
@@ -117,12 +118,24 @@ export class WorkflowsService {
     return this.workTypes(member, teamId);
   }
 
+  /** A work type's name and fields, for checking a task's field values (the task route has checked the type). */
+  fieldsForTask(workTypeId: string | null): { name: string; fields: TypeField[] } | null {
+    const type = workTypeId ? this.deps.teams.findWorkType(workTypeId) : null;
+    if (!type) return null;
+    return { name: type.name, fields: this.deps.workflows.fields(type.work_type_id).map((row) => ({ field_key: row.field_key, is_required: row.is_required === 1 })) };
+  }
+
   fields(member: MemberRow, teamId: string, workTypeId: string) {
     this.team(member, teamId);
     this.workType(teamId, workTypeId);
-    return this.deps.workflows.fields(workTypeId).map((row) => ({
-      field_key: row.field_key, position: row.position, is_pinned: row.is_pinned === 1, is_required: row.is_required === 1,
-    }));
+    return this.deps.workflows.fields(workTypeId).map((row) => {
+      // What a task form needs to draw the field comes from its library entry.
+      const library = FIELD_LIBRARY.find((field) => field.key === row.field_key);
+      return {
+        field_key: row.field_key, position: row.position, is_pinned: row.is_pinned === 1, is_required: row.is_required === 1,
+        display_name: library?.display_name ?? row.field_key, field_type: library?.field_type ?? 'text', options: library?.options ?? [],
+      };
+    });
   }
 
   enableField(member: MemberRow, teamId: string, workTypeId: string, fieldKey: string) {

@@ -53,5 +53,6 @@ export const TimeOffPage = onDemand(() => import('../../features/time-off/time-o
 export const RateCardsPage = onDemand(() => import('../../features/rate-cards/rate-cards-page'), 'RateCardsPage');
 export const AgentsPage = onDemand(() => import('../../features/agents/agents-page'), 'AgentsPage');
 export const TeamsPage = onDemand(() => import('../../features/team-workflows/teams-page'), 'TeamsPage');
+export const TeamPage = onDemand(() => import('../../features/team-workflows/team-page'), 'TeamPage');
 export const OnboardingPage = onDemand(() => import('../../features/onboarding/onboarding-page'), 'OnboardingPage');
 export const SkillsSettingsPage = onDemand(() => import('../../features/skills/skills-settings-page'), 'SkillsSettingsPage');

@@ -104,7 +104,7 @@ export function AppRoutes() {
               <Route path="members/:id" element={soon('Member')} />
               <Route path="members" element={<Navigate to="../settings/members" replace />} />
               <Route path="teams" element={onDemand(<pages.TeamsPage />)} />
-              <Route path="teams/:id" element={soon('Team')} />
+              <Route path="teams/:id" element={onDemand(<pages.TeamPage />)} />
               <Route path="insights" element={onDemand(<pages.InsightsPage />)} />
               <Route path="tags" element={soon('Tags')} />
               <Route path="connectors" element={<Navigate to="../settings/connectors" replace />} />

@@ -1,7 +1,8 @@
 import { EmptyState } from '../../core/ui/empty-state';
+import { formatHours } from '../../core/dates/duration-format';
 import { ContributionSankey } from '../contribution-flow/contribution-sankey';
 import type { FlowLens, FlowLink } from '../contribution-flow/flow-layout';
-import { formatHours, formatMinutes } from './report-format';
+import { formatMinutes, treeOrder } from './report-format';
 
 export interface EstimationReply {
   summary: { count: number; mean_deviation_min: number; total_actual_min: number; total_estimated_min: number; over_count: number; under_count: number };
@@ -136,10 +137,10 @@ export interface CapacityReply {
   people: { actor_id: string; display_name: string; available_minutes: number; committed_minutes: number; tracked_minutes: number; absence_minutes: number }[];
 }
 
-function CapacityRow({ name, available, committed, tracked, absence }: { name: string; available: number; committed: number; tracked: number; absence: number }) {
+function CapacityRow({ name, available, committed, tracked, absence, depth = 0 }: { name: string; available: number; committed: number; tracked: number; absence: number; depth?: number }) {
   const share = (minutes: number) => `${available > 0 ? Math.min(100, (minutes / available) * 100) : 0}%`;
   return (
-    <li>
+    <li style={depth > 0 ? { marginInlineStart: `calc(${depth} * var(--space-4))` } : undefined}>
       <strong>{name}</strong>
       <div className="report-muted">{formatHours(committed)} planned · {formatHours(tracked)} tracked · {formatHours(available)} available{absence > 0 && ` · ${formatHours(absence)} off`}</div>
       <div className="report-bar"><span className={committed > available ? 'report-bar__over' : 'report-bar__estimate'} style={{ width: share(committed) }} /></div>
@@ -181,8 +182,8 @@ export function CapacityView({ reply, failed, rangeEndsAfterToday }: { reply: Ca
           <h2>By team</h2>
           <p className="report-muted">Each team includes the teams nested under it.</p>
           <ul className="report-items">
-            {[...reply.teams].sort((a, b) => b.available_minutes - a.available_minutes).map((t) => (
-              <CapacityRow key={t.team_id} name={`${t.name} · ${t.headcount}`} available={t.available_minutes} committed={t.committed_minutes} tracked={t.tracked_minutes} absence={t.absence_minutes} />
+            {treeOrder(reply.teams, { key: (t) => t.team_id, parent: (t) => t.parent_team_id, weight: (t) => t.available_minutes }).map(({ row: t, depth }) => (
+              <CapacityRow key={t.team_id} depth={depth} name={`${t.name} · ${t.headcount}`} available={t.available_minutes} committed={t.committed_minutes} tracked={t.tracked_minutes} absence={t.absence_minutes} />
             ))}
           </ul>
         </>

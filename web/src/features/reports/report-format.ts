@@ -30,37 +30,41 @@ export function rowLabel(group: Pick<SummaryGroup, 'key' | 'label'>, groupBy: Gr
   return EMPTY_LABELS[groupBy] ?? group.key ?? '—';
 }
 
-/** Capacity hours: "0h", one decimal below 10 hours, whole hours from 10 up. */
-export function formatHours(minutes: number): string {
-  const hours = minutes / 60;
-  if (!Number.isFinite(hours) || hours === 0) return '0h';
-  // Rounded to a tenth first, so 9.98 hours read "10h", never "10.0h".
-  const tenths = Math.round(hours * 10) / 10;
-  return tenths >= 10 ? `${Math.round(hours)}h` : `${tenths.toFixed(1)}h`;
+/**
+ * Rows ordered as a tree: each parent before its children, siblings by weight descending, with their depth. A row
+ * whose parent is not listed is an orphan: a root, or (with `orphansLast`) put after the tree at depth 0.
+ */
+export function treeOrder<Row>(
+  rows: readonly Row[],
+  how: { key(row: Row): string | null; parent(row: Row): string | null; weight(row: Row): number; orphansLast?: boolean },
+): { row: Row; depth: number }[] {
+  const keys = new Set(rows.map(how.key));
+  const children = new Map<string | null, Row[]>();
+  const orphans: Row[] = [];
+  for (const row of rows) {
+    const parent = how.parent(row);
+    const missing = parent !== null && !keys.has(parent);
+    if (missing && how.orphansLast) orphans.push(row);
+    else children.set(missing ? null : parent, [...(children.get(missing ? null : parent) ?? []), row]);
+  }
+  const ordered: { row: Row; depth: number }[] = [];
+  const seen = new Set<string>();
+  const visit = (parent: string | null, depth: number) => {
+    for (const row of [...(children.get(parent) ?? [])].sort((a, b) => how.weight(b) - how.weight(a))) {
+      const key = how.key(row);
+      ordered.push({ row, depth });
+      // A key met twice would be a cycle: its children are drawn once.
+      if (key !== null && !seen.has(key)) {
+        seen.add(key);
+        visit(key, depth + 1);
+      }
+    }
+  };
+  visit(null, 0);
+  return [...ordered, ...orphans.map((row) => ({ row, depth: 0 }))];
 }
 
 /** Departments as a tree when parents include their sub-teams: parents first, siblings by total descending, orphans last. */
 export function orderDepartments(groups: readonly SummaryGroup[]): SummaryGroup[] {
-  const keys = new Set(groups.map((g) => g.key));
-  const children = new Map<string | null, SummaryGroup[]>();
-  const orphans: SummaryGroup[] = [];
-  for (const group of groups) {
-    const parent = group.parent_key ?? null;
-    if (parent !== null && !keys.has(parent)) {
-      orphans.push(group);
-      continue;
-    }
-    const list = children.get(parent) ?? [];
-    list.push(group);
-    children.set(parent, list);
-  }
-  const ordered: SummaryGroup[] = [];
-  const visit = (parent: string | null) => {
-    for (const group of [...(children.get(parent) ?? [])].sort((a, b) => b.total_minutes - a.total_minutes)) {
-      ordered.push(group);
-      if (group.key !== null) visit(group.key);
-    }
-  };
-  visit(null);
-  return [...ordered, ...orphans];
+  return treeOrder(groups, { key: (g) => g.key, parent: (g) => g.parent_key ?? null, weight: (g) => g.total_minutes, orphansLast: true }).map(({ row }) => row);
 }

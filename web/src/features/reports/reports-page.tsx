@@ -25,12 +25,20 @@ const ANY = '__any';
 interface Choice {
   id: string;
   label: string;
+  disabled?: boolean;
 }
 
-function useChoices(path: string, pick: (row: Record<string, string>) => Choice): Choice[] {
+interface TeamRow {
+  team_id: string;
+  name: string;
+  depth: number;
+  can_report_on: boolean;
+}
+
+function useChoices<Row = Record<string, string>>(path: string, pick: (row: Row) => Choice): Choice[] {
   const [choices, setChoices] = useState<Choice[]>([]);
   useEffect(() => {
-    apiClient.get<{ data: Record<string, string>[] }>(path, { silent: true }).then((reply) => setChoices(reply.data.map(pick)), () => undefined);
+    apiClient.get<{ data: Row[] }>(path, { silent: true }).then((reply) => setChoices(reply.data.map(pick)), () => undefined);
     // the option lists load once per page
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [path]);
@@ -68,6 +76,7 @@ export function ReportsPage() {
   const member = useReport<Summary>(memberId ? `/reports/summary?${reportQuery({ ...filters, scope: 'me' })}` : null);
   const projects = useChoices('/projects?archived=false', (p) => ({ id: p.project_id!, label: p.name! }));
   const goals = useChoices('/goals', (g) => ({ id: g.goal_id!, label: g.title || '(untitled goal)' }));
+  const teams = useChoices<TeamRow>('/teams', (team) => ({ id: team.team_id, label: `${'  '.repeat(team.depth)}${team.name}`, disabled: !team.can_report_on }));
 
   const replace = (next: URLSearchParams) => setParams(next, { replace: true });
   const change = (changes: Record<string, string | null>) => replace(withChanges(params, changes));
@@ -105,6 +114,15 @@ export function ReportsPage() {
             options={[{ value: 'me', label: 'Me' }, { value: 'team', label: 'My team' }, ...(isAdmin ? [{ value: 'workspace', label: 'Whole company' }] : [])]}
           />
         </Field>
+      )}
+      {showScope && filters.scope === 'team' && teams.length > 0 && (
+        <Select
+          label="Department"
+          size="sm"
+          value={params.get('team_id') ?? ANY}
+          onValueChange={(team) => change({ team_id: team === ANY ? null : team })}
+          options={[{ value: ANY, label: 'Everything I lead' }, ...teams.map((team) => ({ value: team.id, label: team.label, disabled: team.disabled }))]}
+        />
       )}
       {filters.tab !== 'capacity' && (
         <>

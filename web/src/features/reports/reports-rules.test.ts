@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { presetRange, readFilters, reportQuery, switchTab } from './report-filters';
-import { formatHours, formatMinutes, orderDepartments, rowLabel, type SummaryGroup } from './report-format';
+import { formatHours } from '../../core/dates/duration-format';
+import { formatMinutes, orderDepartments, rowLabel, treeOrder, type SummaryGroup } from './report-format';
 import { csvCell, csvFileName, summaryCsv } from './summary-csv';
 
 const TODAY = '2026-05-14'; // a Thursday
@@ -95,6 +96,13 @@ describe('report figures', () => {
       group({ key: 'a2', total_minutes: 30, parent_key: 'a' }),
     ]);
     expect(ordered.map((g) => g.key)).toEqual(['a', 'a2', 'a1', 'b', 'x']);
+  });
+
+  it('draws capacity teams as a tree with depths, a team under an unlisted parent as a root', () => {
+    const team = (team_id: string, parent_team_id: string | null, available_minutes: number) => ({ team_id, parent_team_id, available_minutes });
+    const rows = [team('sales', null, 100), team('web', 'eng', 300), team('eng', null, 900), team('api', 'eng', 600), team('ops', 'hidden', 50)];
+    const ordered = treeOrder(rows, { key: (t) => t.team_id, parent: (t) => t.parent_team_id, weight: (t) => t.available_minutes });
+    expect(ordered.map(({ row, depth }) => [row.team_id, depth])).toEqual([['eng', 0], ['api', 1], ['web', 1], ['sales', 0], ['ops', 0]]);
   });
 });
 

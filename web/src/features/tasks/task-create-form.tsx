@@ -7,6 +7,7 @@ import { Paperclip } from '../../core/ui/icons';
 import { Select } from '../../core/ui/select';
 import { teamLabel, type Project, type Team, type WorkType } from '../work-items/project-types';
 import { createTask, fetchWorkTypes, uploadTaskFiles } from '../work-items/work-items-api';
+import { FieldControl, fieldsFor, firstMissing, requiredMessage, useTypeFields } from '../work-items/work-type-fields';
 
 const NONE = '__none__';
 
@@ -39,7 +40,11 @@ export function TaskCreateForm({
   const [workTypes, setWorkTypes] = useState<WorkType[]>([]);
   const [files, setFiles] = useState<File[]>([]);
   const [saving, setSaving] = useState(false);
+  const [values, setValues] = useState<Record<string, string>>({});
+  const [missing, setMissing] = useState<string | null>(null);
   const input = useRef<HTMLInputElement>(null);
+  const workTypeId = choices.teamId ? choices.workTypeId : null;
+  const typeFields = fieldsFor(useTypeFields(choices.teamId, workTypeId), 'create');
 
   useEffect(() => input.current?.focus(), []);
   useEffect(() => {
@@ -58,6 +63,10 @@ export function TaskCreateForm({
   const submit = async () => {
     const trimmed = title.trim();
     if (!trimmed || saving) return;
+    const unfilled = firstMissing(typeFields, values);
+    setMissing(unfilled?.field_key ?? null);
+    if (unfilled) return;
+    const filled = Object.fromEntries(typeFields.map((field) => [field.field_key, (values[field.field_key] ?? '').trim()]).filter(([, value]) => value));
     setSaving(true);
     try {
       const task = await createTask({
@@ -65,7 +74,8 @@ export function TaskCreateForm({
         ...(choices.goalId ? { goal_id: choices.goalId } : {}),
         ...(choices.projectId ? { project_id: choices.projectId } : {}),
         ...(choices.teamId ? { team_id: choices.teamId } : {}),
-        ...(choices.teamId && choices.workTypeId ? { work_type_id: choices.workTypeId } : {}),
+        ...(workTypeId ? { work_type_id: workTypeId } : {}),
+        ...(Object.keys(filled).length ? { field_values: filled } : {}),
       });
       if (files.length) await uploadTaskFiles(task.task_id, files);
       lastChoices = choices;
@@ -141,6 +151,23 @@ export function TaskCreateForm({
           {saving ? '...' : 'Create'}
         </Button>
       </div>
+      {typeFields.length > 0 && (
+        <div className="task-create__fields" role="group" aria-label="Work type fields">
+          {typeFields.map((field) => (
+            <FieldControl
+              key={field.field_key}
+              field={field}
+              size="sm"
+              value={values[field.field_key] ?? ''}
+              error={missing === field.field_key ? requiredMessage(field) : null}
+              onChange={(value) => {
+                setValues((current) => ({ ...current, [field.field_key]: value }));
+                if (missing === field.field_key && value.trim()) setMissing(null);
+              }}
+            />
+          ))}
+        </div>
+      )}
     </div>
   );
 }

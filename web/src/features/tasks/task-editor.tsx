@@ -12,6 +12,7 @@ import { teamLabel } from '../work-items/project-types';
 import { STATUS_COLORS, STATUS_LABEL, statusWords, TASK_STATUSES, type Task, type TaskStatus } from '../work-items/task-types';
 import { endOfLocalDayIso, formatDuration, localDayOf, savedTime, shortDate, shortMonthDay } from '../work-items/work-item-format';
 import { fetchWorkTypes, patchTask } from '../work-items/work-items-api';
+import { TaskTypeFields } from './task-type-fields';
 import { AttachmentsBlock } from '../entity-blocks/attachments-block';
 import { NeededSkills } from '../skills/needed-skills';
 import { CommentsBlock } from '../entity-blocks/comments-block';
@@ -241,6 +242,8 @@ export function TaskEditor({ task, choices, onSaved }: { task: Task; choices: Ta
           </Field>
         </div>
       </section>
+
+      <TaskTypeFields task={task} onSave={(field_values) => save({ field_values })} />
 
       <dl className="task-editor__figures">
         <div>

@@ -2,6 +2,7 @@ import { useEffect, useState } from 'react';
 import { useSearchParams } from 'react-router';
 import { apiClient } from '../../core/api/api-client';
 import { useAuth } from '../../core/auth/auth-provider';
+import { WorkspaceLink } from '../../core/routing/workspace-link';
 import { Card } from '../../core/ui/card';
 import { EmptyState } from '../../core/ui/empty-state';
 import { Users } from '../../core/ui/icons';
@@ -75,6 +76,7 @@ export function TeamsPage() {
       <Sheet open={selected !== null} onOpenChange={(open) => !open && select(null)} title={selected?.name ?? ''} description="How this team's work is described.">
         {selected && (
           <div className="teams-panel">
+            <WorkspaceLink to={`/teams/${selected.team_id}`}>Open team page</WorkspaceLink>
             <WorkflowStatusesEditor teamId={selected.team_id} canEdit={canEdit} />
             <WorkTypesEditor teamId={selected.team_id} canEdit={canEdit} />
           </div>

@@ -1,4 +1,4 @@
-import { screen, within } from '@testing-library/react';
+import { screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { installFakeFetch } from '../../test/fake-fetch';
@@ -61,5 +61,36 @@ describe('the time-off page for a member', { timeout: 60_000 }, () => {
     await userEvent.click(within(dialog).getByRole('button', { name: 'Book' }));
     expect(await within(dialog).findByRole('alert')).toHaveTextContent('The end date must be on or after the start date');
     expect(server.requestsTo('POST', '/v1/absences')).toHaveLength(0);
+  });
+});
+
+describe('the time-off page for an admin', { timeout: 60_000 }, () => {
+  beforeAll(async () => {
+    await import('./time-off-page');
+  }, 120_000);
+  beforeEach(() => localStorage.clear());
+
+  it('books leave for a colleague chosen among the people, agents left out', async () => {
+    const server = installFakeFetch();
+    serveSignedIn(server, { user: makeUser({ role: 'admin' }) });
+    server.on('GET', '/v1/absences', { body: { data: [] } });
+    const person = (actor_id: string, display_name: string, extra: Record<string, unknown> = {}) => ({
+      actor_id, display_name, email: `${actor_id}@example.com`, role: 'member', avatar_url: null, actor_type: 'user', ...extra,
+    });
+    server.on('GET', '/v1/team/members', {
+      body: { data: [person('act_bea', 'Bea'), person('act_bot', 'Triage bot', { actor_type: 'agent', role: 'agent', email: '' })] },
+    });
+    server.on('POST', '/v1/absences', { status: 201, body: { data: absence('new', { actor_id: 'act_bea', display_name: 'Bea' }) } });
+
+    renderAppAt('/w/acme/settings/time-off');
+    expect(await screen.findByText('Nothing booked.')).toBeInTheDocument();
+    await userEvent.click(screen.getByRole('button', { name: 'Book time off' }));
+    const dialog = await screen.findByRole('dialog', { name: 'Book time off' });
+    await userEvent.click(await within(dialog).findByRole('combobox', { name: 'Who' }));
+    expect(screen.getAllByRole('option').map((option) => option.textContent)).toEqual(['You', 'Bea']);
+    await userEvent.click(screen.getByRole('option', { name: 'Bea' }));
+    await userEvent.click(within(dialog).getByRole('button', { name: 'Book' }));
+    await waitFor(() => expect(server.requestsTo('POST', '/v1/absences')).toHaveLength(1));
+    expect(server.requestsTo('POST', '/v1/absences')[0]!.json).toMatchObject({ kind: 'vacation', day_fraction: 1, actor_id: 'act_bea' });
   });
 });

@@ -22,11 +22,33 @@ import {
 
 const today = () => dateInZone(Date.now(), deviceZone());
 
-function BookDialog({ open, onOpenChange, isAdmin, onBooked }: { open: boolean; onOpenChange: (open: boolean) => void; isAdmin: boolean; onBooked: () => void }) {
-  const blank = (): BookingForm => ({ kind: 'vacation', from: today(), to: today(), halfDay: false, note: '' });
+interface Colleague {
+  actor_id: string;
+  actor_type: string;
+  display_name: string;
+}
+
+const ME = '__me';
+
+/** The people (active members, not agents) an owner or admin may book leave for besides themselves; loaded on opening. */
+function useColleagues(open: boolean, isAdmin: boolean, actorId: string | null): Colleague[] {
+  const [colleagues, setColleagues] = useState<Colleague[]>([]);
+  useEffect(() => {
+    if (!open || !isAdmin) return;
+    apiClient.get<{ data: Colleague[] }>('/team/members', { silent: true }).then(
+      (answer) => setColleagues(answer.data.filter((person) => person.actor_type !== 'agent' && person.actor_id !== actorId)),
+      () => setColleagues([]),
+    );
+  }, [open, isAdmin, actorId]);
+  return colleagues;
+}
+
+function BookDialog({ open, onOpenChange, isAdmin, actorId, onBooked }: { open: boolean; onOpenChange: (open: boolean) => void; isAdmin: boolean; actorId: string | null; onBooked: () => void }) {
+  const blank = (): BookingForm => ({ kind: 'vacation', from: today(), to: today(), halfDay: false, note: '', forActorId: null });
   const [form, setForm] = useState<BookingForm>(blank);
   const [error, setError] = useState<string | null>(null);
   const [saving, setSaving] = useState(false);
+  const colleagues = useColleagues(open, isAdmin, actorId);
   useEffect(() => {
     if (open) {
       setForm(blank());
@@ -81,6 +103,15 @@ function BookDialog({ open, onOpenChange, isAdmin, onBooked }: { open: boolean; 
           void submit();
         }}
       >
+        {isAdmin && !closure && colleagues.length > 0 && (
+          <Field label="Who" hint="Owners and admins can book leave for a colleague.">
+            <Select
+              value={form.forActorId ?? ME}
+              onValueChange={(who) => update({ forActorId: who === ME ? null : who })}
+              options={[{ value: ME, label: 'You' }, ...colleagues.map((person) => ({ value: person.actor_id, label: person.display_name }))]}
+            />
+          </Field>
+        )}
         <Field label="Type" hint={closure ? "A company closure removes the day from everyone's availability, not just yours." : undefined}>
           <Select value={form.kind} onValueChange={(kind) => update({ kind: kind as BookingForm['kind'] })} options={kindsFor(isAdmin).map((entry) => ({ value: entry.kind, label: entry.label }))} />
         </Field>
@@ -221,7 +252,7 @@ export function TimeOffPage() {
           <dd>Booking leave across a company closure does not subtract the day twice.</dd>
         </dl>
       </Card>
-      <BookDialog open={booking} onOpenChange={setBooking} isAdmin={isAdmin} onBooked={load} />
+      <BookDialog open={booking} onOpenChange={setBooking} isAdmin={isAdmin} actorId={actorId} onBooked={load} />
       <ConfirmDialog
         open={deleting !== null}
         onOpenChange={(open) => !open && setDeleting(null)}

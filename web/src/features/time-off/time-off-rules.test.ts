@@ -24,6 +24,13 @@ describe('bookingRequest', () => {
     expect(bookingRequest(form, false)).toEqual({ body: { starts_on: '2026-03-02', ends_on: '2026-03-04', kind: 'vacation', day_fraction: 0.5, note: 'Dentist' } });
   });
 
+  it("names the colleague an admin books for, and nobody else's", () => {
+    const forBea = { ...form, forActorId: 'act_bea' };
+    expect(bookingRequest(forBea, true)).toMatchObject({ body: { actor_id: 'act_bea', day_fraction: 0.5 } });
+    expect(bookingRequest(forBea, false)).not.toHaveProperty('body.actor_id');
+    expect(bookingRequest({ ...forBea, kind: 'holiday' }, true)).toMatchObject({ body: { actor_id: null } });
+  });
+
   it('books a closure for everyone in whole days and leaves an empty note out', () => {
     expect(bookingRequest({ ...form, kind: 'holiday', note: '   ' }, true)).toEqual({
       body: { starts_on: '2026-03-02', ends_on: '2026-03-04', kind: 'holiday', day_fraction: 1, actor_id: null },

@@ -70,6 +70,8 @@ export interface BookingForm {
   to: string;
   halfDay: boolean;
   note: string;
+  /** A colleague an owner or admin books for; absent or null for oneself. */
+  forActorId?: string | null;
 }
 
 /** The request for a booking, or the reason it cannot be sent. */
@@ -85,6 +87,7 @@ export function bookingRequest(form: BookingForm, isAdmin: boolean): { error: st
       day_fraction: form.halfDay && !closure ? 0.5 : 1,
       ...(note ? { note } : {}),
       ...(closure && isAdmin ? { actor_id: null } : {}),
+      ...(!closure && isAdmin && form.forActorId ? { actor_id: form.forActorId } : {}),
     },
   };
 }

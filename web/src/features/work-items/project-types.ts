@@ -37,6 +37,17 @@ export interface WorkType {
   is_default: boolean;
 }
 
+/** A field a work type enables, with what a task form needs to draw it. */
+export interface TypeField {
+  field_key: string;
+  position: number;
+  is_pinned: boolean;
+  is_required: boolean;
+  display_name: string;
+  field_type: 'select' | 'number' | 'text' | 'long_text' | 'date' | 'currency';
+  options: string[];
+}
+
 export const RELATIONSHIP_KINDS = ['blocks', 'depends_on', 'related_to', 'duplicates', 'clones'] as const;
 export type RelationshipKind = (typeof RELATIONSHIP_KINDS)[number];
 

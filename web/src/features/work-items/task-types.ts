@@ -29,6 +29,8 @@ export interface Task {
   origin_ref: string | null;
   origin_url: string | null;
   completed_at: string | null;
+  /** Values of the work type's fields, by field key. */
+  field_values: Record<string, string>;
   subtasks: Subtask[];
   created_at: string;
 }

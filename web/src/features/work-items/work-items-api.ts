@@ -1,7 +1,7 @@
 // The server calls that goal, task and project pages share.
 import { apiClient } from '../../core/api/api-client';
 import { publish } from '../../core/tab-sync/tab-sync';
-import type { Member, Project, TaskRelationship, Team, WorkType } from './project-types';
+import type { Member, Project, TaskRelationship, Team, TypeField, WorkType } from './project-types';
 import type { Task } from './task-types';
 
 type Data<T> = { data: T };
@@ -22,6 +22,8 @@ export const fetchProjects = (archived?: boolean) => read<Project[]>(archived ==
 export const fetchTeams = () => readOrEmpty<Team>('/teams');
 export const fetchMembers = () => readOrEmpty<Member>('/team/members');
 export const fetchWorkTypes = (teamId: string) => readOrEmpty<WorkType>(`/teams/${encodeURIComponent(teamId)}/work-types`);
+export const fetchTypeFields = (teamId: string, workTypeId: string) =>
+  readOrEmpty<TypeField>(`/teams/${encodeURIComponent(teamId)}/work-types/${encodeURIComponent(workTypeId)}/fields`);
 export const fetchRelationships = () => readOrEmpty<TaskRelationship>('/relationships/tasks');
 
 export interface NewTaskInput {
@@ -30,6 +32,7 @@ export interface NewTaskInput {
   project_id?: string;
   team_id?: string;
   work_type_id?: string;
+  field_values?: Record<string, string>;
 }
 
 export async function createTask(input: NewTaskInput): Promise<Task> {

@@ -58,6 +58,18 @@ describe('POST /absences', () => {
     const unknownKind = await book(member, { starts_on: '2026-03-05', ends_on: '2026-03-05', kind: 'beach' });
     expect(unknownKind.status).toBe(400);
   });
+
+  it("books a colleague's leave for owners and admins only", async () => {
+    const leave = { starts_on: '2026-04-06', ends_on: '2026-04-06', kind: 'parental', actor_id: colleague.actor_id };
+    const byMember = await book(member, leave);
+    expect(byMember.status).toBe(403);
+    expect(byMember.json.error.message).toBe("Only owners and admins can book a colleague's time off");
+    const byOwner = await book(owner, leave);
+    expect(byOwner.status).toBe(201);
+    const theirs = (await list(colleague, 'me')).json.data.filter((row: { kind: string }) => row.kind === 'parental');
+    expect(theirs).toEqual([expect.objectContaining({ actor_id: colleague.actor_id, starts_on: '2026-04-06' })]);
+    expect((await book(owner, { ...leave, actor_id: 'act_nobody' })).status).toBe(404);
+  });
 });
 
 describe('time off in capacity', () => {

@@ -8,11 +8,15 @@ import type { Services } from '../../../services.js';
 import { body, id, int, limitFrom, nullableDate, nullableId, nullableInt, nullableStr, oneOf, params, query, queryInt, str, timestamp } from '../schemas.js';
 import { taskRelationshipRoutes } from './relationships.js';
 import { TASK_STATUS_OF_CATEGORY } from '../../../areas/workflows/workflow-templates.js';
+import { type FieldValues, nextFieldValues } from '../../../areas/workflows/task-field-values.js';
+
+const fieldValues = { type: 'object', additionalProperties: { type: 'string', maxLength: 2000 }, maxProperties: 50 };
 
 export function taskRecord(task: TaskRow, subtasks: SubtaskRow[] = []) {
-  const { workspace_id: _workspace, created_by_actor_id: _creator, human_number, ...rest } = task;
+  const { workspace_id: _workspace, created_by_actor_id: _creator, human_number, field_values, ...rest } = task;
   return {
     ...rest,
+    field_values: JSON.parse(field_values ?? '{}') as FieldValues,
     human_id: humanId(human_number),
     subtasks: subtasks.map((subtask) => ({ task_id: subtask.task_id, human_id: humanId(subtask.human_number), title: subtask.title, status: subtask.status })),
   };
@@ -56,6 +60,7 @@ const createBody = body(
     parent_task_id: nullableId,
     assignee_id: nullableId,
     estimated_duration_min: int(1, 100_000),
+    field_values: fieldValues,
   },
   ['title'],
 );
@@ -75,6 +80,7 @@ const patchBody = body({
   target_date: nullableDate,
   estimated_duration_min: nullableInt(1, 100_000),
   workflow_status_id: nullableId,
+  field_values: fieldValues,
 });
 
 type TaskReferences = Partial<Record<'goal_id' | 'project_id' | 'team_id' | 'work_type_id' | 'parent_task_id' | 'assignee_id', string | null>>;
@@ -160,12 +166,13 @@ export default async function taskRoutes(app: FastifyInstance): Promise<void> {
     return { data: taskRecord(task, tasks.subtasksOf(workspace.workspace_id, task.task_id)) };
   });
 
-  app.post<{ Body: TaskReferences & { title: string; estimated_duration_min?: number } }>('/tasks', { schema: { body: createBody } }, async (request, reply) => {
+  app.post<{ Body: TaskReferences & { title: string; estimated_duration_min?: number; field_values?: FieldValues } }>('/tasks', { schema: { body: createBody } }, async (request, reply) => {
     const { member, workspace } = membershipOf(request);
     const input = request.body;
     const title = input.title.trim();
     if (title === '') throw badRequest('Title must not be blank');
     checkTaskReferences(app.services, workspace.workspace_id, input, input.team_id ?? null);
+    const values = nextFieldValues(app.services.workflowsService.fieldsForTask(input.work_type_id ?? null), input.field_values ?? {}, null);
     const now = isoAt(clock.now());
     const task = db.transaction(() => {
       const created = tasks.create(
@@ -180,6 +187,7 @@ export default async function taskRoutes(app: FastifyInstance): Promise<void> {
           parentTaskId: input.parent_task_id ?? null,
           assigneeId: input.assignee_id === undefined ? member.actor_id : input.assignee_id,
           estimatedDurationMin: input.estimated_duration_min ?? null,
+          fieldValues: values,
         },
         now,
       );
@@ -193,10 +201,11 @@ export default async function taskRoutes(app: FastifyInstance): Promise<void> {
     return { data: taskRecord(status ? tasks.update(workspace.workspace_id, task.task_id, { workflow_status_id: status.status_id }, now)! : task) };
   });
 
-  app.patch<{ Params: { id: string }; Body: TaskChanges }>('/tasks/:id', { schema: { params: taskParams, body: patchBody } }, async (request) => {
+  app.patch<{ Params: { id: string }; Body: Omit<TaskChanges, 'field_values'> & { field_values?: FieldValues } }>('/tasks/:id', { schema: { params: taskParams, body: patchBody } }, async (request) => {
     const { member, workspace } = membershipOf(request);
     const before = found(tasks.findByKey(workspace.workspace_id, request.params.id), 'Task');
-    const changes = { ...request.body };
+    const { field_values: givenValues, ...rest } = request.body;
+    const changes: TaskChanges = { ...rest };
     if (typeof changes.title === 'string') {
       changes.title = changes.title.trim();
       if (changes.title === '') throw badRequest('Title must not be blank');
@@ -206,6 +215,11 @@ export default async function taskRoutes(app: FastifyInstance): Promise<void> {
     const team = 'team_id' in changes ? ((changes.team_id as string | null) ?? null) : before.team_id;
     checkTaskReferences(app.services, workspace.workspace_id, changes as TaskReferences, team, before.task_id);
     applyWorkflowStatus(app.services, before, changes, team);
+    if (givenValues) {
+      const workTypeId = 'work_type_id' in changes ? ((changes.work_type_id as string | null) ?? null) : before.work_type_id;
+      const earlier = JSON.parse(before.field_values) as FieldValues;
+      changes.field_values = JSON.stringify(nextFieldValues(app.services.workflowsService.fieldsForTask(workTypeId), givenValues, earlier));
+    }
     const now = isoAt(clock.now());
     const after = db.transaction(() => {
       const updated = tasks.update(workspace.workspace_id, before.task_id, changes, now)!;

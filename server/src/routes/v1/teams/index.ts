@@ -3,17 +3,22 @@ import { teamTree } from '../../../areas/teams/teams-repository.js';
 import { membershipOf } from '../../../http/authentication.js';
 import { isoAt } from '../../../infra/clock.js';
 import { badRequest, found, notFound } from '../../../infra/errors.js';
-import { body, id, nullableId, nullableStr, params, str } from '../schemas.js';
-import { requireManager } from './roles.js';
+import { body, bool, id, nullableId, nullableStr, params, str } from '../schemas.js';
+import { isManager, requireManager } from './roles.js';
 
 /** Teams and their members (work types and statuses: the workflows routes). */
 export default async function teamsRoutes(app: FastifyInstance): Promise<void> {
   const { teams, clock } = app.services;
 
   app.get('/teams', { schema: {} }, async (request) => {
-    const { workspace } = membershipOf(request);
+    const { member, workspace } = membershipOf(request);
+    // Owners and admins report on every team; a lead on the teams they lead and those nested under them.
+    const reportable = isManager(member) ? null : new Set(teams.subtreeOf(workspace.workspace_id, teams.ledBy(member.actor_id)));
     return {
-      data: teamTree(teams.list(workspace.workspace_id)).map(({ workspace_id: _workspace, ...team }) => ({ ...team, member_ids: teams.membersOf(team.team_id) })),
+      data: teamTree(teams.list(workspace.workspace_id)).map(({ workspace_id: _workspace, ...team }) => {
+        const memberIds = teams.membersOf(team.team_id);
+        return { ...team, member_ids: memberIds, member_count: memberIds.length, can_report_on: reportable === null || reportable.has(team.team_id) };
+      }),
     };
   });
 
@@ -34,16 +39,42 @@ export default async function teamsRoutes(app: FastifyInstance): Promise<void> {
     },
   );
 
-  app.post<{ Params: { id: string }; Body: { actor_id: string } }>(
+  app.get<{ Params: { id: string } }>('/teams/:id', { schema: { params: params('id') } }, async (request) => {
+    const { workspace } = membershipOf(request);
+    const { workspace_id: _workspace, ...team } = found(teams.find(workspace.workspace_id, request.params.id), 'Team');
+    const parent = team.parent_team_id ? teams.find(workspace.workspace_id, team.parent_team_id) : null;
+    return { data: { ...team, parent_name: parent?.name ?? null, member_ids: teams.membersOf(team.team_id) } };
+  });
+
+  app.get<{ Params: { id: string } }>('/teams/:id/members', { schema: { params: params('id') } }, async (request) => {
+    const { workspace } = membershipOf(request);
+    const team = found(teams.find(workspace.workspace_id, request.params.id), 'Team');
+    return { data: teams.roster(team.team_id).map((row) => ({ ...row, is_lead: row.is_lead === 1, is_active: row.is_active === 1 })) };
+  });
+
+  app.post<{ Params: { id: string }; Body: { actor_id: string; is_lead?: boolean } }>(
     '/teams/:id/members',
-    { schema: { params: params('id'), body: body({ actor_id: id }, ['actor_id']) } },
+    { schema: { params: params('id'), body: body({ actor_id: id, is_lead: bool }, ['actor_id']) } },
     async (request) => {
       const { member, workspace } = membershipOf(request);
       requireManager(member, 'change team membership');
       const team = found(teams.find(workspace.workspace_id, request.params.id), 'Team');
       if (!teams.isWorkspaceMember(workspace.workspace_id, request.body.actor_id)) throw notFound('Member');
       teams.addMember(team.team_id, request.body.actor_id);
+      if (request.body.is_lead !== undefined) teams.setLead(team.team_id, request.body.actor_id, request.body.is_lead);
       return { data: { team_id: team.team_id, member_ids: teams.membersOf(team.team_id) } };
+    },
+  );
+
+  app.patch<{ Params: { id: string; actor_id: string }; Body: { is_lead: boolean } }>(
+    '/teams/:id/members/:actor_id',
+    { schema: { params: params('id', 'actor_id'), body: body({ is_lead: bool }, ['is_lead']) } },
+    async (request) => {
+      const { member, workspace } = membershipOf(request);
+      requireManager(member, 'choose team leads');
+      const team = found(teams.find(workspace.workspace_id, request.params.id), 'Team');
+      if (!teams.setLead(team.team_id, request.params.actor_id, request.body.is_lead)) throw notFound('Team member');
+      return { data: { team_id: team.team_id, actor_id: request.params.actor_id, is_lead: request.body.is_lead } };
     },
   );
 

@@ -68,11 +68,11 @@ describe('work types', () => {
     expect(types.map((type: { name: string }) => type.name)).toEqual(['Feature', 'Bug', 'Chore']);
     const bug = types.find((type: { name: string }) => type.name === 'Bug');
     const fields = (await as(member, 'GET', `/teams/${teamId}/work-types/${bug.work_type_id}/fields`)).json.data;
-    expect(fields[1]).toEqual({ field_key: 'severity', position: 1, is_pinned: true, is_required: true });
+    expect(fields[1]).toMatchObject({ field_key: 'severity', position: 1, is_pinned: true, is_required: true });
     expect((await as(owner, 'POST', `/teams/${teamId}/work-types/${bug.work_type_id}/fields`, { field_key: 'nope' })).status).toBe(404);
     expect((await as(owner, 'POST', `/teams/${teamId}/work-types/${bug.work_type_id}/fields`, { field_key: 'customer' })).json.data).toHaveLength(5);
 
-    const task = (await as(member, 'POST', '/tasks', { title: 'Crash on save', team_id: teamId, work_type_id: bug.work_type_id })).json.data;
+    const task = (await as(member, 'POST', '/tasks', { title: 'Crash on save', team_id: teamId, work_type_id: bug.work_type_id, field_values: { severity: 'Major' } })).json.data;
     expect((await as(owner, 'DELETE', `/teams/${teamId}/work-types/${bug.work_type_id}`)).status).toBe(409);
     expect((await as(owner, 'DELETE', `/teams/${teamId}/work-types/${bug.work_type_id}?confirm=true`)).json.data).toEqual({ moved_task_count: 1 });
     const feature = types.find((type: { name: string }) => type.name === 'Feature');

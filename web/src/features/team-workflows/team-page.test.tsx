@@ -1,0 +1,69 @@
+import { screen, waitFor, within } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { type FakeServer, installFakeFetch } from '../../test/fake-fetch';
+import { makeUser, renderAppAt, serveSignedIn } from '../../test/render-app';
+
+const TEAM = { team_id: 't2', name: 'Platform', prefix: 'PLT', parent_team_id: 't1', parent_name: 'Engineering', member_ids: ['act_lena', 'act_bea'], created_at: '2026-03-01T00:00:00.000Z' };
+const rosterRow = (actor_id: string, display_name: string, is_lead: boolean) => ({ actor_id, display_name, role: 'member', is_lead, is_active: true });
+const person = (actor_id: string, display_name: string, extra: Record<string, unknown> = {}) => ({
+  actor_id, display_name, email: `${actor_id}@example.com`, role: 'member', avatar_url: null, actor_type: 'user', ...extra,
+});
+const CAPACITY = {
+  totals: { headcount: 2, available_minutes: 9600, committed_minutes: 1200, tracked_minutes: 0, absence_minutes: 480, committed_pct: 13, tracked_pct: 0 },
+  teams: [], people: [],
+};
+
+function serveTeam(role: 'admin' | 'member', capacity: { status?: number; body: unknown }): FakeServer {
+  const server = installFakeFetch();
+  serveSignedIn(server, { user: makeUser({ role }) });
+  server.on('GET', '/v1/teams/t2', { body: { data: TEAM } });
+  server.on('GET', '/v1/teams/t2/members', { body: { data: [rosterRow('act_lena', 'Lena', true), rosterRow('act_bea', 'Bea', false)] } });
+  server.on('GET', '/v1/team/members', { body: { data: [person('act_lena', 'Lena'), person('act_bea', 'Bea'), person('act_cy', 'Cy'), person('act_bot', 'Bot', { actor_type: 'agent', role: 'agent', email: '' })] } });
+  server.on('GET', '/v1/reports/capacity', capacity);
+  server.on('GET', '/v1/teams/t2/workflow-statuses', { body: { data: [] } });
+  server.on('GET', '/v1/teams/t2/work-types', { body: { data: [] } });
+  return server;
+}
+
+describe('the team page', { timeout: 60_000 }, () => {
+  beforeAll(async () => {
+    await import('./team-page');
+  }, 120_000);
+  beforeEach(() => localStorage.clear());
+
+  it('shows where the team sits, its members with their leads and its capacity, and lets an admin change them', async () => {
+    const server = serveTeam('admin', { body: { data: CAPACITY } });
+    server.on('PATCH', '/v1/teams/t2/members/act_bea', { body: { data: { is_lead: true } } });
+    server.on('POST', '/v1/teams/t2/members', { body: { data: { team_id: 't2', member_ids: [] } } });
+
+    renderAppAt('/w/acme/teams/t2');
+    expect(await screen.findByRole('heading', { name: 'Platform (PLT)', level: 1 }, { timeout: 30_000 })).toBeInTheDocument();
+    expect(screen.getByRole('link', { name: 'Engineering' })).toHaveAttribute('href', '/w/acme/teams/t1');
+    const rows = within(await screen.findByRole('list', { name: 'Team members' })).getAllByRole('listitem');
+    expect(rows.map((row) => row.textContent)).toEqual(['LenaLeadRemove leadRemove', 'BeaMake leadRemove']);
+
+    const capacityCall = server.requestsTo('GET', '/v1/reports/capacity')[0]!;
+    expect(capacityCall.path).toMatch(/scope=team&team_id=t2$/);
+    expect(await screen.findByText('People')).toBeInTheDocument();
+    expect(screen.getByText('160h')).toBeInTheDocument();
+    expect(screen.getByText('8.0h')).toBeInTheDocument();
+
+    await userEvent.click(within(rows[1]!).getByRole('button', { name: 'Make lead' }));
+    await waitFor(() => expect(server.requestsTo('PATCH', '/v1/teams/t2/members/act_bea').map((request) => request.json)).toEqual([{ is_lead: true }]));
+
+    await userEvent.click(screen.getByRole('combobox', { name: 'Add member' }));
+    expect(screen.getAllByRole('option').map((option) => option.textContent)).toEqual(['Cy']);
+    await userEvent.click(screen.getByRole('option', { name: 'Cy' }));
+    await waitFor(() => expect(server.requestsTo('POST', '/v1/teams/t2/members').map((request) => request.json)).toEqual([{ actor_id: 'act_cy' }]));
+  });
+
+  it('tells a member who leads nothing why capacity is missing, and offers no changes', async () => {
+    serveTeam('member', { status: 403, body: { error: { code: 'FORBIDDEN', message: 'Team reports are for the people who lead a team' } } });
+    renderAppAt('/w/acme/teams/t2');
+    expect(await screen.findByText('Capacity is for people who lead a team.', {}, { timeout: 30_000 })).toBeInTheDocument();
+    expect(await screen.findByText('Bea')).toBeInTheDocument();
+    expect(screen.queryByRole('button', { name: 'Make lead' })).not.toBeInTheDocument();
+    expect(screen.queryByRole('combobox', { name: 'Add member' })).not.toBeInTheDocument();
+  });
+});
