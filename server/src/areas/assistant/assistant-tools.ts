@@ -171,8 +171,8 @@ function suggestTaskStatus(deps: ToolDeps, context: ToolContext, args: Record<st
   };
 }
 
-/** A name as a mention slug: lower case, other characters than letters and digits made one hyphen. */
-export const slugOf = (name: string) => foldText(name).replace(/[^\p{L}\p{N}]+/gu, '-').replace(/^-+|-+$/g, '').slice(0, 40);
+/** A name as the panel writes its tag: lower case, other characters than letters and digits made one hyphen. */
+const slugOf = (name: string) => name.toLowerCase().replace(/[^\p{L}\p{N}]+/gu, '-').replace(/^-+|-+$/g, '').slice(0, 40);
 
 export interface Candidate {
   actor_id: string;
@@ -224,8 +224,9 @@ export function rankCandidates(people: TeammateRow[], name: string): { candidate
 /** The member a tag of the question ("@handle") points at, when the panel sent that person along with it. */
 function taggedPerson(people: TeammateRow[], context: ToolContext, name: string): TeammateRow | null {
   if (!name.startsWith('@')) return null;
-  const tag = name.slice(1).toLowerCase();
-  const ref = context.people.find((person) => (person.handle ?? slugOf(person.label)).toLowerCase() === tag);
+  // The question reaches the planner without accents, so both sides are compared folded.
+  const tag = foldText(name.slice(1));
+  const ref = context.people.find((person) => foldText(person.handle ?? slugOf(person.label)) === tag);
   return (ref && people.find((person) => person.actor_id === ref.id)) ?? null;
 }
 

@@ -171,8 +171,8 @@ describe('suggestions, deletion and archiving', () => {
     expect(reply.blocks[1].text).toContain('could be more than one person');
     expect(ambiguous.filter((e) => e.event === 'tool_result')).toHaveLength(1);
 
-    const perezRef = { type: 'user', id: perez.actor_id, label: 'Ana Pérez', handle: 'ana-perez' };
-    const tagged = eventsOf((await ask(me, 'Assign the login bug to @ana-perez', null, t, [perezRef])).body);
+    const perezRef = { type: 'user', id: perez.actor_id, label: 'Ana Pérez', handle: 'ana-pérez' };
+    const tagged = eventsOf((await ask(me, 'Assign the login bug to @ana-pérez', null, t, [perezRef])).body);
     const proposal = tagged.filter((e) => e.event === 'tool_result').at(-1)!.data;
     expect(proposal).toMatchObject({
       tool_name: 'suggest_task_assignee', is_suggestion: true,
@@ -189,6 +189,9 @@ describe('suggestions, deletion and archiving', () => {
     const outsider = await named(await newUser(), 'Zed Outside');
     const forged = eventsOf((await ask(me, 'Assign the login bug to @zed', null, t, [{ type: 'user', id: outsider.actor_id, label: 'Zed Outside', handle: 'zed' }])).body);
     expect(forged.filter((e) => e.event === 'tool_result').map((e) => [e.data.tool_name, e.data.output.candidates])).toEqual([['suggest_candidates', []]]);
+    // A handle the names do not give away is settled by the reference alone.
+    const byHandle = eventsOf((await ask(me, 'Assign the login bug to @ap', null, t, [{ ...perezRef, handle: 'ap' }])).body);
+    expect(byHandle.filter((e) => e.event === 'tool_result').at(-1)!.data.output.payload).toMatchObject({ assignee_actor_id: perez.actor_id });
   });
 
   it('deletes a message and archives a conversation', async () => {
