@@ -28,6 +28,12 @@ CREATE VIRTUAL TABLE search_index USING fts5(
 
 CREATE VIRTUAL TABLE search_terms USING fts5vocab(search_index, 'col');
 
+-- The records searched so far; from here on the triggers keep the index.
+INSERT INTO search_index (rowid, title, body, kind, scope)
+SELECT entry_id, title, coalesce(body, ''), replace(entity_type, '_', ''),
+       CASE WHEN actor_id IS NULL THEN 'w' || hex(workspace_id) ELSE 'a' || hex(actor_id) END
+  FROM search_entries;
+
 CREATE TRIGGER search_index_ai AFTER INSERT ON search_entries BEGIN
   INSERT INTO search_index (rowid, title, body, kind, scope)
   VALUES (new.entry_id, new.title, coalesce(new.body, ''), replace(new.entity_type, '_', ''),
@@ -72,11 +78,6 @@ END;
 INSERT INTO search_entries (entity_type, entity_id, workspace_id, title, body, status, project_id, updated_at)
 SELECT 'document', document_id, workspace_id, title, text_content, CASE archived WHEN 1 THEN 'archived' ELSE 'active' END, project_id, updated_at
   FROM documents;
-
-INSERT INTO search_index (rowid, title, body, kind, scope)
-SELECT entry_id, title, coalesce(body, ''), replace(entity_type, '_', ''),
-       CASE WHEN actor_id IS NULL THEN 'w' || hex(workspace_id) ELSE 'a' || hex(actor_id) END
-  FROM search_entries;
 
 -- Titles equal to the query, found without the word index.
 CREATE INDEX search_entries_by_title ON search_entries(workspace_id, lower(title));

@@ -13,8 +13,17 @@ export interface SearchHit {
   tags_json?: string | null;
 }
 
-/** A text match with its index row: a higher row is a newer record. */
-export type RankedHit = SearchHit & { entry_id: number };
+/**
+ * A record the words matched, before its details are read: its index row (a higher row is a newer record),
+ * its title and, for a document, the opening of its text.
+ */
+export interface IndexedHit {
+  entry_id: number;
+  entity_type: string;
+  entity_id: string;
+  title: string;
+  opening: string | null;
+}
 
 /** The kinds searched by their words, as search_entries names them. */
 export const TEXT_KINDS = ['session', 'plate_note', 'task', 'goal', 'project', 'client', 'team', 'document'] as const;
@@ -28,14 +37,8 @@ const kindsMatch = (kinds: readonly TextKind[]) => `{kind}: (${kinds.map((kind) 
 /** How long a document's text may be to stand as its description. */
 const DESCRIPTION_CHARS = 200;
 
-// The kept rows, joined to their project, task and session details; the index (or the title index) has already
-// chosen and cut them, so the joins run on a handful of rows.
-const DETAILS = `e.entry_id, e.entity_type, e.entity_id, e.title, e.status, p.name AS project_name, e.updated_at,
-       CASE e.entity_type WHEN 'document' THEN substr(e.body, 1, ${DESCRIPTION_CHARS}) ELSE t.description END AS description,
-       s.user_tags_json AS tags_json`;
-const DETAIL_JOINS = `LEFT JOIN projects p ON p.project_id = e.project_id
-    LEFT JOIN tasks t ON e.entity_type = 'task' AND t.task_id = e.entity_id
-    LEFT JOIN sessions s ON e.entity_type = 'session' AND s.session_id = e.entity_id`;
+const OPENING = `CASE e.entity_type WHEN 'document' THEN substr(e.body, 1, ${DESCRIPTION_CHARS}) END`;
+const INDEXED = `e.entry_id, e.entity_type, e.entity_id, e.title, ${OPENING} AS opening`;
 
 /**
  * The searchable records: words over sessions, plate notes, tasks, goals, projects, clients, teams and
@@ -49,22 +52,27 @@ export class SearchRepository {
     this.stmt = {
       // Newest index rows first; the workspace check repeats the scope token's for safety.
       words: db.prepare(
-        `SELECT ${DETAILS}
+        `SELECT ${INDEXED}
            FROM (SELECT rowid FROM search_index WHERE search_index MATCH @match ORDER BY rowid DESC LIMIT @limit) m
            JOIN search_entries e ON e.entry_id = m.rowid
-           ${DETAIL_JOINS}
           WHERE e.workspace_id = @workspaceId
           ORDER BY m.rowid DESC`,
       ),
       exact: db.prepare(
-        `SELECT ${DETAILS}
-           FROM (SELECT entry_id FROM search_entries
-                  WHERE workspace_id = @workspaceId AND lower(title) = @exact AND (actor_id IS NULL OR actor_id = @actorId)
-                    AND entity_type IN (SELECT value FROM json_each(@kinds))
-                  ORDER BY entry_id DESC LIMIT @limit) m
-           JOIN search_entries e ON e.entry_id = m.entry_id
-           ${DETAIL_JOINS}
-          ORDER BY e.entry_id DESC`,
+        `SELECT ${INDEXED} FROM search_entries e
+          WHERE e.workspace_id = @workspaceId AND lower(e.title) = @exact AND (e.actor_id IS NULL OR e.actor_id = @actorId)
+            AND e.entity_type IN (SELECT value FROM json_each(@kinds))
+          ORDER BY e.entry_id DESC LIMIT @limit`,
+      ),
+      // The few kept rows joined to their project, task and session; ranking and cutting never carry the joins.
+      details: db.prepare(
+        `SELECT e.entry_id, e.entity_type, e.entity_id, e.title, e.status, p.name AS project_name, e.updated_at,
+                COALESCE(${OPENING}, t.description) AS description, s.user_tags_json AS tags_json
+           FROM search_entries e
+           LEFT JOIN projects p ON p.project_id = e.project_id
+           LEFT JOIN tasks t ON e.entity_type = 'task' AND t.task_id = e.entity_id
+           LEFT JOIN sessions s ON e.entity_type = 'session' AND s.session_id = e.entity_id
+          WHERE e.entry_id IN (SELECT value FROM json_each(@entryIds)) AND e.workspace_id = @workspaceId`,
       ),
       // Whether any record (of any workspace) has a word starting with the text: one row of the index, at once.
       wordStarting: db.prepare(`SELECT 1 FROM search_index WHERE search_index MATCH @match LIMIT 1`).pluck(),
@@ -89,14 +97,19 @@ export class SearchRepository {
    * Records the caller may see whose title and text match `match` (built in search-text), newest first; only
    * the given kinds when `kinds` is not null.
    */
-  matchWords(workspaceId: string, actorId: string, kinds: readonly TextKind[] | null, match: string, limit: number): RankedHit[] {
+  matchWords(workspaceId: string, actorId: string, kinds: readonly TextKind[] | null, match: string, limit: number): IndexedHit[] {
     const scoped = `${match} AND ${scopeMatch(workspaceId, actorId)}${kinds === null ? '' : ` AND ${kindsMatch(kinds)}`}`;
-    return this.stmt.words.all({ workspaceId, match: scoped, limit }) as RankedHit[];
+    return this.stmt.words.all({ workspaceId, match: scoped, limit }) as IndexedHit[];
   }
 
   /** Records of the given kinds the caller may see whose title is the text itself (ignoring case), newest first. */
-  matchExactTitle(workspaceId: string, actorId: string, text: string, kinds: readonly TextKind[], limit: number): RankedHit[] {
-    return this.stmt.exact.all({ workspaceId, actorId, exact: text.trim().toLowerCase(), kinds: JSON.stringify(kinds), limit }) as RankedHit[];
+  matchExactTitle(workspaceId: string, actorId: string, text: string, kinds: readonly TextKind[], limit: number): IndexedHit[] {
+    return this.stmt.exact.all({ workspaceId, actorId, exact: text.trim().toLowerCase(), kinds: JSON.stringify(kinds), limit }) as IndexedHit[];
+  }
+
+  /** The details of matched records of the workspace, by index row. */
+  details(workspaceId: string, entryIds: number[]): Array<SearchHit & { entry_id: number }> {
+    return this.stmt.details.all({ workspaceId, entryIds: JSON.stringify(entryIds) }) as Array<SearchHit & { entry_id: number }>;
   }
 
   /** Whether some indexed title or text has a word starting with `start`; the word itself is looked up first, as the cheaper probe. */

@@ -1,7 +1,7 @@
 import type { FastifyBaseLogger } from 'fastify';
 import { HELP_ARTICLES, matchHelp } from './help-articles.js';
 import type { SearchEmbeddings } from './search-embeddings.js';
-import { type RankedHit, type SearchHit, type SearchRepository, TEXT_KINDS, type TextKind } from './search-repository.js';
+import { type IndexedHit, type SearchHit, type SearchRepository, TEXT_KINDS, type TextKind } from './search-repository.js';
 import { editDistance, prefixWords, queryWords, readsAsQuestion, titleStartMatch, typoSimilarity, wordsMatch } from './search-text.js';
 
 export interface SearchResult {
@@ -141,14 +141,18 @@ export class SearchService {
       const textLimit = Math.max(1, limit - others.length - help.length);
       const seen = new Map<string, SearchResult>();
       const seenIntents = new Set<string>();
-      const take = (hit: SearchHit, similarity?: number, matchType?: SearchResult['match_type']) => {
+      // Results of index matches wait for their details until every match is chosen.
+      const awaitingDetails = new Map<number, SearchResult>();
+      const take = (hit: SearchHit | IndexedHit, similarity?: number, matchType?: SearchResult['match_type']) => {
         if (results.length >= textLimit || seen.has(`${hit.entity_type}:${hit.entity_id}`)) return;
         if (hit.entity_type === 'session') {
           const intent = hit.title.trim().toLowerCase();
           if (seenIntents.has(intent)) return;
           seenIntents.add(intent);
         }
-        const result = resultOf(hit, similarity, matchType);
+        const indexed = 'entry_id' in hit;
+        const result = resultOf(indexed ? { ...hit, status: null, project_name: null, updated_at: '' } : hit, similarity, matchType);
+        if (indexed) awaitingDetails.set(hit.entry_id, result);
         seen.set(`${hit.entity_type}:${hit.entity_id}`, result);
         results.push(result);
       };
@@ -165,7 +169,7 @@ export class SearchService {
           for (const hit of this.repository.matchWords(workspaceId, actorId, searchedKinds, wordsMatch(corrected), textLimit * 4)) {
             if (results.length >= textLimit) break;
             // A document may match by its text: its opening counts as much as its title.
-            const similarity = typoSimilarity(text, hit.entity_type === 'document' ? `${hit.title} ${hit.description ?? ''}` : hit.title);
+            const similarity = typoSimilarity(text, hit.opening === null ? hit.title : `${hit.title} ${hit.opening}`);
             if (similarity >= MIN_SIMILARITY) take(hit, similarity);
           }
         }
@@ -183,6 +187,11 @@ export class SearchService {
           }
         }
       }
+      for (const row of this.repository.details(workspaceId, [...awaitingDetails.keys()])) {
+        const detailed = resultOf(row);
+        const { description, tags, status, project_name: projectName } = detailed;
+        Object.assign(awaitingDetails.get(row.entry_id)!, { description, tags, status, project_name: projectName });
+      }
       results.push(...others, ...help);
     }
     return { data: results.slice(0, limit), meta: { route_to_ask: readsAsQuestion(text), semantic } };
@@ -194,7 +203,7 @@ export class SearchService {
    * fetched, all of them are in hand and ranked here; otherwise the exact and beginning titles are asked for too.
    * Sessions repeat the same intent, so more are fetched than asked to fill the page after folding repeats.
    */
-  private textMatches(workspaceId: string, actorId: string, text: string, words: string[], kinds: TextKind[] | null, limit: number): RankedHit[] {
+  private textMatches(workspaceId: string, actorId: string, text: string, words: string[], kinds: TextKind[] | null, limit: number): IndexedHit[] {
     const fetch = limit * 4;
     const matches = this.repository.matchWords(workspaceId, actorId, kinds, wordsMatch(prefixWords(words)), fetch);
     if (matches.length < fetch) {
