@@ -74,8 +74,8 @@ export class SearchRepository {
            LEFT JOIN sessions s ON e.entity_type = 'session' AND s.session_id = e.entity_id
           WHERE e.entry_id IN (SELECT value FROM json_each(@entryIds)) AND e.workspace_id = @workspaceId`,
       ),
-      // Whether any record (of any workspace) has a word starting with the text: one row of the index, at once.
-      wordStarting: db.prepare(`SELECT 1 FROM search_index WHERE search_index MATCH @match LIMIT 1`).pluck(),
+      // Whether any record (of any workspace) matches: one row of the index, at once.
+      anyRecord: db.prepare(`SELECT 1 FROM search_index WHERE search_index MATCH @match LIMIT 1`).pluck(),
       // Words of the vocabulary in a range, for spelling corrections.
       termsBetween: db.prepare(`SELECT DISTINCT term FROM search_terms WHERE term >= @from AND term < @to AND col IN ('title', 'body') LIMIT @limit`).pluck(),
       members: db.prepare(
@@ -98,6 +98,8 @@ export class SearchRepository {
    * the given kinds when `kinds` is not null.
    */
   matchWords(workspaceId: string, actorId: string, kinds: readonly TextKind[] | null, match: string, limit: number): IndexedHit[] {
+    // Words that no record holds together are told apart at once, before the caller's scope is walked.
+    if (this.stmt.anyRecord.get({ match }) === undefined) return [];
     const scoped = `${match} AND ${scopeMatch(workspaceId, actorId)}${kinds === null ? '' : ` AND ${kindsMatch(kinds)}`}`;
     return this.stmt.words.all({ workspaceId, match: scoped, limit }) as IndexedHit[];
   }
@@ -114,7 +116,7 @@ export class SearchRepository {
 
   /** Whether some indexed title or text has a word starting with `start`; the word itself is looked up first, as the cheaper probe. */
   hasWordStarting(start: string): boolean {
-    const has = (prefix: boolean) => this.stmt.wordStarting.get({ match: wordsMatch([[{ word: start, prefix }]]) }) !== undefined;
+    const has = (prefix: boolean) => this.stmt.anyRecord.get({ match: wordsMatch([[{ word: start, prefix }]]) }) !== undefined;
     return has(false) || has(true);
   }
 

@@ -157,14 +157,8 @@ export class SearchService {
         results.push(result);
       };
       if (textKinds.length > 0) {
-        const folded = words.map(foldWord);
-        const knownWords = new Map<string, boolean>();
-        const known = (word: string) => knownWords.get(word) ?? knownWords.set(word, this.repository.hasWordStarting(word)).get(word)!;
-        // A word no record has cannot match: the words' queries are skipped for the corrections. Longer words are
-        // rarer, so they are looked up first.
-        const allKnown = [...folded].sort((a, b) => b.length - a.length).every(known);
-        if (allKnown) for (const hit of this.textMatches(workspaceId, actorId, text, words, searchedKinds, textLimit)) take(hit);
-        const corrected = results.length < Math.min(3, textLimit) && !allKnown ? this.corrections(folded, known) : null;
+        for (const hit of this.textMatches(workspaceId, actorId, text, words, searchedKinds, textLimit)) take(hit);
+        const corrected = results.length < Math.min(3, textLimit) ? this.corrections(words.map(foldWord)) : null;
         if (corrected) {
           for (const hit of this.repository.matchWords(workspaceId, actorId, searchedKinds, wordsMatch(corrected), textLimit * 4)) {
             if (results.length >= textLimit) break;
@@ -220,15 +214,17 @@ export class SearchService {
   /**
    * The query's words as the index can match them despite a typo: a word some record starts with stays a
    * prefix; another becomes the closest indexed words sharing its first two letters (or those two swapped),
-   * one edit away, two for long words. Null when a word has no close match.
+   * one edit away, two for long words. Null when no word needs correcting or one has no close match.
    */
-  private corrections(words: string[], known: (word: string) => boolean): Array<Array<{ word: string; prefix: boolean }>> | null {
+  private corrections(words: string[]): Array<Array<{ word: string; prefix: boolean }>> | null {
     const corrected: Array<Array<{ word: string; prefix: boolean }>> = [];
+    let changed = false;
     for (const word of words) {
-      if (known(word)) {
+      if (this.repository.hasWordStarting(word)) {
         corrected.push([{ word, prefix: true }]);
         continue;
       }
+      changed = true;
       if (word.length < MIN_CORRECTED_LENGTH) return null;
       const allowed = word.length >= LONG_WORD ? 2 : 1;
       const heads = new Set([word.slice(0, 2), `${word[1]}${word[0]}`]);
@@ -240,7 +236,7 @@ export class SearchService {
       const fewest = Math.min(...close.map((candidate) => candidate.edits));
       corrected.push(close.filter((candidate) => candidate.edits === fewest).slice(0, MAX_CORRECTIONS).map(({ term }) => ({ word: term, prefix: false })));
     }
-    return corrected;
+    return changed ? corrected : null;
   }
 }
 
