@@ -2,7 +2,7 @@ import type { FastifyBaseLogger } from 'fastify';
 import { HELP_ARTICLES, matchHelp } from './help-articles.js';
 import type { SearchEmbeddings } from './search-embeddings.js';
 import { type IndexedHit, type SearchHit, type SearchRepository, TEXT_KINDS, type TextKind } from './search-repository.js';
-import { editDistance, prefixWords, queryWords, readsAsQuestion, titleStartMatch, typoSimilarity, wordsMatch } from './search-text.js';
+import { editDistance, prefixWords, queryWords, readsAsQuestion, titleStartMatch, wordsMatch } from './search-text.js';
 
 export interface SearchResult {
   entity_type: string;
@@ -29,9 +29,8 @@ export const TYPE_FILTERS: Record<string, string> = {
 
 /** Kinds whose title can start a session; the others open their page. */
 const STARTABLE = new Set(['session', 'plate_note', 'task']);
-/** Below this likeness a typo-tolerant match is noise. */
-const MIN_SIMILARITY = 0.7;
-/** Words shorter than this are not corrected; longer ones allow one edit, from LONG_WORD on two. */
+/** Words shorter than this are not corrected; longer ones allow one edit, from LONG_WORD on two (so a corrected
+ * word is always at least 70 % alike). */
 const MIN_CORRECTED_LENGTH = 4;
 const LONG_WORD = 7;
 /** How many indexed words sharing a word's first two letters are weighed as its correction. */
@@ -157,14 +156,17 @@ export class SearchService {
         results.push(result);
       };
       if (textKinds.length > 0) {
-        for (const hit of this.textMatches(workspaceId, actorId, text, words, searchedKinds, textLimit)) take(hit);
-        const corrected = results.length < Math.min(3, textLimit) ? this.corrections(words.map(foldWord)) : null;
+        const folded = words.map(foldWord);
+        const knownWords = new Map<string, boolean>();
+        const known = (word: string) => knownWords.get(word) ?? knownWords.set(word, this.repository.hasWordStarting(word)).get(word)!;
+        // A word no record has cannot match: the words' queries are skipped for the corrections. Longer words are
+        // rarer, so they are looked up first.
+        const allKnown = [...folded].sort((a, b) => b.length - a.length).every(known);
+        if (allKnown) for (const hit of this.textMatches(workspaceId, actorId, text, words, searchedKinds, textLimit)) take(hit);
+        const corrected = results.length < Math.min(3, textLimit) && !allKnown ? this.corrections(folded, known) : null;
         if (corrected) {
-          for (const hit of this.repository.matchWords(workspaceId, actorId, searchedKinds, wordsMatch(corrected), textLimit * 4)) {
-            if (results.length >= textLimit) break;
-            // A document may match by its text: its opening counts as much as its title.
-            const similarity = typoSimilarity(text, hit.opening === null ? hit.title : `${hit.title} ${hit.opening}`);
-            if (similarity >= MIN_SIMILARITY) take(hit, similarity);
+          for (const hit of this.repository.matchWords(workspaceId, actorId, searchedKinds, wordsMatch(corrected.alternatives), textLimit * 4)) {
+            take(hit, corrected.likeness);
           }
         }
         if (this.meaning) {
@@ -214,17 +216,19 @@ export class SearchService {
   /**
    * The query's words as the index can match them despite a typo: a word some record starts with stays a
    * prefix; another becomes the closest indexed words sharing its first two letters (or those two swapped),
-   * one edit away, two for long words. Null when no word needs correcting or one has no close match.
+   * one edit away, two for long words. Null when a word has no close match. Every record the corrected words
+   * match holds each word or one of its closest corrections, so `likeness` — per word 1 less its edits relative to
+   * the longer word, averaged — is how alike any of them is to the query.
    */
-  private corrections(words: string[]): Array<Array<{ word: string; prefix: boolean }>> | null {
-    const corrected: Array<Array<{ word: string; prefix: boolean }>> = [];
-    let changed = false;
+  private corrections(words: string[], known: (word: string) => boolean): { alternatives: Array<Array<{ word: string; prefix: boolean }>>; likeness: number } | null {
+    const alternatives: Array<Array<{ word: string; prefix: boolean }>> = [];
+    let likeness = 0;
     for (const word of words) {
-      if (this.repository.hasWordStarting(word)) {
-        corrected.push([{ word, prefix: true }]);
+      if (known(word)) {
+        alternatives.push([{ word, prefix: true }]);
+        likeness += 1;
         continue;
       }
-      changed = true;
       if (word.length < MIN_CORRECTED_LENGTH) return null;
       const allowed = word.length >= LONG_WORD ? 2 : 1;
       const heads = new Set([word.slice(0, 2), `${word[1]}${word[0]}`]);
@@ -234,9 +238,11 @@ export class SearchService {
         .filter((candidate) => candidate.edits <= allowed);
       if (close.length === 0) return null;
       const fewest = Math.min(...close.map((candidate) => candidate.edits));
-      corrected.push(close.filter((candidate) => candidate.edits === fewest).slice(0, MAX_CORRECTIONS).map(({ term }) => ({ word: term, prefix: false })));
+      const closest = close.filter((candidate) => candidate.edits === fewest).slice(0, MAX_CORRECTIONS);
+      alternatives.push(closest.map(({ term }) => ({ word: term, prefix: false })));
+      likeness += Math.min(...closest.map(({ term }) => 1 - fewest / Math.max(word.length, term.length)));
     }
-    return changed ? corrected : null;
+    return { alternatives, likeness: likeness / words.length };
   }
 }
 

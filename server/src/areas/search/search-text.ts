@@ -54,21 +54,3 @@ export function editDistance(a: string, b: string): number {
   }
   return rows[a.length]![b.length]!;
 }
-
-/**
- * How alike a title is to the query, 0 to 1: each query word is compared with the title word it is closest
- * to (by edits, relative to the longer word), and the results are averaged.
- */
-export function typoSimilarity(query: string, title: string): number {
-  const fold = (text: string) => queryWords(text.normalize('NFD').replace(/\p{M}/gu, ''));
-  const asked = fold(query);
-  const words = fold(title);
-  if (asked.length === 0 || words.length === 0) return 0;
-  let total = 0;
-  for (const word of asked) {
-    let best = 0;
-    for (const candidate of words) best = Math.max(best, 1 - editDistance(word, candidate) / Math.max(word.length, candidate.length));
-    total += best;
-  }
-  return total / asked.length;
-}

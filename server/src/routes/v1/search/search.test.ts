@@ -154,6 +154,8 @@ describe('GET /search', () => {
     })]);
     expect(titles(await get(owner, '/v1/search?q=platform%20interview&types=documents'))).toEqual(['document:Hiring plan']);
     expect(titles(await get(owner, '/v1/search?q=platform&types=tasks'))).toEqual([]);
+    // A typo of a word deep in the text still finds it, with how alike the corrected word is.
+    expect((await get(mate, '/v1/search?q=platfrom')).json.data).toEqual([expect.objectContaining({ entity_id: documentId, similarity: 0.88 })]);
     expect(titles(await get(stranger, '/v1/search?q=hiring'))).toEqual([]);
     expect(titles(await get(stranger, '/v1/search?q=platform'))).toEqual([]);
 
