@@ -50,6 +50,8 @@ TEST(DesktopIntegration, ShortcutsOpenAndCloseTheQuickPanel) {
   ASSERT_TRUE(size.has_value());
   EXPECT_EQ(size->width, 620);
   EXPECT_EQ(size->height, 168);
+  // This session runs no compositor: see-through pixels would be black, so the panel is cut to a rounded card.
+  EXPECT_TRUE(wt::has_rounded_shape(*panel)) << "the quick panel is not cut to a rounded card without a compositor";
   (void)wt::screenshot(*panel, "desktop-quick-panel.png");
   std::this_thread::sleep_for(2s);  // keys reach the page's web process only once it has loaded
 

@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -138,6 +139,19 @@ bool is_viewable(unsigned long window) {
   XWindowAttributes attributes{};
   if (XGetWindowAttributes(display.get(), window, &attributes) == 0) return false;
   return attributes.map_state == IsViewable;
+}
+
+bool has_rounded_shape(unsigned long window) {
+  auto display = open_display();
+  if (!display) return false;
+  int count = 0;
+  int ordering = 0;
+  XRectangle* rectangles = XShapeGetRectangles(display.get(), window, ShapeBounding, &count, &ordering);
+  if (rectangles == nullptr) return false;
+  // An unshaped window reports its one full rectangle; a rounded cut needs a rectangle per corner row.
+  const bool rounded = count > 1 && rectangles[0].x > 0;
+  XFree(rectangles);
+  return rounded;
 }
 
 std::optional<Geometry> geometry(unsigned long window) {

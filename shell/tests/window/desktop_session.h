@@ -48,6 +48,8 @@ struct Geometry {
   int height = 0;
 };
 [[nodiscard]] std::optional<Geometry> geometry(unsigned long window);
+// Whether the window's X shape is cut with rounded (inset) corners rather than its full rectangle.
+[[nodiscard]] bool has_rounded_shape(unsigned long window);
 // Asks the window manager to close the window, as its close button does (_NET_CLOSE_WINDOW).
 [[nodiscard]] bool request_close(unsigned long window);
 // Saves a screenshot of the window under $ZOBRIN_ARTIFACTS (or the current directory); its path.

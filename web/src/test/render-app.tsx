@@ -1,6 +1,8 @@
 // Renders the whole client at an address, with its real holders, against a fake server at the fetch level.
 import { render } from '@testing-library/react';
 import { AppRoot } from '../core/boot/app-root';
+// The signed-in frame loads on demand in the app; importing it here keeps its first load out of each test's time.
+import '../core/layout/app-layout';
 import type { User } from '../core/auth/auth-provider';
 import type { Workspace } from '../core/auth/workspace-provider';
 import type { FakeServer } from './fake-fetch';

@@ -26,6 +26,7 @@
 #include "platform/gtk/desktop_features.h"
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/screen.h"
+#include "platform/gtk/window_frame.h"
 #include "platform/origin.h"
 #include "platform/text.h"
 
@@ -221,6 +222,9 @@ class GtkBackend final : public Backend {
     record->token = random_token();
     add_page_script(record->content.get(), bridge_script(config.label, transport(record->token)));
     for (const auto& page_script : config.page_scripts) add_page_script(record->content.get(), page_script);
+    if (config.transparent && !can_see_through()) {
+      add_page_script(record->content.get(), std::string(opaque_frame_page_script()));
+    }
     if (!compat::register_message_handler_with_reply(record->content.get(), kMessageHandler)) {
       return Error{"cannot register the command channel"};
     }
@@ -466,13 +470,7 @@ class GtkBackend final : public Backend {
     if (config.center) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
     if (config.maximized) gtk_window_maximize(window);
     if (config.fullscreen) gtk_window_fullscreen(window);
-    if (config.transparent) {
-      GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(window));
-      if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(GTK_WIDGET(window), visual);
-      gtk_widget_set_app_paintable(GTK_WIDGET(window), TRUE);
-      const GdkRGBA clear{0, 0, 0, 0};
-      webkit_web_view_set_background_color(view, &clear);
-    }
+    if (config.transparent) frame_see_through(window, view);
   }
 
   // Runs `source` in the top frame of every page before the page's own scripts.

@@ -7,7 +7,7 @@ vi.mock('../../features/reports/reports-page', () => {
   throw new Error('Failed to fetch dynamically imported module: /assets/reports-x.js');
 });
 
-describe('on-demand page modules', () => {
+describe('on-demand page modules', { timeout: 30_000 }, () => {
   it('show the error card when a module cannot load', async () => {
     vi.spyOn(console, 'error').mockImplementation(() => {});
     serveSignedIn(installFakeFetch());

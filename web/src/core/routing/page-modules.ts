@@ -5,6 +5,8 @@ function onDemand<K extends string>(load: () => Promise<Record<K, ComponentType>
   return lazy(() => load().then((module) => ({ default: module[name] })));
 }
 
+// The signed-in frame (header, palette, sidebar, status bar): not needed to sign in, so not in the entry module.
+export const AppLayout = onDemand(() => import('../layout/app-layout'), 'AppLayout');
 export const ReportsPage = onDemand(() => import('../../features/reports/reports-page'), 'ReportsPage');
 export const SessionsPage = onDemand(() => import('../../features/sessions-page/sessions-page'), 'SessionsPage');
 export const SessionPage = onDemand(() => import('../../features/session-page/session-page'), 'SessionPage');

@@ -77,7 +77,7 @@ describe('route table', { timeout: 30_000 }, () => {
   });
 });
 
-describe('WorkspaceSlugGate', () => {
+describe('WorkspaceSlugGate', { timeout: 30_000 }, () => {
   it('moves a renamed workspace to its new slug, keeping the rest of the address', async () => {
     const server = installFakeFetch();
     serveSignedIn(server);
@@ -141,7 +141,7 @@ describe('WorkspaceSlugGate', () => {
   });
 });
 
-describe('roles', () => {
+describe('roles', { timeout: 30_000 }, () => {
   it('hides workspace settings links from a member but keeps their pages reachable', async () => {
     const { default: userEvent } = await import('@testing-library/user-event');
     serveSignedIn(installFakeFetch(), { user: makeUser({ role: 'member' }) });

@@ -1,4 +1,4 @@
-import type { ReactNode } from 'react';
+import { Suspense, type ReactNode } from 'react';
 import { Navigate, Route, Routes } from 'react-router';
 import { AcceptInvitePage } from '../auth/pages/accept-invite-page';
 import { AuthCallbackPage } from '../auth/pages/auth-callback-page';
@@ -8,8 +8,7 @@ import { DesktopAuthPage } from '../auth/pages/desktop-auth-page';
 import { InvitePendingPage } from '../auth/pages/invite-pending-page';
 import { LoginPage } from '../auth/pages/login-page';
 import { QuickPage } from '../../features/quick/quick-page';
-import { AppLayout } from '../layout/app-layout';
-import { PageSuspense } from '../layout/page-suspense';
+import { LoadingText, PageSuspense } from '../layout/page-suspense';
 import { SettingsLayout } from '../layout/settings/settings-layout';
 import { ComingSoonPage } from '../pages/coming-soon-page';
 import { JiraCallbackPage } from '../pages/jira-callback-page';
@@ -86,7 +85,7 @@ export function AppRoutes() {
         <Route path="/onboarding" element={onDemand(<pages.OnboardingPage />)} />
         <Route path="/w/:slug" element={<WorkspaceSlugGate />}>
           <Route element={<RequireOnboarded />}>
-            <Route element={<AppLayout />}>
+            <Route element={<Suspense fallback={<LoadingText fullScreen />}><pages.AppLayout /></Suspense>}>
               <Route index element={onDemand(<pages.HomePage />)} />
               <Route path="sessions" element={onDemand(<pages.SessionsPage />)} />
               <Route path="sessions/:id" element={onDemand(<pages.SessionPage />)} />

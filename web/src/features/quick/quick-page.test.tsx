@@ -221,4 +221,15 @@ describe('quick page', { timeout: 20_000 }, () => {
     setUp();
     expect(document.body.style.background).toBe('transparent');
   });
+
+  it('keeps the page painted in a window the shell cut to a card (no compositor)', () => {
+    document.body.style.background = 'white';
+    document.documentElement.setAttribute('data-window-frame', 'opaque');
+    try {
+      setUp();
+      expect(document.body.style.background).toBe('white');
+    } finally {
+      document.documentElement.removeAttribute('data-window-frame');
+    }
+  });
 });

@@ -1,0 +1,14 @@
+// The browser benchmarks: the journeys' server and browser settings, but only `*.bench.ts` files, one at a time,
+// with room for seeding large workspaces. Run through scripts/bench-palette, never by the test suite.
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { defineConfig } from '@playwright/test';
+import journeys from '../playwright.config';
+
+export default defineConfig({
+  ...journeys,
+  testDir: path.dirname(fileURLToPath(import.meta.url)),
+  testMatch: '*.bench.ts',
+  workers: 1,
+  timeout: 600_000,
+});
