@@ -1,5 +1,6 @@
 // Ask Zobrin, search and the intelligence page: a question answered from the user's own sessions with a link
-// chip, a search across kinds that starts a session, and an inferred project confirmed.
+// chip, a search across kinds that starts a session, and an inferred project confirmed; an answer stopped
+// mid-stream, and a proposed change applied.
 import AxeBuilder from '@axe-core/playwright';
 import { type APIRequestContext, type Locator, type Page } from '@playwright/test';
 import { expect, screenshotPath, storeSignIn, test } from './support/fixtures';
@@ -98,4 +99,61 @@ test('answers from the user’s data, searches across kinds, and confirms an inf
   await pending.getByRole('button', { name: 'Confirm' }).click();
   await expect(pending).toContainText('No pending inferences. The system will suggest patterns as you work.');
   expect((await call<{ project_id: string }>(request, user, 'GET', `/v1/sessions/${loose.session_id}`)).project_id).toBe(atlas.project_id);
+});
+
+/**
+ * Holds the first answer stream of the page open after its first event (the server's `user_message`): the
+ * real reply is read from the server, only its first block is passed on, and the stream then waits until the
+ * page cancels it, as a slow answer would. Later questions pass through untouched.
+ */
+function holdFirstAnswerStream(): void {
+  const realFetch = window.fetch.bind(window);
+  let held = false;
+  window.fetch = async (input, init) => {
+    const url = typeof input === 'string' ? input : input instanceof URL ? input.href : input.url;
+    if (held || init?.method !== 'POST' || !url.endsWith('/v1/ask/messages')) return realFetch(input, init);
+    held = true;
+    const signal = init.signal;
+    const answer = await realFetch(input, { ...init, signal: undefined });
+    const text = await answer.text();
+    const first = text.slice(0, text.indexOf('\n\n') + 2);
+    const body = new ReadableStream<Uint8Array>({
+      start(controller) {
+        controller.enqueue(new TextEncoder().encode(first));
+        signal?.addEventListener('abort', () => controller.error(new DOMException('The user stopped the answer', 'AbortError')));
+      },
+    });
+    return new Response(body, { status: answer.status, headers: answer.headers });
+  };
+}
+
+test('stops an answer mid-stream and stays usable, then applies a proposed change for real', async ({ page, request, returningUser: user }) => {
+  test.setTimeout(60_000);
+  const task = await call<{ task_id: string }>(request, user, 'POST', '/v1/tasks', { title: 'Quarterly report' });
+  await page.addInitScript(holdFirstAnswerStream);
+  await storeSignIn(page, user);
+  await page.goto(`/w/${user.slug}/search?ask=new`);
+  const panel = new AskPanel(page);
+
+  await panel.ask('What are my open tasks?');
+  const stop = panel.root.getByRole('button', { name: 'Stop' });
+  await expect(panel.root.getByText('Thinking...')).toBeVisible();
+  await page.screenshot({ path: screenshotPath('assistant-mid-stream') });
+  await stop.click();
+  await expect(panel.root.getByText('Thinking...')).toBeHidden();
+  await expect(stop).toBeHidden();
+  // The question stays, quietly: no error toast, and the field takes the next question.
+  await expect(panel.root.getByRole('article', { name: 'Your question' })).toContainText('What are my open tasks?');
+  await expect(page.getByText(/temporarily unavailable|Failed to send|Something went wrong/)).toHaveCount(0);
+  await expect(panel.field).toBeEnabled();
+
+  await panel.ask('Mark the Quarterly report as done');
+  const card = panel.root.locator('.ask-suggestion');
+  await expect(card).toContainText('Suggestion · Update task');
+  await expect(card.getByRole('row', { name: 'Status' })).toContainText(/Pending\s*→?\s*Done/);
+  await expectNoSeriousAxeViolations(page, '.ask-panel');
+  await card.getByRole('button', { name: 'Apply' }).click();
+  await expect(card).toContainText('Applied');
+  await expect(page.getByText('Update task applied')).toBeVisible();
+  expect((await call<{ status: string }>(request, user, 'GET', `/v1/tasks/${task.task_id}`)).status).toBe('done');
 });

@@ -1,8 +1,8 @@
 /**
- * Search and Ask latency on one workspace holding 100,000 sessions, 10,000 tasks and 1,000 goals and projects
- * (this server keeps no documents yet; goals and projects stand in for the third kind): p50 and p99 of
- * GET /v1/search for prefix, two-word, filtered and misspelt queries, and the time to the first streamed byte
- * of a built-in answer to POST /v1/ask/messages over a real socket.
+ * Search and Ask latency on one workspace holding 100,000 sessions, 10,000 tasks, 1,000 documents (title and
+ * a few hundred words of text each) and 1,000 goals and projects: p50 and p99 of GET /v1/search for prefix,
+ * two-word, filtered, document, misspelt and question queries, and the time to the first streamed byte of a
+ * built-in answer to POST /v1/ask/messages over a real socket.
  */
 import os from 'node:os';
 import type { AddressInfo } from 'node:net';
@@ -11,6 +11,7 @@ import { startTestApp } from '../src/test-support/harness.js';
 
 const SESSIONS = 100_000;
 const TASKS = 10_000;
+const DOCUMENTS = 1_000;
 const OTHERS = 1_000;
 const REQUESTS = 200;
 const WORDS = ['budget', 'review', 'launch', 'design', 'api', 'roadmap', 'invoice', 'hiring', 'onboarding', 'research', 'migration', 'billing',
@@ -45,12 +46,20 @@ async function main(): Promise<void> {
         goal.run(`gol_bench_${n}`, owner.workspace_id, `${phrase(n + 5, 2)} goal ${n}`, owner.actor_id, now, now);
         project.run(`prj_bench_${n}`, owner.workspace_id, `${phrase(n + 7, 2)} project ${n}`, owner.actor_id, now, now);
       }
+      const document = db.prepare(
+        `INSERT INTO documents (document_id, workspace_id, title, content, text_content, word_count, created_by_actor_id, created_at, updated_at)
+         VALUES (?, ?, ?, '{}', ?, ?, ?, ?, ?)`,
+      );
+      for (let n = 0; n < DOCUMENTS; n += 1) {
+        const body = Array.from({ length: 40 }, (_, line) => `${phrase(n + line, 6)} notes ${n}-${line}`).join('. ');
+        document.run(`doc_bench_${n}`, owner.workspace_id, `${phrase(n + 3, 2)} document ${n}`, body, body.split(' ').length, owner.actor_id, now, now);
+      }
     })();
     db.exec('ANALYZE');
 
     console.log(`load average ${os.loadavg()[0]!.toFixed(1)} on ${os.cpus().length} cores`);
-    console.log(`search on ${SESSIONS.toLocaleString('en')} sessions, ${TASKS.toLocaleString('en')} tasks, ${OTHERS.toLocaleString('en')} goals and projects, ${REQUESTS} requests each`);
-    const cases = ['bud', 'budget review', 'roadmap&types=tasks,goals', 'invoic migratoin', 'how much time did I spend on billing?'];
+    console.log(`search on ${SESSIONS.toLocaleString('en')} sessions, ${TASKS.toLocaleString('en')} tasks, ${DOCUMENTS.toLocaleString('en')} documents, ${OTHERS.toLocaleString('en')} goals and projects, ${REQUESTS} requests each`);
+    const cases = ['bud', 'budget review', 'roadmap&types=tasks,goals', 'notes&types=documents', 'invoic migratoin', 'how much time did I spend on billing?'];
     for (const q of cases) {
       const url = `/v1/search?q=${q.includes('&') ? `${encodeURIComponent(q.split('&')[0]!)}&${q.split('&')[1]}` : encodeURIComponent(q)}&limit=50`;
       const timings: number[] = [];

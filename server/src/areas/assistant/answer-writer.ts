@@ -1,5 +1,5 @@
 import type { GoalProgressRow, KnowerRow, OpenTaskRow, PlateRow, RecentSessionRow } from './assistant-data-repository.js';
-import type { SuggestionOutput } from './assistant-tools.js';
+import type { Candidate, SuggestionOutput } from './assistant-tools.js';
 import type { Period, PeriodName } from './period.js';
 import type { Language } from './planner.js';
 
@@ -143,6 +143,16 @@ function suggestion(language: Language, out: SuggestionOutput | { error: string 
     : `Here is a proposal: ${out.summary}. Nothing changes until you press **Apply**.`;
 }
 
+function candidates(language: Language, out: { name: string; candidates: Candidate[] }): string {
+  const es = language === 'es';
+  if (out.candidates.length === 0) {
+    return es ? `No encuentro a nadie en el espacio de trabajo que se llame «${out.name}».` : `I couldn't find anyone in the workspace called “${out.name}”.`;
+  }
+  return es
+    ? `«${out.name}» puede ser más de una persona. Elige a quién te refieres abajo y vuelve a enviar la pregunta.`
+    : `“${out.name}” could be more than one person. Pick who you mean below and send the question again.`;
+}
+
 const WRITERS: Record<string, (language: Language, output: never) => string> = {
   time_spent: timeSpent,
   get_plate: plate,
@@ -152,6 +162,8 @@ const WRITERS: Record<string, (language: Language, output: never) => string> = {
   who_knows: whoKnows,
   suggest_task: suggestion,
   suggest_task_status: suggestion,
+  suggest_task_assignee: suggestion,
+  suggest_candidates: candidates,
 };
 
 /** The Markdown of one tool's output. */
@@ -172,7 +184,7 @@ export function notUnderstood(language: Language): string {
       '- ¿En qué trabajé ayer?',
       '- ¿Cómo van mis objetivos?',
       '- ¿Quién sabe de *un tema*?',
-      '- Crea una tarea para *…* · Marca *una tarea* como hecha',
+      '- Crea una tarea para *…* · Marca *una tarea* como hecha · Asigna *una tarea* a *alguien*',
     ].join('\n');
   }
   return [
@@ -184,6 +196,6 @@ export function notUnderstood(language: Language): string {
     '- What did I work on yesterday?',
     '- How are my goals going?',
     '- Who knows about *a topic*?',
-    '- Create a task to *…* · Mark *a task* as done',
+    '- Create a task to *…* · Mark *a task* as done · Assign *a task* to *someone*',
   ].join('\n');
 }

@@ -46,6 +46,16 @@ export interface KnowerRow {
   minutes: number;
 }
 
+export interface TeammateRow {
+  actor_id: string;
+  display_name: string;
+  email: string;
+  /** Open tasks assigned to them: how loaded they are. */
+  open_tasks: number;
+  /** A team they share with the caller (by name), or null. */
+  shared_team: string | null;
+}
+
 export interface NamedRow {
   id: string;
   name: string;
@@ -88,6 +98,30 @@ export class AssistantDataRepository {
       tasksNamed: db.prepare(
         `SELECT task_id AS id, title AS name FROM tasks WHERE workspace_id = ? AND status IN ('pending', 'in_progress') ORDER BY updated_at DESC LIMIT 500`,
       ),
+      // Active people of the workspace (not agents) with their open-task load and a team shared with the caller;
+      // each figure is grouped once, never counted per row.
+      teammates: db.prepare(
+        `WITH load AS (
+           SELECT assignee_id AS actor_id, COUNT(*) AS open_tasks FROM tasks
+            WHERE workspace_id = @workspaceId AND assignee_id IS NOT NULL AND status IN ('pending', 'in_progress')
+            GROUP BY assignee_id),
+         shared AS (
+           SELECT other.actor_id, MIN(t.name) AS team_name
+             FROM team_members mine JOIN team_members other ON other.team_id = mine.team_id JOIN teams t ON t.team_id = mine.team_id
+            WHERE mine.actor_id = @actorId AND t.workspace_id = @workspaceId
+            GROUP BY other.actor_id)
+         SELECT m.actor_id, u.display_name, u.email, COALESCE(l.open_tasks, 0) AS open_tasks, sh.team_name AS shared_team
+           FROM members m JOIN users u ON u.user_id = m.user_id
+           LEFT JOIN load l ON l.actor_id = m.actor_id
+           LEFT JOIN shared sh ON sh.actor_id = m.actor_id
+          WHERE m.workspace_id = @workspaceId AND m.is_active = 1 AND m.role <> 'agent'
+          ORDER BY u.display_name LIMIT 1000`,
+      ),
+      assigneeOf: db.prepare(
+        `SELECT t.assignee_id AS id, u.display_name AS name FROM tasks t
+           LEFT JOIN members m ON m.actor_id = t.assignee_id LEFT JOIN users u ON u.user_id = m.user_id
+          WHERE t.workspace_id = ? AND t.task_id = ?`,
+      ),
       // Who worked on a topic: sessions others may see (busy ones stay private) and tasks, by member.
       knowers: db.prepare(
         `WITH hits AS (
@@ -123,6 +157,16 @@ export class AssistantDataRepository {
   named(kind: 'goal' | 'project' | 'tag' | 'task', workspaceId: string): NamedRow[] {
     const statement = { goal: this.stmt.goalsNamed, project: this.stmt.projectsNamed, tag: this.stmt.tagsNamed, task: this.stmt.tasksNamed }[kind];
     return statement.all(workspaceId) as NamedRow[];
+  }
+
+  /** The workspace's active people, seen from `actorId` (for the team they share). */
+  teammates(workspaceId: string, actorId: string): TeammateRow[] {
+    return this.stmt.teammates.all({ workspaceId, actorId }) as TeammateRow[];
+  }
+
+  /** The task's assignee (id and name, both null when unassigned); null when the task is not in the workspace. */
+  assigneeOf(workspaceId: string, taskId: string): { id: string | null; name: string | null } | null {
+    return (this.stmt.assigneeOf.get(workspaceId, taskId) as { id: string | null; name: string | null } | undefined) ?? null;
   }
 
   knowers(workspaceId: string, actorId: string, topic: string): KnowerRow[] {

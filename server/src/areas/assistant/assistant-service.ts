@@ -11,10 +11,10 @@ import type { TaskActivityRepository } from '../work-items/task-activity-reposit
 import type { TasksRepository, TaskStatus } from '../work-items/tasks-repository.js';
 import type { MemberRow, WorkspaceRow } from '../workspaces/workspaces-repository.js';
 import { notUnderstood, writeToolAnswer } from './answer-writer.js';
-import { type SuggestionOutput, TOOLS, type ToolContext, type ToolDeps, toolNamed } from './assistant-tools.js';
+import { type PersonRef, type SuggestionOutput, TOOLS, type ToolContext, type ToolDeps, toolNamed } from './assistant-tools.js';
 import { type ChatMessage, ChatProviderError, complete, type LanguageModelConfig, type ToolSpec } from './chat-provider.js';
 import type { AskFeedback, ConversationRow, ConversationsRepository, MessageRow, Usage } from './conversations-repository.js';
-import { plan } from './planner.js';
+import { type PlannedCall, plan } from './planner.js';
 
 export type Emit = (event: 'user_message' | 'tool_result' | 'assistant_message' | 'error' | 'done', data: unknown) => void;
 
@@ -38,6 +38,15 @@ export const FEEDBACK_KINDS = [
   { kind: 'error', label: 'It failed with an error', notice: 'The question you asked and the error you saw will be sent to the Zobrin team.' },
 ];
 export const FEEDBACK_NOTIFY_NOTICE = "We'll notify you when someone looks at this. Leave it off and you just won't hear back.";
+
+/** The people tagged in a question's references ("user" ones with an id). */
+function peopleOf(refs: unknown[]): PersonRef[] {
+  return refs.flatMap((ref) => {
+    const { type, kind, id, label, handle } = (ref ?? {}) as Record<string, unknown>;
+    if ((type ?? kind) !== 'user' || typeof id !== 'string') return [];
+    return [{ id, label: typeof label === 'string' ? label : '', ...(typeof handle === 'string' ? { handle } : {}) }];
+  });
+}
 
 const SUGGESTION_LABELS: Record<SuggestionOutput['kind'], string> = { create_task: 'Create task', update_task: 'Update task' };
 
@@ -90,10 +99,10 @@ export class AssistantService {
     return isoAt(this.deps.clock.now());
   }
 
-  private toolContext(member: MemberRow, workspace: WorkspaceRow): ToolContext {
+  private toolContext(member: MemberRow, workspace: WorkspaceRow, refs: unknown[]): ToolContext {
     const zone = viewerZone(this.deps.users.find(member.user_id), workspace);
     const nowMs = this.deps.clock.now();
-    return { workspaceId: workspace.workspace_id, actorId: member.actor_id, zone, today: localDate(nowMs, zone), nowMs };
+    return { workspaceId: workspace.workspace_id, actorId: member.actor_id, zone, today: localDate(nowMs, zone), nowMs, people: peopleOf(refs) };
   }
 
   /** Checks the input and the caller's quota; throws before anything is streamed. */
@@ -111,7 +120,7 @@ export class AssistantService {
     const conversation = existing ?? this.deps.conversations.createConversation(workspace.workspace_id, member.actor_id, text.slice(0, 80), this.now());
     const question = this.deps.conversations.append(conversation.conversation_id, { role: 'user', text, blocks: [{ type: 'text', text }], refs: input.refs }, this.now());
     emit('user_message', { conversation_id: conversation.conversation_id, message_id: question.message_id });
-    const context = this.toolContext(member, workspace);
+    const context = this.toolContext(member, workspace, input.refs);
     try {
       if (this.deps.languageModel) await this.answerWithModel(this.deps.languageModel, conversation, context, emit, signal);
       else this.answerWithPlanner(conversation.conversation_id, text, context, emit);
@@ -146,10 +155,18 @@ export class AssistantService {
     const { language, calls } = plan(question);
     const blocks: unknown[] = [];
     const parts: string[] = [];
-    for (const call of calls) {
-      const id = `toolu_${randomUUID().replace(/-/g, '').slice(0, 20)}`;
-      blocks.push({ type: 'tool_use', id, name: call.tool, input: call.args });
-      parts.push(writeToolAnswer(language, call.tool, this.runTool(conversationId, context, call.tool, call.args, id, emit)));
+    for (const first of calls) {
+      // A look-up whose output leads to a follow-up call stays stored but unshown; the follow-up answers.
+      for (let call: PlannedCall | null = first; call !== null; ) {
+        const id = `toolu_${randomUUID().replace(/-/g, '').slice(0, 20)}`;
+        const output = this.runTool(conversationId, context, call.tool, call.args, id, emit);
+        const next: PlannedCall | null = call.then?.(output) ?? null;
+        if (next === null) {
+          blocks.push({ type: 'tool_use', id, name: call.tool, input: call.args });
+          parts.push(writeToolAnswer(language, call.tool, output));
+        }
+        call = next;
+      }
     }
     blocks.push({ type: 'text', text: calls.length === 0 ? notUnderstood(language) : parts.join('\n\n') });
     this.finish(conversationId, blocks, 'EndTurn', NO_USAGE, emit);
@@ -236,6 +253,17 @@ export class AssistantService {
         const task = this.deps.tasks.create(workspaceId, member.actor_id, { title, goalId: null, projectId: null, assigneeId: member.actor_id, estimatedDurationMin: null }, now);
         this.deps.taskActivity.record(workspaceId, task.task_id, member.actor_id, 'created', now, { title });
         entityId = task.task_id;
+      } else if (output.payload.assignee_actor_id !== undefined) {
+        const before = this.deps.tasks.find(workspaceId, output.entity_id ?? '');
+        if (!before) throw notFound('Task');
+        const assigneeId = output.payload.assignee_actor_id;
+        // The person may have left since the proposal: only an active member of this workspace is assigned.
+        if (!this.deps.tools.data.teammates(workspaceId, member.actor_id).some((person) => person.actor_id === assigneeId)) {
+          throw conflict('ASSIGNEE_UNAVAILABLE', 'That person is no longer an active member of this workspace');
+        }
+        this.deps.tasks.update(workspaceId, before.task_id, { assignee_id: assigneeId }, now);
+        this.deps.taskActivity.record(workspaceId, before.task_id, member.actor_id, 'updated', now, {}, { assignee_id: { old: before.assignee_id, new: assigneeId } });
+        entityId = before.task_id;
       } else {
         const before = this.deps.tasks.find(workspaceId, output.entity_id ?? '');
         if (!before) throw notFound('Task');

@@ -1,8 +1,15 @@
 import { isoAt } from '../../infra/clock.js';
 import type { ReportsRepository } from '../reports/reports-repository.js';
 import { dayRangeInstants } from '../reports/viewer-zone.js';
-import type { AssistantDataRepository, NamedRow } from './assistant-data-repository.js';
+import type { AssistantDataRepository, NamedRow, TeammateRow } from './assistant-data-repository.js';
 import { PERIODS, type PeriodName, periodDays } from './period.js';
+
+/** A person tagged in the question ("@handle"), as the panel sends it. */
+export interface PersonRef {
+  id: string;
+  label: string;
+  handle?: string;
+}
 
 /** Who is asking, and when: every tool reads only what this member may see. */
 export interface ToolContext {
@@ -12,6 +19,8 @@ export interface ToolContext {
   /** The member's local calendar day. */
   today: string;
   nowMs: number;
+  /** People tagged in the question; an id is trusted only once it is found among the workspace's members. */
+  people: PersonRef[];
 }
 
 export interface ToolDeps {
@@ -24,7 +33,8 @@ export interface SuggestionOutput {
   kind: 'create_task' | 'update_task';
   summary: string;
   entity_id: string | null;
-  payload: { changes: Array<{ field: string; label: string; before: string | null; after: string | null }> };
+  /** `assignee_actor_id` names the new assignee of an assignment, whose change shows names. */
+  payload: { changes: Array<{ field: string; label: string; before: string | null; after: string | null }>; assignee_actor_id?: string };
 }
 
 export interface ToolDefinition {
@@ -161,6 +171,94 @@ function suggestTaskStatus(deps: ToolDeps, context: ToolContext, args: Record<st
   };
 }
 
+/** A name as the panel writes its tag: lower case, other characters than letters and digits made one hyphen. */
+const slugOf = (name: string) => name.toLowerCase().replace(/[^\p{L}\p{N}]+/gu, '-').replace(/^-+|-+$/g, '').slice(0, 40);
+
+export interface Candidate {
+  actor_id: string;
+  display_name: string;
+  /** 0 to 1: name match 0.7, a team shared with the asker 0.2, a light load 0.1. */
+  score: number;
+  reasons: string[];
+}
+
+const NAME_WEIGHT = 0.7;
+const TEAM_WEIGHT = 0.2;
+const LOAD_WEIGHT = 0.1;
+/** Open tasks at which the load counts half. */
+const HALF_LOAD_TASKS = 5;
+const MAX_CANDIDATES = 5;
+
+/** How well a teammate answers to a name as typed: "ana", "Ana Pérez", "@ana-perez" or their e-mail's name. */
+function nameMatch(asked: string, person: TeammateRow): number {
+  const plain = asked.replace(/^@/, '').replace(/[-_.]+/g, ' ');
+  return Math.max(nameScore(plain, person.display_name), nameScore(plain, person.email.split('@')[0]!.replace(/[-_.]+/g, ' ')));
+}
+
+/**
+ * Teammates who may be meant by `name` (everyone when it is blank), best first, with the reasons of their
+ * score. `resolved_actor_id` is set when the name points at one of them beyond doubt: the only one it matches,
+ * or the only one whose whole name it is.
+ */
+export function rankCandidates(people: TeammateRow[], name: string): { candidates: Candidate[]; resolved_actor_id: string | null } {
+  const asked = name.trim();
+  const scored = people
+    .map((person) => ({ person, match: asked === '' ? 0 : nameMatch(asked, person) }))
+    .filter(({ match }) => asked === '' || match > 0)
+    .map(({ person, match }) => {
+      const load = 1 / (1 + person.open_tasks / HALF_LOAD_TASKS);
+      const reasons = [
+        ...(match > 0 ? [`Name matches “${asked}”`] : []),
+        ...(person.shared_team ? [`Shares the team ${person.shared_team}`] : []),
+        person.open_tasks === 0 ? 'No open tasks' : `${person.open_tasks} open ${person.open_tasks === 1 ? 'task' : 'tasks'}`,
+      ];
+      const score = NAME_WEIGHT * match + (person.shared_team ? TEAM_WEIGHT : 0) + LOAD_WEIGHT * load;
+      return { match, candidate: { actor_id: person.actor_id, display_name: person.display_name, score: Math.round(score * 100) / 100, reasons } };
+    })
+    .sort((a, b) => b.candidate.score - a.candidate.score || a.candidate.display_name.localeCompare(b.candidate.display_name));
+  const whole = scored.filter(({ match }) => match === 1);
+  const resolved = asked === '' ? null : scored.length === 1 ? scored[0]! : whole.length === 1 ? whole[0]! : null;
+  return { candidates: scored.slice(0, MAX_CANDIDATES).map(({ candidate }) => candidate), resolved_actor_id: resolved?.candidate.actor_id ?? null };
+}
+
+/** The member a tag of the question ("@handle") points at, when the panel sent that person along with it. */
+function taggedPerson(people: TeammateRow[], context: ToolContext, name: string): TeammateRow | null {
+  if (!name.startsWith('@')) return null;
+  // The question reaches the planner without accents, so both sides are compared folded.
+  const tag = foldText(name.slice(1));
+  const ref = context.people.find((person) => foldText(person.handle ?? slugOf(person.label)) === tag);
+  return (ref && people.find((person) => person.actor_id === ref.id)) ?? null;
+}
+
+function suggestCandidates(deps: ToolDeps, context: ToolContext, args: Record<string, unknown>) {
+  const name = text(args.name);
+  const people = deps.data.teammates(context.workspaceId, context.actorId);
+  const tagged = taggedPerson(people, context, name);
+  return { name, ...(tagged ? rankCandidates([tagged], tagged.display_name) : rankCandidates(people, name)) };
+}
+
+/** The teammate an assignment names: a member's id, a person tagged in the question, or a name beyond doubt. */
+function assigneeNamed(people: TeammateRow[], context: ToolContext, assignee: string): TeammateRow | null {
+  const named = people.find((person) => person.actor_id === assignee) ?? taggedPerson(people, context, assignee);
+  if (named) return named;
+  const { resolved_actor_id: resolved } = rankCandidates(people, assignee);
+  return people.find((person) => person.actor_id === resolved) ?? null;
+}
+
+function suggestTaskAssignee(deps: ToolDeps, context: ToolContext, args: Record<string, unknown>): SuggestionOutput | { error: string } {
+  const task = bestNamed(deps.data.named('task', context.workspaceId), text(args.task));
+  if (!task) return { error: `No open task is called “${text(args.task)}”` };
+  const person = assigneeNamed(deps.data.teammates(context.workspaceId, context.actorId), context, text(args.assignee));
+  if (!person) return { error: `No one in the workspace is clearly “${text(args.assignee)}”` };
+  const before = deps.data.assigneeOf(context.workspaceId, task.id)?.name ?? null;
+  return {
+    kind: 'update_task',
+    summary: `Assign “${task.name}” to ${person.display_name}`,
+    entity_id: task.id,
+    payload: { changes: [{ field: 'assignee_actor_id', label: 'Assignee', before, after: person.display_name }], assignee_actor_id: person.actor_id },
+  };
+}
+
 const periodParameter = { type: 'string', enum: [...PERIODS] };
 
 /** Every tool, each a plain function over the caller's data; the planner and a language model use the same list. */
@@ -214,6 +312,21 @@ export const TOOLS: ToolDefinition[] = [
     parameters: { type: 'object', properties: { task: { type: 'string' }, status: { type: 'string', enum: Object.keys(STATUS_LABELS) } }, required: ['task', 'status'] },
     isSuggestion: true,
     run: suggestTaskStatus,
+  },
+  {
+    name: 'suggest_candidates',
+    description:
+      'Teammates who may be meant by `name` (a name, part of one or an @handle), best first, scored by name match, a team shared with the user and a light load; `resolved_actor_id` when the name is beyond doubt.',
+    parameters: { type: 'object', properties: { name: { type: 'string' } }, required: ['name'] },
+    isSuggestion: false,
+    run: suggestCandidates,
+  },
+  {
+    name: 'suggest_task_assignee',
+    description: 'Proposes assigning an open task named by `task` to `assignee` (a member id, an @handle or an unambiguous name); the user applies or dismisses it.',
+    parameters: { type: 'object', properties: { task: { type: 'string' }, assignee: { type: 'string' } }, required: ['task', 'assignee'] },
+    isSuggestion: true,
+    run: suggestTaskAssignee,
   },
 ];
 

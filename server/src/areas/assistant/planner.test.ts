@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { formatMinutes, notUnderstood, writeToolAnswer } from './answer-writer.js';
-import { bestNamed, nameScore } from './assistant-tools.js';
+import { bestNamed, nameScore, rankCandidates } from './assistant-tools.js';
 import { periodDays } from './period.js';
 import { plan } from './planner.js';
 
@@ -31,9 +31,47 @@ describe('plan', () => {
     expect(plan(question)).toEqual({ language, calls: [{ tool, args }] });
   });
 
+  it.each([
+    ['Assign the login bug to Ana', 'en', 'login bug', 'ana'],
+    ['please give the task weekly report to @ana-perez.', 'en', 'weekly report', '@ana-perez'],
+    ['Asigna la migración a Ana Pérez', 'es', 'migracion', 'ana perez'],
+  ])('%s → the person is looked up, then the assignment proposed', (question, language, task, person) => {
+    const planned = plan(question);
+    expect(planned).toMatchObject({ language, calls: [{ tool: 'suggest_candidates', args: { name: person } }] });
+    const then = planned.calls[0]!.then!;
+    expect(then({ resolved_actor_id: null, candidates: [] })).toBeNull();
+    expect(then({ resolved_actor_id: 'act_1', candidates: [] })).toEqual({ tool: 'suggest_task_assignee', args: { task, assignee: 'act_1' } });
+  });
+
   it('plans nothing for a question it does not understand', () => {
     expect(plan('Write me a poem about the sea')).toEqual({ language: 'en', calls: [] });
     expect(plan('Escríbeme un poema sobre el mar').calls).toEqual([]);
+  });
+});
+
+describe('rankCandidates', () => {
+  const person = (actor_id: string, display_name: string, open_tasks = 0, shared_team: string | null = null) =>
+    ({ actor_id, display_name, email: `${actor_id}@example.com`, open_tasks, shared_team });
+  const people = [person('a1', 'Ana Pérez', 6), person('a2', 'Ana Gómez', 0, 'Platform'), person('b1', 'Bob Stone', 12)];
+
+  it.each([
+    ['ana', ['a2', 'a1'], null],
+    ['ana perez', ['a1', 'a2'], 'a1'],
+    ['@ana-perez', ['a1', 'a2'], 'a1'],
+    ['bob', ['b1'], 'b1'],
+    ['b1', ['b1'], 'b1'],
+    ['zed', [], null],
+  ])('%s → %j, resolved %s', (name, order, resolved) => {
+    const ranked = rankCandidates(people, name);
+    expect(ranked.candidates.map((candidate) => candidate.actor_id)).toEqual(order);
+    expect(ranked.resolved_actor_id).toBe(resolved);
+  });
+
+  it('scores name, shared team and load, and says why', () => {
+    const [gomez, perez] = rankCandidates(people, 'ana').candidates;
+    expect(gomez).toEqual({ actor_id: 'a2', display_name: 'Ana Gómez', score: 0.62, reasons: ['Name matches “ana”', 'Shares the team Platform', 'No open tasks'] });
+    expect(perez).toEqual({ actor_id: 'a1', display_name: 'Ana Pérez', score: 0.36, reasons: ['Name matches “ana”', '6 open tasks'] });
+    expect(rankCandidates(people, '').candidates.map((candidate) => candidate.actor_id)).toEqual(['a2', 'a1', 'b1']);
   });
 });
 

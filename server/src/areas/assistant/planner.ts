@@ -6,6 +6,11 @@ export type Language = 'en' | 'es';
 export interface PlannedCall {
   tool: string;
   args: Record<string, unknown>;
+  /**
+   * A call that depends on this one's output: when it gives one, that call answers instead and this one only
+   * served to look something up; when it gives null, this call's output is the answer.
+   */
+  then?: (output: unknown) => PlannedCall | null;
 }
 
 export interface Plan {
@@ -14,7 +19,7 @@ export interface Plan {
   calls: PlannedCall[];
 }
 
-const SPANISH_MARKERS = /\b(cuanto|cuantas|cuantos|que|quien|quienes|tengo|tareas|tarea|semana|hoy|ayer|mes|objetivos?|metas?|proyecto|dedique|trabaje|crea|crear|marca|como|mis|mi|plato|sesiones|pasada|esta|este)\b/;
+const SPANISH_MARKERS = /\b(cuanto|cuantas|cuantos|que|quien|quienes|tengo|tareas|tarea|semana|hoy|ayer|mes|objetivos?|metas?|proyecto|dedique|trabaje|crea|crear|marca|asigna|asignar|como|mis|mi|plato|sesiones|pasada|esta|este)\b/;
 
 /** Spanish when the question uses Spanish words or marks; English otherwise. */
 export function languageOf(question: string): Language {
@@ -80,6 +85,22 @@ const RULES: Rule[] = [
     const word = match[2]!;
     const status = /progress|started|en curso/.test(word) ? 'in_progress' : /cancel/.test(word) ? 'cancelled' : 'done';
     return [{ tool: 'suggest_task_status', args: { task: match[1]!, status } }];
+  },
+  // "Assign the login bug to Ana": the person is looked up first; a name that fits several teammates (or none
+  // beyond doubt) is answered with the candidates to pick from, one that fits one person with the proposal.
+  (folded) => {
+    const match = /^(?:please\s+)?(?:assign|give|hand)\s+(?:the\s+task\s+|the\s+)?(.+?)\s+to\s+(@?[\p{L}\p{N}][\p{L}\p{N} .'-]*?)[\s.!?]*$/u.exec(folded)
+      ?? /^(?:por favor\s+)?(?:asigna|asignar|asignale|pasale|pasa)\s+(?:la\s+tarea\s+|la\s+|el\s+)?(.+?)\s+a\s+(@?[\p{L}\p{N}][\p{L}\p{N} .'-]*?)[\s.!?]*$/u.exec(folded);
+    if (!match) return null;
+    const [, task, person] = match as unknown as [string, string, string];
+    return [{
+      tool: 'suggest_candidates',
+      args: { name: person },
+      then: (output) => {
+        const resolved = (output as { resolved_actor_id?: unknown }).resolved_actor_id;
+        return typeof resolved === 'string' ? { tool: 'suggest_task_assignee', args: { task, assignee: resolved } } : null;
+      },
+    }];
   },
   (folded) => {
     if (!/\b(how much time|how long|how many hours|how many minutes|time did i spend|time have i spent|cuanto tiempo|cuantas horas|cuantos minutos)\b/.test(folded)) return null;

@@ -3,13 +3,23 @@ export function queryWords(text: string): string[] {
   return (text.toLowerCase().match(/[\p{L}\p{N}]+/gu) ?? []).slice(0, 8);
 }
 
+/** A word as an FTS5 string; `prefix` lets it match the start of a longer word. Quoting keeps it plain text. */
+const ftsWord = (word: string, prefix: boolean) => `"${word.replace(/"/g, '""')}"${prefix ? '*' : ''}`;
+
 /**
- * An FTS5 query matching every word as a prefix. Each word is quoted, so nothing the user types acts as FTS
- * syntax (operators, columns, parentheses). Null when the text has no words.
+ * An FTS5 query over a record's title and text: every entry of `alternatives` must match, through any of its
+ * words. Each word is quoted, so nothing the user types acts as FTS syntax (operators, columns, parentheses).
  */
-export function ftsQuery(text: string): string | null {
-  const words = queryWords(text);
-  return words.length === 0 ? null : words.map((word) => `"${word}"*`).join(' ');
+export function wordsMatch(alternatives: Array<Array<{ word: string; prefix: boolean }>>): string {
+  return `{title body}: (${alternatives.map((words) => `(${words.map(({ word, prefix }) => ftsWord(word, prefix)).join(' OR ')})`).join(' AND ')})`;
+}
+
+/** Every word of the query as a prefix: "bud rev" finds "Budget review". */
+export const prefixWords = (words: string[]) => words.map((word) => [{ word, prefix: true }]);
+
+/** An FTS5 query for titles that begin with the query's words, the last one as a prefix. */
+export function titleStartMatch(words: string[]): string {
+  return `{title}: ^${ftsWord(words.join(' '), true)}`;
 }
 
 /** A LIKE pattern for text starting with `prefix`, with LIKE's wildcards escaped by a backslash. */
@@ -30,21 +40,6 @@ export function readsAsQuestion(text: string): boolean {
   return words.length >= 3 && QUESTION_OPENERS.has(words[0]!);
 }
 
-/** The distinct three-letter runs of each word of the text (words shorter than three letters give none). */
-export function trigramsOf(text: string): Set<string> {
-  const runs = new Set<string>();
-  for (const word of queryWords(text.normalize('NFD').replace(/\p{M}/gu, ''))) {
-    for (let i = 0; i + 3 <= word.length; i += 1) runs.add(word.slice(i, i + 3));
-  }
-  return runs;
-}
-
-/** An FTS5 query on the trigram index matching any of the text's runs, each quoted; null when it has none. */
-export function trigramQuery(text: string): string | null {
-  const runs = [...trigramsOf(text)].slice(0, 24);
-  return runs.length === 0 ? null : runs.map((run) => `"${run}"`).join(' OR ');
-}
-
 /** Edits (insertions, deletions, substitutions, swaps of neighbours) turning one word into the other. */
 export function editDistance(a: string, b: string): number {
   const rows = Array.from({ length: a.length + 1 }, (_, i) => [i, ...Array<number>(b.length).fill(0)]);
@@ -58,22 +53,4 @@ export function editDistance(a: string, b: string): number {
     }
   }
   return rows[a.length]![b.length]!;
-}
-
-/**
- * How alike a title is to the query, 0 to 1: each query word is compared with the title word it is closest
- * to (by edits, relative to the longer word), and the results are averaged.
- */
-export function typoSimilarity(query: string, title: string): number {
-  const fold = (text: string) => queryWords(text.normalize('NFD').replace(/\p{M}/gu, ''));
-  const asked = fold(query);
-  const words = fold(title);
-  if (asked.length === 0 || words.length === 0) return 0;
-  let total = 0;
-  for (const word of asked) {
-    let best = 0;
-    for (const candidate of words) best = Math.max(best, 1 - editDistance(word, candidate) / Math.max(word.length, candidate.length));
-    total += best;
-  }
-  return total / asked.length;
 }

@@ -28,7 +28,7 @@ async function lookUp(trigger: TagTrigger): Promise<Candidate[]> {
     return (reply.data ?? [])
       .filter((member) => typed === '' || (member.display_name ?? '').toLowerCase().includes(typed) || (member.handle ?? '').toLowerCase().includes(typed))
       .slice(0, PICKER_LIMIT)
-      .map((member) => ({ kind: 'user', id: member.actor_id, label: member.display_name ?? member.email ?? member.actor_id, handle: member.handle ?? null }));
+      .map((member) => ({ type: 'user', id: member.actor_id, label: member.display_name ?? member.email ?? member.actor_id, handle: member.handle ?? null }));
   }
   if (typed === '') return [];
   const reply = await apiClient.get<{ data?: Array<{ entity_type: string; entity_id: string; title: string }> }>(
@@ -38,7 +38,7 @@ async function lookUp(trigger: TagTrigger): Promise<Candidate[]> {
   return (reply.data ?? [])
     .filter((result) => THING_KINDS.has(result.entity_type))
     .slice(0, PICKER_LIMIT)
-    .map((result) => ({ kind: result.entity_type, id: result.entity_id, label: result.title, handle: slugOf(result.title) }));
+    .map((result) => ({ type: result.entity_type, id: result.entity_id, label: result.title, handle: slugOf(result.title) }));
 }
 
 interface Props {
@@ -97,7 +97,7 @@ export function AskComposer({ text, onTextChange, refs, onRefsChange, busy, onSe
     const tag = candidate.handle ?? slugOf(candidate.label);
     const next = insertTag(text, trigger, area.selectionStart ?? text.length, tag);
     onTextChange(next.text);
-    if (!refs.some((ref) => ref.kind === candidate.kind && ref.id === candidate.id)) onRefsChange([...refs, { ...candidate, handle: tag }]);
+    if (!refs.some((ref) => ref.type === candidate.type && ref.id === candidate.id)) onRefsChange([...refs, { ...candidate, handle: tag }]);
     setTrigger(null);
     setCandidates([]);
     requestAnimationFrame(() => {
@@ -148,13 +148,13 @@ export function AskComposer({ text, onTextChange, refs, onRefsChange, busy, onSe
             {loading ? ' · …' : ''}
           </div>
           {candidates.map((candidate, index) => {
-            const Glyph = KIND_ICONS[candidate.kind] ?? Hash;
+            const Glyph = KIND_ICONS[candidate.type] ?? Hash;
             return (
               <button
                 type="button"
                 role="option"
                 aria-selected={index === highlight}
-                key={`${candidate.kind}:${candidate.id}`}
+                key={`${candidate.type}:${candidate.id}`}
                 className="ask-picker__row"
                 onMouseDown={(event) => event.preventDefault()}
                 onClick={() => pick(candidate)}
@@ -162,7 +162,7 @@ export function AskComposer({ text, onTextChange, refs, onRefsChange, busy, onSe
                 <Glyph size={14} aria-hidden="true" />
                 <span className="ask-picker__label">{candidate.label}</span>
                 <span className="ask-picker__handle">{trigger.char}{candidate.handle ?? slugOf(candidate.label)}</span>
-                <span className="ask-picker__kind">{KIND_NAMES[candidate.kind] ?? candidate.kind}</span>
+                <span className="ask-picker__kind">{KIND_NAMES[candidate.type] ?? candidate.type}</span>
               </button>
             );
           })}

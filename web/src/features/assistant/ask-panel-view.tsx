@@ -199,8 +199,8 @@ export function OpenAskPanel({ ask, setParams }: { ask: string; setParams: Retur
                   onSettled={chat.settleSuggestion}
                   onInsertMention={(handle, candidate) => {
                     changeText(`${text}${text === '' || text.endsWith(' ') ? '' : ' '}@${handle} `);
-                    if (!refs.some((ref) => ref.kind === 'user' && ref.id === candidate.actor_id)) {
-                      setRefs([...refs, { kind: 'user', id: candidate.actor_id, label: candidate.display_name, handle }]);
+                    if (!refs.some((ref) => ref.type === 'user' && ref.id === candidate.actor_id)) {
+                      setRefs([...refs, { type: 'user', id: candidate.actor_id, label: candidate.display_name, handle }]);
                     }
                   }}
                 />

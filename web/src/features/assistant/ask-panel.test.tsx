@@ -72,6 +72,44 @@ describe('Ask panel', { timeout: 30_000 }, () => {
     expect(await screen.findByText('Update task applied')).toBeInTheDocument();
   });
 
+  it('lists the candidates of an ambiguous name, drops malformed entries, and tags the one picked in the next question', async () => {
+    const output = {
+      name: 'ana',
+      candidates: [
+        { actor_id: 'a1', display_name: 'Ana Pérez', score: 0.746, reasons: ['Name matches “ana”', 'No open tasks'] },
+        { actor_id: 'a2', display_name: 'Ana Gómez', score: 0.5, handle: 'agomez', reasons: ['Name matches “ana”'] },
+        { actor_id: 'a3', display_name: 'No score' },
+        { actor_id: 7, display_name: 'Bad id', score: 0.9 },
+      ],
+      resolved_actor_id: null,
+    };
+    const blocks = [{ type: 'tool_use', id: 'u1', name: 'suggest_candidates' }, { type: 'text', text: 'Pick who you mean.' }];
+    server.on('POST', '/v1/ask/messages', {
+      body:
+        block('user_message', { conversation_id: 'c1', message_id: 'm1' }) +
+        block('tool_result', { message_id: 'm2', tool_name: 'suggest_candidates', tool_use_id: 'u1', is_suggestion: false, output }) +
+        block('assistant_message', { message_id: 'm3', finish: 'EndTurn', blocks }) +
+        block('done', { conversation_id: 'c1' }),
+    });
+    renderAppAt('/w/acme?ask=new');
+    await userEvent.type(await field(), 'Assign the login bug to Ana{Enter}');
+
+    expect(await screen.findByText('Suggested candidates · click to insert into your message')).toBeInTheDocument();
+    const rows = screen.getAllByRole('button', { name: /^Ana / });
+    expect(rows.map((row) => row.textContent)).toEqual(['Ana Pérez@ana-pérezName matches “ana” · No open tasks0.75', 'Ana Gómez@agomezName matches “ana”0.50']);
+    expect(screen.queryByText('No score')).toBeNull();
+    expect(screen.queryByText('Bad id')).toBeNull();
+
+    await userEvent.click(rows[0]!);
+    expect(await field()).toHaveValue('@ana-pérez ');
+    await userEvent.click(await field());
+    await userEvent.keyboard('{End}please{Enter}');
+    await waitFor(() => expect(server.requestsTo('POST', '/v1/ask/messages')).toHaveLength(2));
+    expect(server.requestsTo('POST', '/v1/ask/messages')[1]!.json).toMatchObject({
+      text: '@ana-pérez please', refs: [{ type: 'user', id: 'a1', label: 'Ana Pérez', handle: 'ana-pérez' }],
+    });
+  });
+
   it('puts the question back with Retry when the server refuses it before accepting it', async () => {
     server.on('POST', '/v1/ask/messages', { status: 503, body: { error: { code: 'UNAVAILABLE', message: 'down' } } });
     renderAppAt('/w/acme?ask=new');

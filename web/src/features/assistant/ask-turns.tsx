@@ -13,7 +13,13 @@ interface Candidate {
   display_name: string;
   handle?: string | null;
   reasons?: string[];
-  score?: number;
+  score: number;
+}
+
+/** A candidate entry is shown only with its id, name and score of the right types. */
+function isCandidate(entry: unknown): entry is Candidate {
+  const { actor_id: id, display_name: name, score } = (entry ?? {}) as Record<string, unknown>;
+  return typeof id === 'string' && typeof name === 'string' && typeof score === 'number';
 }
 
 interface TurnProps {
@@ -27,8 +33,9 @@ interface TurnProps {
 
 function ToolUse({ block, result, onSettled, onInsertMention }: { block: Block & { id: string; name: string }; result: AskMessage | undefined } & Pick<TurnProps, 'onSettled' | 'onInsertMention'>) {
   if (result?.is_suggestion) return <SuggestionCard message={result} onSettled={(state) => onSettled(result.message_id, state)} />;
-  const candidates = (result?.output as { candidates?: Candidate[] } | undefined)?.candidates;
-  if (block.name === 'suggest_candidates' && Array.isArray(candidates)) {
+  const listed = (result?.output as { candidates?: unknown } | undefined)?.candidates;
+  if (block.name === 'suggest_candidates' && Array.isArray(listed)) {
+    const candidates = listed.filter(isCandidate);
     if (candidates.length === 0) return <p className="ask-turn__note">No strong candidates found.</p>;
     return (
       <div className="ask-candidates">
@@ -40,7 +47,7 @@ function ToolUse({ block, result, onSettled, onInsertMention }: { block: Block &
               <span>{candidate.display_name}</span>
               <span className="ask-candidates__handle">@{handle}</span>
               <span className="ask-candidates__reasons">{(candidate.reasons ?? []).join(' · ')}</span>
-              <span title="Composite score (handle match, team membership, load)">{(candidate.score ?? 0).toFixed(2)}</span>
+              <span title="Composite score (handle match, team membership, load)">{candidate.score.toFixed(2)}</span>
             </button>
           );
         })}

@@ -35,7 +35,7 @@ export interface Conversation {
 
 /** A person or thing tagged in the question with "@" or "#". */
 export interface AskRef {
-  kind: string;
+  type: string;
   id: string;
   label: string;
   handle: string | null;

@@ -35,9 +35,9 @@ describe('tagging', () => {
 
   it('keeps only references whose tag still occurs, ignoring case', () => {
     const refs = [
-      { kind: 'user', id: 'a1', label: 'Ada', handle: 'ada' },
-      { kind: 'project', id: 'p1', label: 'Roadmap', handle: 'roadmap' },
-      { kind: 'goal', id: 'g1', label: 'Goal', handle: null },
+      { type: 'user', id: 'a1', label: 'Ada', handle: 'ada' },
+      { type: 'project', id: 'p1', label: 'Roadmap', handle: 'roadmap' },
+      { type: 'goal', id: 'g1', label: 'Goal', handle: null },
     ];
     expect(keptRefs('ask @ADA about #g1', refs).map((ref) => ref.id)).toEqual(['a1', 'g1']);
     expect(keptRefs('nothing tagged', refs)).toEqual([]);

@@ -26,7 +26,7 @@ export function slugOf(label: string, fallback = 'mention'): string {
 
 /** The text a tag stands for in the question. */
 export function tagText(ref: AskRef): string {
-  if (ref.kind === 'user') return `@${ref.handle ?? slugOf(ref.label)}`;
+  if (ref.type === 'user') return `@${ref.handle ?? slugOf(ref.label)}`;
   return ref.handle ? `#${ref.handle}` : `#${ref.id}`;
 }
 

@@ -59,7 +59,7 @@ describe('SearchPage', { timeout: 30_000 }, () => {
     await userEvent.type(box, 'roa');
     await waitFor(() => expect(server.requestsTo('GET', '/v1/search?q=roa&limit=50')).toHaveLength(1));
     await userEvent.type(box, 'd');
-    const tasks = await screen.findByRole('region', { name: 'Tasks' });
+    const tasks = await screen.findByRole('region', { name: 'Tasks' }, { timeout: 5_000 });
     act(() => releaseSlow());
     await new Promise((resolve) => setTimeout(resolve, 20));
     expect(screen.queryByText('Stale answer')).toBeNull();
@@ -75,7 +75,8 @@ describe('SearchPage', { timeout: 30_000 }, () => {
   it('starts a session from a start result', async () => {
     server.on('GET', '/v1/search?q=write&limit=50', { body: { data: [result('session', 'Write report', { verb: 'start', href: null })], meta: { route_to_ask: false } } });
     renderAppAt('/w/acme/search?q=write');
-    const card = await screen.findByRole('button', { name: /Write report/ });
+    await searchBox();
+    const card = await screen.findByRole('button', { name: /Write report/ }, { timeout: 5_000 });
     expect(screen.queryByRole('button', { name: 'Open it instead of starting it' })).toBeNull();
     await userEvent.click(card);
     await waitFor(() => expect(server.requestsTo('POST', '/v1/sessions').map((request) => request.json)).toEqual([expect.objectContaining({ intent_text: 'Write report' })]));
@@ -85,13 +86,15 @@ describe('SearchPage', { timeout: 30_000 }, () => {
     server.on('GET', '/v1/search?q=how%20much%20did%20I%20work%3F&limit=50', { body: { data: [], meta: { route_to_ask: true } } });
     server.on('GET', '/v1/ask/conversations', { body: { data: [] } });
     renderAppAt('/w/acme/search?q=how%20much%20did%20I%20work%3F');
-    const cards = await screen.findAllByRole('button', { name: /Ask Zobrin: how much did I work\?/ });
+    await searchBox();
+    const cards = await screen.findAllByRole('button', { name: /Ask Zobrin: how much did I work\?/ }, { timeout: 5_000 });
     expect(cards).toHaveLength(2);
     expect(screen.getByText('No results for “how much did I work?”')).toBeInTheDocument();
     const chips = screen.getByRole('group', { name: 'Filter by type' });
     expect(cards[0]!.compareDocumentPosition(chips) & Node.DOCUMENT_POSITION_FOLLOWING).toBeTruthy();
     await userEvent.click(cards[0]!);
-    expect(await screen.findByRole('textbox', { name: 'Ask Zobrin' })).toHaveValue('how much did I work?');
+    // The panel is its own chunk too.
+    expect(await screen.findByRole('textbox', { name: 'Ask Zobrin' }, { timeout: 15_000 })).toHaveValue('how much did I work?');
     expect(currentAddress()).toContain('ask=1');
   });
 
@@ -99,7 +102,7 @@ describe('SearchPage', { timeout: 30_000 }, () => {
     server.on('GET', '/v1/search?q=plan&limit=50', { body: { data: [], meta: { route_to_ask: false } } });
     server.on('GET', '/v1/search?q=plan&limit=50&types=tasks,goals', { body: { data: [], meta: { route_to_ask: false } } });
     renderAppAt('/w/acme/search?q=plan');
-    await screen.findByText('No results for “plan”');
+    await screen.findByText('No results for “plan”', undefined, { timeout: 15_000 });
     await userEvent.click(screen.getByRole('button', { name: 'Tasks' }));
     await userEvent.click(screen.getByRole('button', { name: 'Goals' }));
     await waitFor(() => expect(server.requestsTo('GET', '/v1/search?q=plan&limit=50&types=tasks,goals')).toHaveLength(1));

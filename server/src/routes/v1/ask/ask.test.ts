@@ -41,12 +41,12 @@ function eventsOf(body: string): StreamEvent[] {
   return events;
 }
 
-async function ask(tokens: Tokens, text: string, conversationId: string | null = null, app: TestApp = t) {
+async function ask(tokens: Tokens, text: string, conversationId: string | null = null, app: TestApp = t, refs: unknown[] = []) {
   const response = await app.app.inject({
     method: 'POST',
     url: '/v1/ask/messages',
     headers: { authorization: `Bearer ${tokens.access_token}`, accept: 'text/event-stream', 'content-type': 'application/json' },
-    payload: { text, conversation_id: conversationId, refs: [] },
+    payload: { text, conversation_id: conversationId, refs },
   });
   return { status: response.statusCode, headers: response.headers, body: response.body };
 }
@@ -139,6 +139,59 @@ describe('suggestions, deletion and archiving', () => {
     expect(titles).not.toContain('never happen');
     const stranger = await newUser();
     expect((await call(stranger, 'POST', `/v1/ask/suggestions/${other.message_id}/apply`, {})).status).toBe(404);
+  });
+
+  it('answers an assignment to an ambiguous name with candidates, and one to a tagged teammate with a proposal that assigns for real', async () => {
+    const me = await newUser();
+    const named = async (tokens: Tokens, name: string) => (await call(tokens, 'PATCH', '/v1/me', { display_name: name }), tokens);
+    const join = async (email: string, name: string) => {
+      const mate = await t.signIn(email);
+      await call(me, 'POST', '/v1/team/invites', { email, role: 'member' });
+      const mail = t.app.services.outbox.listFor(email, 5).find((m) => m.subject.includes('invited'))!;
+      await call(mate, 'POST', '/v1/team/invites/accept', { token: decodeURIComponent(/token=(\S+)/.exec(mail.body)![1]!) });
+      return named((await call(mate, 'POST', '/v1/auth/switch-workspace', { workspace_id: me.workspace_id })).json, name);
+    };
+    const perez = await join(`ask-perez-${counter}@example.com`, 'Ana Pérez');
+    const gomez = await join(`ask-gomez-${counter}@example.com`, 'Ana Gómez');
+    await join(`ask-bob-${counter}@example.com`, 'Bob Stone');
+    const task = (await call(me, 'POST', '/v1/tasks', { title: 'Fix the login bug' })).json.data;
+    await call(gomez, 'POST', '/v1/tasks', { title: 'Review invoices', assignee_id: gomez.actor_id });
+
+    const ambiguous = eventsOf((await ask(me, 'Assign the login bug to Ana')).body);
+    const listed = ambiguous.find((e) => e.event === 'tool_result')!.data;
+    expect(listed).toMatchObject({ tool_name: 'suggest_candidates', is_suggestion: false, output: { name: 'ana', resolved_actor_id: null } });
+    expect(listed.output.candidates.map((c: { display_name: string }) => c.display_name).sort()).toEqual(['Ana Gómez', 'Ana Pérez']);
+    for (const candidate of listed.output.candidates) {
+      expect(candidate).toEqual({ actor_id: expect.any(String), display_name: expect.any(String), score: expect.any(Number), reasons: expect.arrayContaining(['Name matches “ana”']) });
+    }
+    // Same name match: the one without open tasks ranks first.
+    expect(listed.output.candidates[0].actor_id).toBe(perez.actor_id);
+    const reply = ambiguous.find((e) => e.event === 'assistant_message')!.data;
+    expect(reply.blocks[0]).toMatchObject({ type: 'tool_use', id: listed.tool_use_id, name: 'suggest_candidates' });
+    expect(reply.blocks[1].text).toContain('could be more than one person');
+    expect(ambiguous.filter((e) => e.event === 'tool_result')).toHaveLength(1);
+
+    const perezRef = { type: 'user', id: perez.actor_id, label: 'Ana Pérez', handle: 'ana-pérez' };
+    const tagged = eventsOf((await ask(me, 'Assign the login bug to @ana-pérez', null, t, [perezRef])).body);
+    const proposal = tagged.filter((e) => e.event === 'tool_result').at(-1)!.data;
+    expect(proposal).toMatchObject({
+      tool_name: 'suggest_task_assignee', is_suggestion: true,
+      output: { kind: 'update_task', entity_id: task.task_id, payload: { changes: [{ field: 'assignee_actor_id', before: expect.anything(), after: 'Ana Pérez' }], assignee_actor_id: perez.actor_id } },
+    });
+    // The look-up that settled the name is stored, but the reply shows only the proposal.
+    expect(tagged.find((e) => e.event === 'assistant_message')!.data.blocks.map((b: { name?: string }) => b.name ?? 'text')).toEqual(['suggest_task_assignee', 'text']);
+    expect((await call(me, 'POST', `/v1/ask/suggestions/${proposal.message_id}/apply`, {})).json.data).toMatchObject({ suggestion_state: 'applied', label: 'Update task' });
+    expect((await call(me, 'GET', `/v1/tasks/${task.task_id}`)).json.data.assignee_id).toBe(perez.actor_id);
+
+    // A name only one teammate answers to needs no tag; a tag sent with someone outside the workspace is not taken on trust.
+    const whole = eventsOf((await ask(me, 'Assign the login bug to Bob')).body).filter((e) => e.event === 'tool_result').at(-1)!.data;
+    expect(whole).toMatchObject({ tool_name: 'suggest_task_assignee', output: { payload: { changes: [{ before: 'Ana Pérez', after: 'Bob Stone' }] } } });
+    const outsider = await named(await newUser(), 'Zed Outside');
+    const forged = eventsOf((await ask(me, 'Assign the login bug to @zed', null, t, [{ type: 'user', id: outsider.actor_id, label: 'Zed Outside', handle: 'zed' }])).body);
+    expect(forged.filter((e) => e.event === 'tool_result').map((e) => [e.data.tool_name, e.data.output.candidates])).toEqual([['suggest_candidates', []]]);
+    // A handle the names do not give away is settled by the reference alone.
+    const byHandle = eventsOf((await ask(me, 'Assign the login bug to @ap', null, t, [{ ...perezRef, handle: 'ap' }])).body);
+    expect(byHandle.filter((e) => e.event === 'tool_result').at(-1)!.data.output.payload).toMatchObject({ assignee_actor_id: perez.actor_id });
   });
 
   it('deletes a message and archives a conversation', async () => {

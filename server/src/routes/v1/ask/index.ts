@@ -14,8 +14,9 @@ interface AskBody {
 const refSchema = {
   type: 'object',
   additionalProperties: false,
-  properties: { kind: str(20, 1), id: str(100, 1), label: str(200), handle: nullableStr(100) },
-  required: ['kind', 'id'],
+  // `type` names what was tagged ("user", "project", …); `kind` is the same, as earlier clients send it.
+  properties: { type: str(20, 1), kind: str(20, 1), id: str(100, 1), label: str(200), handle: nullableStr(100) },
+  required: ['id'],
 };
 
 /** Ask Zobrin: the streamed answer, conversations, messages, suggestions and reports about replies. */

@@ -55,6 +55,15 @@ describe('GET /search', () => {
     expect(answer.json.meta).toEqual({ route_to_ask: false, semantic: false });
   });
 
+  it('still puts older exact and beginning titles first when newer records match too many to rank them all', async () => {
+    const me = await newUser();
+    await post(me, '/v1/goals', { title: 'Review' });
+    await post(me, '/v1/projects', { name: 'Review notes' });
+    for (let n = 0; n < 10; n += 1) await post(me, '/v1/tasks', { title: `Weekly review ${n}` });
+    expect(titles(await get(me, '/v1/search?q=review&limit=2&types=tasks,goals,projects'))).toEqual(['goal:Review', 'project:Review notes']);
+    expect(titles(await get(me, '/v1/search?q=review&limit=3&types=tasks,goals,projects'))).toEqual(['goal:Review', 'project:Review notes', 'task:Weekly review 9']);
+  });
+
   it('matches word prefixes, and keeps sessions and plate notes to their owner while tasks are shared', async () => {
     const owner = await newUser();
     const mate = await teammate(owner, `search-mate-${counter}@example.com`);
@@ -124,6 +133,46 @@ describe('GET /search', () => {
     expect(titles(await get(me, '/v1/search?q=widget')).sort()).toEqual(['client:Acme Widgets', 'team:Widget squad']);
     const help = (await get(me, '/v1/search?q=plate&types=help')).json.data;
     expect(help[0]).toMatchObject({ entity_type: 'help', title: 'Plan your day with the plate', verb: 'open', href: '/' });
+  });
+
+  it('finds documents by title and by text, for everyone in their workspace only, and follows edits and deletion', async () => {
+    const owner = await newUser();
+    const mate = await teammate(owner, `search-docs-${counter}@example.com`);
+    const stranger = await newUser();
+    const created = await post(owner, '/v1/documents', { title: 'Hiring plan' });
+    const documentId = created.json.data.document_id as string;
+    const paragraph = (text: string) => ({ type: 'doc', content: [{ type: 'paragraph', content: [{ type: 'text', text }] }] });
+    const saved = await t.call('PATCH', `/v1/documents/${documentId}`, {
+      token: owner.access_token, body: { content: paragraph('Interview loop for the platform engineers'), expected_version: created.json.data.version },
+    });
+    expect(saved.status).toBe(200);
+
+    const byTitle = (await get(mate, '/v1/search?q=hiring')).json.data;
+    expect(byTitle).toEqual([expect.objectContaining({
+      entity_type: 'document', entity_id: documentId, title: 'Hiring plan', description: 'Interview loop for the platform engineers',
+      verb: 'open', href: `/documents/${documentId}`, match_type: 'keyword', status: 'active',
+    })]);
+    expect(titles(await get(owner, '/v1/search?q=platform%20interview&types=documents'))).toEqual(['document:Hiring plan']);
+    expect(titles(await get(owner, '/v1/search?q=platform&types=tasks'))).toEqual([]);
+    // A typo of a word deep in the text still finds it, with how alike the corrected word is.
+    expect((await get(mate, '/v1/search?q=platfrom')).json.data).toEqual([expect.objectContaining({ entity_id: documentId, similarity: 0.88 })]);
+    expect(titles(await get(stranger, '/v1/search?q=hiring'))).toEqual([]);
+    expect(titles(await get(stranger, '/v1/search?q=platform'))).toEqual([]);
+
+    await t.call('PATCH', `/v1/documents/${documentId}`, { token: owner.access_token, body: { content: paragraph('Budget for offers'), expected_version: saved.json.data.version } });
+    expect(titles(await get(owner, '/v1/search?q=platform'))).toEqual([]);
+    expect(titles(await get(owner, '/v1/search?q=offers'))).toEqual(['document:Hiring plan']);
+    await t.call('DELETE', `/v1/documents/${documentId}`, { token: owner.access_token });
+    expect(titles(await get(owner, '/v1/search?q=hiring'))).toEqual([]);
+  });
+
+  it('never finds another workspace’s records, even among many of the same words', async () => {
+    const me = await newUser();
+    const other = await newUser();
+    for (let n = 0; n < 30; n += 1) await post(other, '/v1/tasks', { title: `Migration step ${n}` });
+    await post(me, '/v1/tasks', { title: 'Migration checklist' });
+    expect(titles(await get(me, '/v1/search?q=migration&limit=5'))).toEqual(['task:Migration checklist']);
+    expect(titles(await get(me, '/v1/search?q=migratoin'))).toEqual(['task:Migration checklist']);
   });
 
   it('answers 400 without q and 401 without a token', async () => {
