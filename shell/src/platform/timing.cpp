@@ -56,7 +56,9 @@ void ThreadScheduler::loop() {
       return a.due != b.due ? a.due < b.due : a.order < b.order;
     });
     if (next->due > std::chrono::steady_clock::now()) {
-      changed_.wait_until(lock, next->due);
+      // A copy: the wait lets go of the lock, and a task added meanwhile may move the vector's elements.
+      const auto due = next->due;
+      changed_.wait_until(lock, due);
       continue;
     }
     Task task = std::move(*next);
