@@ -40,6 +40,8 @@ class StartPaletteModel {
 test('a new user starts a session from the header and from Ctrl+K', async ({ page, returningUser }) => {
   // Six axe passes on a shared machine.
   test.setTimeout(240_000);
+  // Without motion the status bar's rotating line never sits half-faded while axe reads its contrast.
+  await page.emulateMedia({ reducedMotion: 'reduce' });
   await storeSignIn(page, returningUser);
   await page.goto(`/w/${returningUser.slug}`);
   const header = new SessionHeaderModel(page);

@@ -129,13 +129,13 @@ test('the capacity dialog offers adding anyway, raising the limit and reorganizi
   await expect(review.getByText(/Staying today · \d+/)).toBeVisible();
   await page.screenshot({ path: screenshotPath('today-reorganize') });
   // Everything moves to tomorrow so the pending item fits.
-  for (const select of await review.getByRole('combobox').all()) {
-    const label = await select.innerText();
-    if (/Keep today/.test(label)) {
-      await select.click();
-      await page.getByRole('option', { name: /^Tomorrow/ }).click();
-    }
+  // A row sent to tomorrow moves out of "Staying today", so the next one is looked up afresh each time.
+  const keptToday = review.getByRole('combobox').filter({ hasText: /Keep today/ });
+  for (let moved = 0; (await keptToday.count()) > 0 && moved < 40; moved += 1) {
+    await keptToday.first().click();
+    await page.getByRole('option', { name: /^Tomorrow/ }).click();
   }
+  await expect(keptToday).toHaveCount(0);
   await review.getByRole('button', { name: /^Apply/ }).click();
   await expect(page.getByText(/Plate reorganized — 0 staying today, 27 moved to later days\./)).toBeVisible();
   await expect(today.row('After reorganizing')).toBeVisible();
