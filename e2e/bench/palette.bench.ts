@@ -36,7 +36,7 @@ const percentile = (values: number[], p: number) => {
 };
 
 /** Writes the sessions and tasks straight into the server's database, as years of use would have. */
-function seed(workspaceId: string, actorId: string): void {
+function fillWorkspace(workspaceId: string, actorId: string): void {
   const db = new openDatabase(path.join(process.env.ZOBRIN_E2E_DATA_DIR!, 'zobrin.sqlite'));
   try {
     const start = Date.now() - SESSIONS * 3_600_000;
@@ -66,7 +66,7 @@ function seed(workspaceId: string, actorId: string): void {
 test('the start palette answers typing in a large workspace', async ({ page, request }) => {
   const user = await signInThroughApi(request, newEmail('palette'));
   await completeOnboarding(request, user.accessToken);
-  seed(user.workspaceId, user.actorId);
+  fillWorkspace(user.workspaceId, user.actorId);
   await storeSignIn(page, user);
   await page.goto(`/w/${user.slug}`);
 
