@@ -95,7 +95,7 @@ test('the capacity dialog offers adding anyway, raising the limit and reorganizi
   await storeSignIn(page, user);
   await page.goto(`/w/${user.slug}`);
   const today = new TodayPage(page);
-  await expect(page.getByText('Nothing on your plate yet')).toBeVisible();
+  await expect(page.getByRole('heading', { name: 'Nothing on your plate yet' })).toBeVisible();
   await page.screenshot({ path: screenshotPath('today-empty'), fullPage: true });
 
   for (let index = 1; index <= 25; index += 1) await api(request, user, 'POST', '/v1/plate', { entity_type: 'note', title: `Item ${index}` });
