@@ -56,3 +56,4 @@ export const TeamsPage = onDemand(() => import('../../features/team-workflows/te
 export const TeamPage = onDemand(() => import('../../features/team-workflows/team-page'), 'TeamPage');
 export const OnboardingPage = onDemand(() => import('../../features/onboarding/onboarding-page'), 'OnboardingPage');
 export const SkillsSettingsPage = onDemand(() => import('../../features/skills/skills-settings-page'), 'SkillsSettingsPage');
+export const MemberProfilePage = onDemand(() => import('../../features/member-profile/member-profile-page'), 'MemberProfilePage');

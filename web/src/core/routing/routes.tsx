@@ -101,7 +101,7 @@ export function AppRoutes() {
                 <Route path=":id" element={onDemand(<pages.DocumentDetailPage />)} />
               </Route>
               <Route path="reports" element={onDemand(<pages.ReportsPage />)} />
-              <Route path="members/:id" element={soon('Member')} />
+              <Route path="members/:id" element={onDemand(<pages.MemberProfilePage />)} />
               <Route path="members" element={<Navigate to="../settings/members" replace />} />
               <Route path="teams" element={onDemand(<pages.TeamsPage />)} />
               <Route path="teams/:id" element={onDemand(<pages.TeamPage />)} />

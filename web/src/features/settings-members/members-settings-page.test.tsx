@@ -45,6 +45,14 @@ describe('the members page', { timeout: 60_000 }, () => {
     expect(within(deactivated).getByText('Dee')).toBeInTheDocument();
   });
 
+  it("links each member's name to their profile, but not an open invitation's", async () => {
+    serveMembers();
+    renderAppAt('/w/acme/settings/members');
+    expect(await screen.findByRole('link', { name: 'Bea' })).toHaveAttribute('href', '/w/acme/members/a-2');
+    expect(screen.queryByRole('link', { name: 'Cy' })).not.toBeInTheDocument();
+    expect(screen.getByText('Cy')).toBeInTheDocument();
+  });
+
   it('resends an invitation and reads "Sent!" afterwards', async () => {
     const user = userEvent.setup();
     serveMembers();
