@@ -57,6 +57,10 @@ const SETTINGS_ELEMENTS: Readonly<Record<string, ReactNode>> = {
   agents: onDemand(<pages.AgentsPage />),
   files: onDemand(<pages.FilesStoragePage />),
   skills: onDemand(<pages.SkillsSettingsPage />),
+  plan: onDemand(<pages.PlanSettingsPage />),
+  privacy: onDemand(<pages.PrivacyPage />),
+  legal: onDemand(<pages.LegalPage />),
+  danger: onDemand(<pages.DangerZonePage />),
 };
 
 /**
