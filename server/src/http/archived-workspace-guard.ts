@@ -10,8 +10,11 @@ declare module 'fastify' {
 
 const READS = new Set(['GET', 'HEAD', 'OPTIONS']);
 
-/** The caller's own account and sign-ins (profile, security, merging) are not the workspace's data. */
-const isAccountRoute = (url: string) => url === '/v1/me' || url.startsWith('/v1/me/') || url.startsWith('/v1/auth/');
+/**
+ * Not the workspace's data: the caller's own account and sign-ins (profile, security, merging), and the
+ * presence beat every open page sends in the background.
+ */
+const isAccountRoute = (url: string) => url === '/v1/me' || url.startsWith('/v1/me/') || url.startsWith('/v1/auth/') || url === '/v1/heartbeat';
 
 /**
  * An archived workspace is read-only: every write made as one of its members is refused until an owner

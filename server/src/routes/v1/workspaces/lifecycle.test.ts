@@ -63,8 +63,9 @@ describe('archiving', () => {
       expect(write.json.error).toEqual({ code: 'WORKSPACE_ARCHIVED', message: expect.stringContaining('archived and read-only') });
       expect((await t.call('GET', '/v1/plate', { token: caller.access_token })).status).toBe(200);
     }
-    // The caller's own account stays theirs to change.
+    // The caller's own account stays theirs to change, and open pages keep reporting presence.
     expect((await t.call('PATCH', '/v1/me', { token: member.access_token, body: { timezone: 'Europe/Madrid' } })).status).toBe(200);
+    expect((await t.call('POST', '/v1/heartbeat', { token: member.access_token, body: { status: 'active', source: 'browser' } })).status).toBeLessThan(300);
 
     const back = await post(owner, 'unarchive');
     expect(back.json.data.archived_at).toBeNull();
