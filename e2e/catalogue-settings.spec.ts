@@ -19,7 +19,8 @@ async function checkPage(page: Page, title: string, screenshot: string): Promise
 }
 
 test("an owner reads a teammate's profile with a private session masked, the plan and the policies, and uses the Danger Zone", async ({ page, request, returningUser: owner }) => {
-  test.setTimeout(90_000);
+  // Six pages, each checked with axe: longer than one page's journey, and slower beside another worker.
+  test.setTimeout(150_000);
   const teammate = await teammateOf(request, owner, 'mira', 'Mira Teammate');
   const hoursAgo = (hours: number) => new Date(Date.now() - hours * 3_600_000);
   await pastSession(request, teammate, 'Write the launch notes', hoursAgo(2), hoursAgo(1.5));
