@@ -1,5 +1,6 @@
 // Goals, tasks and projects in the browser: tasks created inline and moved through their statuses, a task page
-// edited in place, a goal tracked by two key results, a board card moved by mouse and keyboard, the flow of time.
+// edited in place, a goal tracked by two key results and a duplicate merged into it, tasks bulk-added to a nearly full plate, a board
+// card moved by mouse and keyboard, the flow of time.
 import AxeBuilder from '@axe-core/playwright';
 import type { APIRequestContext, Page } from '@playwright/test';
 import { expect, screenshotPath, storeSignIn, test } from './support/fixtures';
@@ -96,7 +97,7 @@ test('tasks are created inline, cycle their status and are edited on their own p
   await expectNoSeriousAxeViolations(page);
 });
 
-test('a goal with two key results shows their progress, in the tree and on its page', async ({ page, request, returningUser }) => {
+test('a goal with two key results shows their progress, in the tree and on its page, and takes in a duplicate by merge', async ({ page, request, returningUser }) => {
   await storeSignIn(page, returningUser);
   await page.goto(`/w/${returningUser.slug}/goals`);
   await expect(page.getByRole('heading', { name: 'Goals' })).toBeVisible();
@@ -142,6 +143,43 @@ test('a goal with two key results shows their progress, in the tree and on its p
   await expect(page.getByText('Health')).toBeVisible();
   await page.screenshot({ path: screenshotPath('goal-page'), fullPage: true });
   await expectNoSeriousAxeViolations(page);
+
+  // A duplicate goal is merged into this one: the dry run tells what moves, the merge moves it and archives the duplicate.
+  const duplicate = await api(request, returningUser, 'post', '/goals', { title: 'Newsletter growth' });
+  const stray = await api(request, returningUser, 'post', '/tasks', { title: 'Pick a newsletter tool', goal_id: duplicate.goal_id });
+  await page.goto(`/w/${returningUser.slug}/goals`);
+  await page.getByRole('button', { name: 'Merge', exact: true }).click();
+  const merge = page.getByRole('dialog', { name: 'Merge goals' });
+  await merge.getByRole('checkbox', { name: 'Grow the newsletter' }).click();
+  await merge.getByRole('checkbox', { name: 'Newsletter growth' }).click();
+  // The goal picked first is the one kept.
+  await expect(merge.getByRole('button', { name: 'Keep ✓' })).toHaveCount(1);
+  const plan = merge.getByRole('status');
+  await expect(plan).toContainText('Keep “Grow the newsletter” and archive 1 other goal.');
+  await expect(plan).toContainText('Moves to the kept goal: 1 task');
+  await merge.getByRole('button', { name: 'Merge 1 goal' }).click();
+  await expect(page.getByText('Merged 1 goal into "Grow the newsletter"')).toBeVisible();
+  expect((await api(request, returningUser, 'get', `/tasks/${stray.task_id}`)).goal_id).toBe(goal.goal_id);
+  expect((await api(request, returningUser, 'get', '/goals')).map((each: { title: string }) => each.title)).toEqual(['Grow the newsletter']);
+});
+
+test('bulk-adding tasks to a nearly full plate says by how much it would overflow, and adds what fits', async ({ page, request, returningUser }) => {
+  for (const title of ['Call the printer', 'Book the venue', 'Send the invites']) await api(request, returningUser, 'post', '/tasks', { title });
+  for (let n = 1; n <= 24; n += 1) await api(request, returningUser, 'post', '/plate', { entity_type: 'note', title: `Note ${n}` });
+  await storeSignIn(page, returningUser);
+  await page.goto(`/w/${returningUser.slug}/tasks`);
+  const grid = page.getByRole('grid', { name: 'Tasks' });
+  for (const title of ['Call the printer', 'Book the venue', 'Send the invites']) await grid.getByRole('checkbox', { name: `Select ${title}` }).click();
+  const bulk = page.getByRole('toolbar', { name: 'Selected tasks' });
+  await expect(bulk).toContainText('3 selected');
+  await bulk.getByRole('button', { name: 'Add to plate' }).click();
+  await expect(page.getByText('Would overflow plate by 2 — deselect tasks or remove items from today\'s plate.')).toBeVisible();
+  for (const title of ['Book the venue', 'Send the invites']) await grid.getByRole('checkbox', { name: `Select ${title}` }).click();
+  await bulk.getByRole('button', { name: 'Add to plate' }).click();
+  await expect(page.getByText('Added 1 task to today’s plate')).toBeVisible();
+  const plate = (await api(request, returningUser, 'get', '/plate')) as { today: { title: string }[] };
+  expect(plate.today).toHaveLength(25);
+  expect(plate.today.map((item) => item.title)).toContain('Call the printer');
 });
 
 test('a board card moves across columns by mouse and by keyboard, the timeline draws its dependency, the flow its time', async ({ page, request, returningUser }) => {
