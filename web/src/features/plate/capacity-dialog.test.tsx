@@ -1,8 +1,9 @@
 import { screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { beforeAll, describe, expect, it } from 'vitest';
+import { beforeAll, describe, expect, it, onTestFinished, vi } from 'vitest';
 import { type FakeServer, installFakeFetch } from '../../test/fake-fetch';
 import { renderAppAt, serveSignedIn } from '../../test/render-app';
+import { makeTask } from '../work-items/make-task';
 
 const item = (index: number) => ({
   plate_item_id: `pli_${index}`, title: `Item ${index}`, status: 'active', position: index, entity_type: 'note', entity_id: null,
@@ -37,7 +38,25 @@ describe('the capacity dialog', { timeout: 60_000 }, () => {
   // The home page is loaded on demand; loading it once here keeps its first transform out of the tests' waits.
   beforeAll(async () => {
     await import('../../core/pages/on-demand/home');
+    await import('../tasks/tasks-page');
   }, 120_000);
+
+  it('is the one the task list offers when a task meets a full plate', async () => {
+    const server = serveFullPlate();
+    server.on('GET', '/v1/tasks', { body: { data: [makeTask({ task_id: 'tsk_7', title: 'Call the printer' })] } });
+    for (const list of ['/v1/goals', '/v1/projects', '/v1/team/members', '/v1/teams']) server.on('GET', list, { body: { data: [] } });
+    // The task list draws only the rows inside its scrolling box, which needs a size to have any.
+    const height = vi.spyOn(Element.prototype, 'clientHeight', 'get').mockReturnValue(800);
+    onTestFinished(() => height.mockRestore());
+    renderAppAt('/w/acme/tasks');
+    await userEvent.click(await screen.findByRole('button', { name: 'Add to today’s plate' }, { timeout: 30_000 }));
+    const dialog = await screen.findByRole('dialog', { name: 'Today’s plate is at its limit' });
+    expect(dialog).toHaveTextContent('You’ve got 25 items on today’s plate.');
+    await userEvent.click(within(dialog).getByRole('button', { name: /Raise my limit to 35/ }));
+    await waitFor(() => expect(server.requestsTo('POST', '/v1/plate').at(-1)!.json).toMatchObject({ entity_type: 'task', entity_id: 'tsk_7', override_limit: true }));
+    expect(server.requestsTo('PATCH', '/v1/me').map((request) => request.json)).toEqual([{ plate_capacity: 35 }]);
+    await waitFor(() => expect(screen.queryByRole('dialog', { name: 'Today’s plate is at its limit' })).not.toBeInTheDocument());
+  });
 
   it('adds the 26th item over the limit', async () => {
     const server = serveFullPlate();

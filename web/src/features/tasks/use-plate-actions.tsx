@@ -4,11 +4,11 @@ import { useCallback, useEffect, useState, type ReactNode } from 'react';
 import { toast } from 'sonner';
 import { useWorkspaceNavigate } from '../../core/routing/use-workspace-navigate';
 import { subscribe } from '../../core/tab-sync/tab-sync';
-import { Button } from '../../core/ui/button';
-import { Dialog } from '../../core/ui/dialog';
 import { FocusDialog } from '../focus/focus-dialog';
+import { CapacityDialog } from '../plate/capacity-dialog';
 import type { PlateItem } from '../plate/plate-api';
-import { addTaskToPlate, fetchTodayPlate, raisePlateLimit, type TodayPlate } from '../work-items/plate-adds';
+import { DEFAULT_PLATE_CAPACITY, type AddBody, type PlateResult } from '../plate/plate-types';
+import { addTaskToPlate, fetchTodayPlate, type TodayPlate } from '../work-items/plate-adds';
 import type { Task } from '../work-items/task-types';
 
 export function usePlateActions(): {
@@ -49,43 +49,29 @@ export function usePlateActions(): {
     else toast.error(`Couldn't add "${task.title}".`);
   };
 
-  const addAnyway = async (task: Task) => {
-    setOverTask(null);
-    if ((await addTaskToPlate(task, true)).outcome !== 'added') toast.error(`Couldn't add "${task.title}".`);
+  // The plate's own capacity dialog adds the waiting task over the limit (or after raising it) through this.
+  const addOverLimit = async (body: AddBody): Promise<PlateResult> => {
+    if (!body.entity_id) return { ok: false, reason: 'error', message: '' };
+    const added = await addTaskToPlate({ task_id: body.entity_id, title: body.title }, body.override_limit === true);
+    if (added.outcome === 'added') return { ok: true, plate_item_id: added.item.plate_item_id };
+    return added.outcome === 'over-capacity' ? { ok: false, reason: 'capacity_exceeded' } : { ok: false, reason: 'error', message: '' };
   };
 
-  const raiseAndAdd = async (task: Task) => {
-    const limit = await raisePlateLimit(today?.capacity ?? 25);
-    if (limit === null) toast.error('Couldn’t raise the limit — added over it instead.');
-    else toast.success(`Plate limit raised to ${limit}.`);
-    await addAnyway(task);
-  };
-
-  const capacity = today?.capacity ?? 25;
+  const capacity = today?.capacity ?? DEFAULT_PLATE_CAPACITY;
   const prompt = (
     <>
       {focusItem && <FocusDialog open onOpenChange={(open) => !open && setFocusItem(null)} plateItem={focusItem} />}
-      <Dialog
-        open={overTask !== null}
-        onOpenChange={(open) => !open && setOverTask(null)}
-        title="Your plate is full"
-        description={`Today's plate already holds ${capacity} items, its limit.`}
-        size="sm"
-        footer={
-          overTask && (
-            <>
-              <Button tone="ghost" onClick={() => navigate('/')}>
-                Reorganise plate
-              </Button>
-              <Button tone="secondary" onClick={() => void raiseAndAdd(overTask)}>
-                Raise limit to {capacity + 10}
-              </Button>
-              <Button tone="primary" onClick={() => void addAnyway(overTask)}>
-                Add anyway
-              </Button>
-            </>
-          )
-        }
+      <CapacityDialog
+        pending={overTask && { entity_type: 'task', entity_id: overTask.task_id, title: overTask.title }}
+        count={today?.count ?? capacity}
+        limit={capacity}
+        addItem={addOverLimit}
+        onDone={() => void refresh()}
+        onClose={() => setOverTask(null)}
+        onReorganize={() => {
+          setOverTask(null);
+          navigate('/');
+        }}
       />
     </>
   );

@@ -38,12 +38,3 @@ export async function addTaskToPlate(task: { task_id: string; title: string }, o
   }
 }
 
-/** Raises the plate limit by ten; answers the new limit, or null when that failed. */
-export async function raisePlateLimit(capacity: number): Promise<number | null> {
-  try {
-    await apiClient.patch('/me', { plate_capacity: capacity + 10 }, { silent: true });
-    return capacity + 10;
-  } catch {
-    return null;
-  }
-}
