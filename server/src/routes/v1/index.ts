@@ -53,6 +53,8 @@ import documentFolderRoutes from './documents/folders.js';
 import documentLiveRoutes from './documents/live.js';
 import storageRoutes from './storage/index.js';
 import skillRoutes from './skills/index.js';
+import clientRoutes from './clients/index.js';
+import mentionRoutes from './mentions/index.js';
 
 /** Every /v1 area; each folder mirrors its URL. */
 export default async function v1Routes(app: FastifyInstance): Promise<void> {
@@ -110,4 +112,6 @@ export default async function v1Routes(app: FastifyInstance): Promise<void> {
   await app.register(documentLiveRoutes);
   await app.register(storageRoutes);
   await app.register(skillRoutes);
+  await app.register(clientRoutes);
+  await app.register(mentionRoutes);
 }
