@@ -56,3 +56,6 @@ export const TeamsPage = onDemand(() => import('../../features/team-workflows/te
 export const TeamPage = onDemand(() => import('../../features/team-workflows/team-page'), 'TeamPage');
 export const OnboardingPage = onDemand(() => import('../../features/onboarding/onboarding-page'), 'OnboardingPage');
 export const SkillsSettingsPage = onDemand(() => import('../../features/skills/skills-settings-page'), 'SkillsSettingsPage');
+export const TagsPage = onDemand(() => import('../../features/tags/tags-page'), 'TagsPage');
+export const ClientsPage = onDemand(() => import('../../features/clients/clients-page'), 'ClientsPage');
+export const MentionsPage = onDemand(() => import('../../features/mentions/mentions-page'), 'MentionsPage');
