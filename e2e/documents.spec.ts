@@ -4,7 +4,8 @@
 import type { APIRequestContext, Page } from '@playwright/test';
 import { expectNoSeriousAxeViolations } from './support/axe';
 import { expect, screenshotPath, storeSignIn, test } from './support/fixtures';
-import { inviteTeammate, newEmail, readEmail, signInThroughApi, type SignedInUser } from './support/server-api';
+import type { SignedInUser } from './support/server-api';
+import { teammateOf } from './support/teammates';
 
 test.describe.configure({ timeout: 180_000 });
 
@@ -12,20 +13,6 @@ async function api(request: APIRequestContext, user: SignedInUser, method: 'get'
   const response = await request[method](`/v1${url}`, { headers: { Authorization: `Bearer ${user.accessToken}` }, data });
   expect(response.ok(), `${method} ${url}: ${response.status()}`).toBe(true);
   return ((await response.json()) as { data: any }).data;
-}
-
-/** A second person invited into the owner's workspace, signed in there. */
-async function teammateOf(request: APIRequestContext, owner: SignedInUser): Promise<SignedInUser> {
-  const email = newEmail('kai');
-  const teammate = await signInThroughApi(request, email);
-  await inviteTeammate(request, owner.accessToken, { email, name: 'Kai Colleague', role: 'member' });
-  const invitation = await readEmail(request, email, /invited/);
-  const token = decodeURIComponent(/accept-invite\?token=([^\s&]+)/.exec(invitation.text)![1]!);
-  await api(request, teammate, 'post', '/team/invites/accept', { token });
-  const switched = await request.post('/v1/auth/switch-workspace', { headers: { Authorization: `Bearer ${teammate.accessToken}` }, data: { workspace_id: owner.workspaceId } });
-  expect(switched.ok()).toBe(true);
-  const tokens = (await switched.json()) as { access_token: string; refresh_token: string; actor_id: string; workspace_id: string };
-  return { ...teammate, accessToken: tokens.access_token, refreshToken: tokens.refresh_token, actorId: tokens.actor_id, workspaceId: tokens.workspace_id, slug: owner.slug };
 }
 
 const editorOf = (page: Page) => page.getByRole('textbox', { name: 'Document text' });

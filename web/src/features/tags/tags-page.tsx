@@ -100,7 +100,7 @@ function CreateTagForm({ onCreated }: { onCreated: () => void }) {
         void submit();
       }}
     >
-      <Field label="New tag" error={error ?? undefined} hint={error ? undefined : 'Write it as #name in a session to use it.'}>
+      <Field label="New tag" error={error ?? undefined}>
         <TextInput value={typed} maxLength={TAG_NAME_MAX + 1} placeholder="e.g. design-review" onChange={(event) => setTyped(event.target.value)} />
       </Field>
       <Button type="submit" tone="primary" icon={Plus} loading={saving}>
@@ -204,7 +204,7 @@ export function TagsPage() {
       <header className="work-page__header">
         <div>
           <h1 id="tags-title" className="work-page__title">Tags</h1>
-          <p className="work-page__subtitle">The #words that group sessions across projects, most used first.</p>
+          <p className="work-page__subtitle">The #words that group sessions across projects, most used first. Write one as #name in what you are working on to use it.</p>
         </div>
       </header>
       <div className="tags-page__tools">
