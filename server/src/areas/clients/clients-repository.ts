@@ -20,9 +20,10 @@ export interface ClientRow {
 export const CLIENT_EDITABLE = ['name', 'contact_name', 'email', 'phone', 'website', 'address', 'description', 'notes', 'is_active'] as const;
 export type ClientChanges = Partial<Record<(typeof CLIENT_EDITABLE)[number], string | boolean | null>>;
 
-// Project counts come from one grouped pass over the workspace's client-linked projects, joined once.
-const SELECT_CLIENTS = `SELECT c.client_id, c.name, c.contact_name, c.email, c.phone, c.website, c.address, c.description, c.notes,
-       c.is_active, COALESCE(p.project_count, 0) AS project_count, c.created_at, c.updated_at
+const COLUMNS = 'c.client_id, c.name, c.contact_name, c.email, c.phone, c.website, c.address, c.description, c.notes, c.is_active, c.created_at, c.updated_at';
+
+// The list counts projects in one grouped pass over the workspace's client-linked projects, joined once.
+const SELECT_CLIENTS = `SELECT ${COLUMNS}, COALESCE(p.project_count, 0) AS project_count
   FROM clients c
   LEFT JOIN (SELECT client_id, COUNT(*) AS project_count FROM projects
               WHERE workspace_id = @workspaceId AND client_id IS NOT NULL GROUP BY client_id) p ON p.client_id = c.client_id
@@ -39,7 +40,10 @@ export class ClientsRepository {
       ),
       list: db.prepare(`${SELECT_CLIENTS} ORDER BY c.name COLLATE NOCASE`),
       listActive: db.prepare(`${SELECT_CLIENTS} AND c.is_active = 1 ORDER BY c.name COLLATE NOCASE`),
-      find: db.prepare(`${SELECT_CLIENTS} AND c.client_id = @clientId`),
+      find: db.prepare(
+        `SELECT ${COLUMNS}, (SELECT COUNT(*) FROM projects WHERE workspace_id = @workspaceId AND client_id = @clientId) AS project_count
+           FROM clients c WHERE c.workspace_id = @workspaceId AND c.client_id = @clientId`,
+      ),
     };
   }
 

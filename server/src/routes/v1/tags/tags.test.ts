@@ -100,4 +100,13 @@ describe('the tag vocabulary', () => {
     expect((await as(outsider).del(`/tags/${mine.tag_id}`)).status).toBe(404);
     expect(names(await as(owner).get('/tags?q=backend'))).toEqual(['backend']);
   });
+
+  it('lists a page through the workspace index in use order, without sorting every tag', () => {
+    // The statement the repository really runs.
+    const source = (t.app.services.tags as unknown as { stmt: { list: { source: string } } }).stmt.list.source;
+    const plan = t.app.services.db.prepare(`EXPLAIN QUERY PLAN ${source}`).all({ workspaceId: 'w', prefix: 'a%', limit: 100, offset: 0 }) as { detail: string }[];
+    const details = plan.map((row) => row.detail).join('\n');
+    expect(details).toMatch(/SEARCH tags USING INDEX tags_by_workspace_use/);
+    expect(details).not.toMatch(/TEMP B-TREE|SCAN/);
+  });
 });
