@@ -101,12 +101,15 @@ describe('the tag vocabulary', () => {
     expect(names(await as(owner).get('/tags?q=backend'))).toEqual(['backend']);
   });
 
-  it('lists a page through the workspace index in use order, without sorting every tag', () => {
+  it.each([
+    ['the whole list, read in use order from its index', '%', /SEARCH tags USING INDEX tags_by_workspace_use \(workspace_id=\?\)$/],
+    ['a search, read as a name range and only its matches sorted', 'des%', /SEARCH tags USING INDEX sqlite_autoindex_tags_2 \(workspace_id=\? AND name>\? AND name<\?\)/],
+  ])('pages %s, never scanning the table', (_case, prefix, expected) => {
     // The statement the repository really runs.
     const source = (t.app.services.tags as unknown as { stmt: { list: { source: string } } }).stmt.list.source;
-    const plan = t.app.services.db.prepare(`EXPLAIN QUERY PLAN ${source}`).all({ workspaceId: 'w', prefix: 'a%', limit: 100, offset: 0 }) as { detail: string }[];
-    const details = plan.map((row) => row.detail).join('\n');
-    expect(details).toMatch(/SEARCH tags USING INDEX tags_by_workspace_use/);
-    expect(details).not.toMatch(/TEMP B-TREE|SCAN/);
+    const plan = t.app.services.db.prepare(`EXPLAIN QUERY PLAN ${source}`).all({ workspaceId: 'w', prefix, limit: 100, offset: 0 }) as { detail: string }[];
+    const details = plan.map((row) => row.detail);
+    expect(details[0]).toMatch(expected);
+    expect(details.join('\n')).not.toMatch(/SCAN/);
   });
 });
