@@ -54,12 +54,12 @@ describe('the tags page', { timeout: 60_000 }, () => {
     await waitFor(() => expect(input).toHaveValue(''));
   });
 
-  it('searches by the address query and says when nothing starts with it', async () => {
+  it.each(['q', 'tag'])('searches by the address query "%s" and says when nothing starts with it', async (key) => {
     const server = installFakeFetch();
     serveSignedIn(server);
     server.on('GET', '/v1/tags', (request) => ({ body: { data: request.path.includes('q=zz') ? [] : [tag('backend', 1)], total: request.path.includes('q=zz') ? 0 : 1 } }));
 
-    renderAppAt('/w/acme/tags?q=zz');
+    renderAppAt(`/w/acme/tags?${key}=zz`);
     expect(await screen.findByText('No tags start with “zz”')).toBeInTheDocument();
     expect(server.requestsTo('GET', '/v1/tags')[0]!.path).toContain('q=zz');
   });

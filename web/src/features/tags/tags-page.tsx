@@ -131,7 +131,8 @@ export function TagsPage() {
   const { user } = useAuth();
   const canDelete = user?.role === 'owner' || user?.role === 'admin';
   const [params, setParams] = useSearchParams();
-  const search = params.get('q') ?? '';
+  // Search results link a tag as "?tag=name"; typing here keeps the search in "q".
+  const search = params.get('q') ?? params.get('tag') ?? '';
   const { listing, reload, loadMore, loadingMore, dropTag } = useTagListing(search.trim());
   const [deleting, setDeleting] = useState<Tag | null>(null);
 
@@ -139,6 +140,7 @@ export function TagsPage() {
     setParams(
       (current) => {
         const next = new URLSearchParams(current);
+        next.delete('tag');
         if (value) next.set('q', value);
         else next.delete('q');
         return next;
