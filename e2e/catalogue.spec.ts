@@ -3,8 +3,7 @@
 import type { APIRequestContext } from '@playwright/test';
 import { expectNoSeriousAxeViolations } from './support/axe';
 import { expect, screenshotPath, storeSignIn, test } from './support/fixtures';
-import type { SignedInUser } from './support/server-api';
-import { teammateOf } from './support/teammates';
+import { teammateOf, type SignedInUser } from './support/server-api';
 
 test.describe.configure({ timeout: 120_000 });
 
@@ -15,7 +14,7 @@ async function api(request: APIRequestContext, user: SignedInUser, method: 'post
 }
 
 test('tags, clients and mentions are kept and found on their pages', async ({ page, request, returningUser: owner }) => {
-  const teammate = await teammateOf(request, owner);
+  const teammate = await teammateOf(request, owner, 'kai', 'Kai Colleague');
   const task = await api(request, owner, 'post', '/tasks', { title: 'Fix the login page' });
   const project = await api(request, owner, 'post', '/projects', { name: 'Storefront' });
   await api(request, teammate, 'post', '/comments', {
