@@ -42,6 +42,8 @@ import { ReportsRepository } from './areas/reports/reports-repository.js';
 import { ReportsService } from './areas/reports/reports-service.js';
 import { GoalsRepository } from './areas/work-items/goals-repository.js';
 import { ProjectsRepository } from './areas/work-items/projects-repository.js';
+import { ClientsRepository } from './areas/clients/clients-repository.js';
+import { TagsRepository } from './areas/tags/tags-repository.js';
 import { TasksRepository } from './areas/work-items/tasks-repository.js';
 import { TaskActivityRepository } from './areas/work-items/task-activity-repository.js';
 import { TaskRelationshipsRepository } from './areas/work-items/task-relationships-repository.js';
@@ -156,6 +158,8 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   const tasks = new TasksRepository(db);
   const goals = new GoalsRepository(db);
   const projects = new ProjectsRepository(db);
+  const clients = new ClientsRepository(db);
+  const tags = new TagsRepository(db);
   const presence = new PresenceRepository(db);
   const teams = new TeamsRepository(db);
   const taskRelationships = new TaskRelationshipsRepository(db);
@@ -275,5 +279,6 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
     timeOffService, rateCardsService, workflowsService, agentsService, skillsService,
     workspaceLifecycleService, memberProfileService,
     ...documentsArea,
+    clients, tags,
   };
 }

@@ -94,7 +94,7 @@ export class AssistantDataRepository {
       ),
       goalsNamed: db.prepare(`SELECT goal_id AS id, title AS name FROM goals WHERE workspace_id = ? ORDER BY status = 'active' DESC, updated_at DESC`),
       projectsNamed: db.prepare(`SELECT project_id AS id, name FROM projects WHERE workspace_id = ? ORDER BY archived, updated_at DESC`),
-      tagsNamed: db.prepare(`SELECT tag_id AS id, name FROM tags WHERE workspace_id = ? ORDER BY use_count DESC`),
+      tagsNamed: db.prepare(`SELECT tag_id AS id, name FROM tags WHERE workspace_id = ? AND deleted_at IS NULL ORDER BY use_count DESC`),
       tasksNamed: db.prepare(
         `SELECT task_id AS id, title AS name FROM tasks WHERE workspace_id = ? AND status IN ('pending', 'in_progress') ORDER BY updated_at DESC LIMIT 500`,
       ),

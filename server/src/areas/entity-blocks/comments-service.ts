@@ -1,6 +1,8 @@
 import type { Clock } from '../../infra/clock.js';
 import { isoAt } from '../../infra/clock.js';
+import type { Db } from '../../infra/database.js';
 import { badRequest, forbidden, found, notFound } from '../../infra/errors.js';
+import type { MentionsService } from '../mentions/mentions-service.js';
 import type { MemberRow } from '../workspaces/workspaces-repository.js';
 import { resolveReferences } from './comment-references.js';
 import type { CommentRow, CommentsRepository } from './comments-repository.js';
@@ -14,9 +16,9 @@ export interface NewComment {
   anchor?: { text: string; from?: number; to?: number } | null;
 }
 
-/** Threaded comments (one level of replies) on anything in the workspace. */
+/** Threaded comments (one level of replies) on anything in the workspace, and whom each one mentions. */
 export class CommentsService {
-  constructor(private readonly deps: { clock: Clock; comments: CommentsRepository; directory: EntityDirectory }) {}
+  constructor(private readonly deps: { db: Db; clock: Clock; comments: CommentsRepository; directory: EntityDirectory; mentions: MentionsService }) {}
 
   private record(row: CommentRow, replies: CommentRow[] = []): Record<string, unknown> {
     const deleted = row.deleted_at !== null;
@@ -61,13 +63,16 @@ export class CommentsService {
       if (parent.parent_comment_id) throw badRequest('Replies cannot have replies of their own');
       if (parent.deleted_at) throw badRequest('That comment was deleted');
     }
-    const id = this.deps.comments.insert(
-      {
-        workspace_id: member.workspace_id, entity_type: input.entity_type, entity_id: input.entity_id, parent_comment_id: input.parent_comment_id ?? null,
-        author_actor_id: member.actor_id, content, anchor_text: input.anchor?.text ?? null, anchor_from: input.anchor?.from ?? null, anchor_to: input.anchor?.to ?? null,
-      },
-      isoAt(this.deps.clock.now()),
-    );
+    const now = isoAt(this.deps.clock.now());
+    const row = {
+      workspace_id: member.workspace_id, entity_type: input.entity_type, entity_id: input.entity_id, parent_comment_id: input.parent_comment_id ?? null,
+      author_actor_id: member.actor_id, content, anchor_text: input.anchor?.text ?? null, anchor_from: input.anchor?.from ?? null, anchor_to: input.anchor?.to ?? null,
+    };
+    const id = this.deps.db.transaction(() => {
+      const commentId = this.deps.comments.insert(row, now);
+      this.deps.mentions.recordFor({ ...row, comment_id: commentId }, now);
+      return commentId;
+    })();
     return this.record(this.deps.comments.find(member.workspace_id, id)!);
   }
 
@@ -84,7 +89,11 @@ export class CommentsService {
     if (comment.author_actor_id !== member.actor_id) throw forbidden('Only the author can edit this comment');
     const text = content.trim();
     if (!text) throw badRequest('A comment needs some text');
-    this.deps.comments.edit(commentId, text, isoAt(this.deps.clock.now()));
+    const now = isoAt(this.deps.clock.now());
+    this.deps.db.transaction(() => {
+      this.deps.comments.edit(commentId, text, now);
+      this.deps.mentions.recordFor({ ...comment, content: text }, now);
+    })();
     return this.record(this.deps.comments.find(member.workspace_id, commentId)!);
   }
 

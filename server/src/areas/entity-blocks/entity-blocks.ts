@@ -12,14 +12,18 @@ import { FileStore } from './file-store.js';
 import { LinksRepository } from './links-repository.js';
 import { LinksService } from './links-service.js';
 import { ReactionsRepository } from './reactions-repository.js';
+import { MentionsRepository } from '../mentions/mentions-repository.js';
+import { MentionsService } from '../mentions/mentions-service.js';
 
-/** Comments, reactions, links and attachments, with the file store they keep in the data directory. */
+/** Comments (with whom they mention), reactions, links and attachments, with the file store they keep in the data directory. */
 export function buildEntityBlocks({ db, clock, dataDir, dataKey }: { db: Db; clock: Clock; dataDir: string; dataKey: DataKey }) {
   const entityDirectory = new EntityDirectory(db);
+  const mentions = new MentionsRepository(db);
   return {
     entityDirectory,
+    mentions,
     reactions: new ReactionsRepository(db),
-    commentsService: new CommentsService({ clock, comments: new CommentsRepository(db), directory: entityDirectory }),
+    commentsService: new CommentsService({ db, clock, comments: new CommentsRepository(db), directory: entityDirectory, mentions: new MentionsService(mentions) }),
     linksService: new LinksService({ clock, links: new LinksRepository(db), directory: entityDirectory, notes: new Sealer(dataKey, 'link-notes') }),
     attachmentsService: new AttachmentsService({
       clock,

@@ -87,7 +87,7 @@ export class SearchRepository {
       ),
       tags: db.prepare(
         `SELECT 'tag' AS entity_type, tag_id AS entity_id, name AS title, NULL AS status, NULL AS project_name, last_used_at AS updated_at
-           FROM tags WHERE workspace_id = @workspaceId AND name LIKE @prefix ESCAPE '\\'
+           FROM tags WHERE workspace_id = @workspaceId AND deleted_at IS NULL AND name LIKE @prefix ESCAPE '\\'
           ORDER BY use_count DESC, last_used_at DESC LIMIT @limit`,
       ),
     };

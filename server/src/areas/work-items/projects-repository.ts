@@ -44,6 +44,9 @@ export class ProjectsRepository {
       ),
       find: db.prepare(`${SELECT_PROJECT} WHERE p.workspace_id = ? AND p.project_id = ?`),
       list: db.prepare(`${SELECT_PROJECT} WHERE p.workspace_id = ? ORDER BY p.name COLLATE NOCASE`),
+      listForClient: db.prepare(
+        `${SELECT_PROJECT} WHERE p.workspace_id = @workspaceId AND p.client_id = @clientId AND (@archived IS NULL OR p.archived = @archived) ORDER BY p.name COLLATE NOCASE`,
+      ),
       listByArchived: db.prepare(`${SELECT_PROJECT} WHERE p.workspace_id = ? AND p.archived = ? ORDER BY p.name COLLATE NOCASE`),
       minutesLogged: db
         .prepare(
@@ -52,8 +55,6 @@ export class ProjectsRepository {
         )
         .pluck(),
       minutesEstimated: db.prepare('SELECT COALESCE(SUM(estimated_duration_min), 0) FROM tasks WHERE workspace_id = ? AND project_id = ?').pluck(),
-      insertClient: db.prepare('INSERT INTO clients (client_id, workspace_id, name, created_by_actor_id, created_at) VALUES (?, ?, ?, ?, ?)'),
-      clients: db.prepare('SELECT client_id, name FROM clients WHERE workspace_id = ? ORDER BY name COLLATE NOCASE'),
       findClient: db.prepare('SELECT client_id, name FROM clients WHERE workspace_id = ? AND client_id = ?'),
     };
   }
@@ -70,6 +71,11 @@ export class ProjectsRepository {
 
   list(workspaceId: string, archived: boolean | null): ProjectRow[] {
     return (archived === null ? this.stmt.list.all(workspaceId) : this.stmt.listByArchived.all(workspaceId, archived ? 1 : 0)) as ProjectRow[];
+  }
+
+  /** The projects done for one client, optionally only archived or only live ones. */
+  listForClient(workspaceId: string, clientId: string, archived: boolean | null): ProjectRow[] {
+    return this.stmt.listForClient.all({ workspaceId, clientId, archived: archived === null ? null : Number(archived) }) as ProjectRow[];
   }
 
   update(workspaceId: string, projectId: string, changes: ProjectChanges, now: string): ProjectRow | null {
@@ -91,16 +97,6 @@ export class ProjectsRepository {
 
   minutesEstimated(workspaceId: string, projectId: string): number {
     return this.stmt.minutesEstimated.get(workspaceId, projectId) as number;
-  }
-
-  createClient(workspaceId: string, actorId: string, name: string, now: string): ClientRow {
-    const clientId = newId('cli');
-    this.stmt.insertClient.run(clientId, workspaceId, name, actorId, now);
-    return { client_id: clientId, name };
-  }
-
-  clients(workspaceId: string): ClientRow[] {
-    return this.stmt.clients.all(workspaceId) as ClientRow[];
   }
 
   findClient(workspaceId: string, clientId: string): ClientRow | null {

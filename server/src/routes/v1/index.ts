@@ -55,6 +55,8 @@ import documentLiveRoutes from './documents/live.js';
 import storageRoutes from './storage/index.js';
 import skillRoutes from './skills/index.js';
 import workspaceLifecycleRoutes from './workspaces/lifecycle.js';
+import clientRoutes from './clients/index.js';
+import mentionRoutes from './mentions/index.js';
 
 /** Every /v1 area; each folder mirrors its URL. */
 export default async function v1Routes(app: FastifyInstance): Promise<void> {
@@ -114,4 +116,6 @@ export default async function v1Routes(app: FastifyInstance): Promise<void> {
   await app.register(storageRoutes);
   await app.register(skillRoutes);
   await app.register(workspaceLifecycleRoutes);
+  await app.register(clientRoutes);
+  await app.register(mentionRoutes);
 }

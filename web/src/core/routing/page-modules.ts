@@ -61,3 +61,6 @@ export const PlanSettingsPage = onDemand(() => import('../../features/settings-p
 export const PrivacyPage = onDemand(() => import('../../features/settings-reference/privacy-page'), 'PrivacyPage');
 export const LegalPage = onDemand(() => import('../../features/settings-reference/legal-page'), 'LegalPage');
 export const DangerZonePage = onDemand(() => import('../../features/settings-danger/danger-zone-page'), 'DangerZonePage');
+export const TagsPage = onDemand(() => import('../../features/tags/tags-page'), 'TagsPage');
+export const ClientsPage = onDemand(() => import('../../features/clients/clients-page'), 'ClientsPage');
+export const MentionsPage = onDemand(() => import('../../features/mentions/mentions-page'), 'MentionsPage');

@@ -110,12 +110,13 @@ export function AppRoutes() {
               <Route path="teams" element={onDemand(<pages.TeamsPage />)} />
               <Route path="teams/:id" element={onDemand(<pages.TeamPage />)} />
               <Route path="insights" element={onDemand(<pages.InsightsPage />)} />
-              <Route path="tags" element={soon('Tags')} />
+              <Route path="tags" element={onDemand(<pages.TagsPage />)} />
               <Route path="connectors" element={<Navigate to="../settings/connectors" replace />} />
               <Route path="inference" element={onDemand(<pages.InferencePage />)} />
               <Route path="search" element={onDemand(<pages.SearchPage />)} />
-              <Route path="clients" element={soon('Clients')} />
-              <Route path="mentions" element={soon('Mentions')} />
+              <Route path="clients" element={onDemand(<pages.ClientsPage />)} />
+              <Route path="clients/:id" element={onDemand(<pages.ClientsPage />)} />
+              <Route path="mentions" element={onDemand(<pages.MentionsPage />)} />
               <Route path="timeline" element={onDemand(<pages.TimelinePage />)} />
               <Route path="plan" element={<PlanRedirect />} />
               <Route path="my-plate" element={<Navigate to=".." replace />} />

@@ -43,7 +43,7 @@ export function ProjectFields({ project, onSaved }: { project: Project; onSaved(
   const [name, setName] = useState(project.name);
   const [description, setDescription] = useState(project.description ?? '');
   const [editingDescription, setEditingDescription] = useState(false);
-  const [clients, setClients] = useState<{ client_id: string; name: string }[]>([]);
+  const [clients, setClients] = useState<{ client_id: string; name: string; is_active?: boolean }[]>([]);
   const [busy, setBusy] = useState(0);
   const [savedAt, setSavedAt] = useState<Date | null>(null);
   const reload = useRef(onSaved);
@@ -149,7 +149,10 @@ export function ProjectFields({ project, onSaved }: { project: Project; onSaved(
           <Select
             value={project.client_id ?? NONE}
             onValueChange={(value) => change('client_id', value === NONE ? null : value)}
-            options={[{ value: NONE, label: 'No client' }, ...clients.map((client) => ({ value: client.client_id, label: client.name }))]}
+            options={[{ value: NONE, label: 'No client' }, ...clients
+                // A deactivated client is no longer offered, but stays shown on the projects it is set on.
+                .filter((client) => client.is_active !== false || client.client_id === project.client_id)
+                .map((client) => ({ value: client.client_id, label: client.name }))]}
           />
         </Field>
         <Field label="Nature of work">

@@ -29,16 +29,17 @@ const patchBody = body({
 // The project's overall status is the worst of its goals' statuses, in this order.
 const SEVERITY: HealthStatus[] = ['overdue', 'behind', 'at_risk', 'on_track', 'completed', 'no_target'];
 
-/** The workspace's projects: list, create, one project, edits, health; and the clients they are for. */
+/** The workspace's projects: list (all, by archived flag, or one client's), create, one project, edits, health. */
 export default async function projectRoutes(app: FastifyInstance): Promise<void> {
   const { projects, goals, clock, audit, db } = app.services;
 
-  app.get<{ Querystring: { archived?: 'true' | 'false'; ranked_for_session?: string } }>(
+  app.get<{ Querystring: { archived?: 'true' | 'false'; ranked_for_session?: string; client_id?: string } }>(
     '/projects',
-    { schema: { querystring: query({ archived: oneOf('true', 'false'), ranked_for_session: id }) } },
+    { schema: { querystring: query({ archived: oneOf('true', 'false'), ranked_for_session: id, client_id: id }) } },
     async (request) => {
       const archived = request.query.archived === undefined ? null : request.query.archived === 'true';
-      const listed = projects.list(membershipOf(request).workspace.workspace_id, archived);
+      const workspaceId = membershipOf(request).workspace.workspace_id;
+      const listed = request.query.client_id ? projects.listForClient(workspaceId, request.query.client_id, archived) : projects.list(workspaceId, archived);
       const rows = rankedForSession(request, 'project', request.query.ranked_for_session, listed, (project) => project.project_id);
       return { data: rows.map(projectRecord) };
     },
@@ -118,15 +119,5 @@ export default async function projectRoutes(app: FastifyInstance): Promise<void>
         nearest_deadline: deadlines[0] ?? null,
       },
     };
-  });
-
-  app.get('/clients', { schema: {} }, async (request) => ({ data: projects.clients(membershipOf(request).workspace.workspace_id) }));
-
-  app.post<{ Body: { name: string } }>('/clients', { schema: { body: body({ name: str(200, 1) }, ['name']) } }, async (request, reply) => {
-    const name = request.body.name.trim();
-    if (name === '') throw badRequest('Name must not be blank');
-    const { workspace, member } = membershipOf(request);
-    reply.status(201);
-    return { data: projects.createClient(workspace.workspace_id, member.actor_id, name, isoAt(clock.now())) };
   });
 }

@@ -230,7 +230,7 @@ describe('GET /tags', () => {
     const names = async (url: string) => (await get(me, url)).json.data.map((tag: { name: string }) => tag.name);
     expect(await names('/v1/tags?q=b&limit=6')).toEqual(['backend-api', 'billing']);
     expect(await names('/v1/tags?q=AU')).toEqual(['auth']);
-    expect((await get(me, '/v1/tags?q=b')).json.data[0]).toEqual({ tag_id: expect.any(String), name: 'backend-api' });
+    expect((await get(me, '/v1/tags?q=b')).json.data[0]).toMatchObject({ tag_id: expect.any(String), name: 'backend-api', use_count: 2 });
   });
 });
 

@@ -1,18 +1,48 @@
 import type { FastifyInstance } from 'fastify';
+import { requireManager } from '../../../areas/workspaces/workspace-service.js';
 import { membershipOf } from '../../../http/authentication.js';
-import { limitFrom, query, queryInt, str } from '../schemas.js';
+import { isoAt } from '../../../infra/clock.js';
+import { badRequest, conflict, notFound } from '../../../infra/errors.js';
+import { body, limitFrom, params, query, queryInt, str } from '../schemas.js';
 
-/** The workspace's tags (written on sessions), most used first; with `q`, those starting with it. */
+/** The shape of a tag the palette completes: a letter, then letters, digits, underscores or hyphens. */
+const TAG_NAME = /^[A-Za-z][A-Za-z0-9_-]*$/;
+
+/**
+ * The workspace's tag vocabulary, most used first; with `q`, the tags starting with it. Anyone creates a tag
+ * (writing one in an intent does too); owners and admins delete one, which stops offering it.
+ */
 export default async function tagRoutes(app: FastifyInstance): Promise<void> {
-  const { search } = app.services;
+  const { tags, clock } = app.services;
 
-  app.get<{ Querystring: { q?: string; limit?: string } }>(
+  app.get<{ Querystring: { q?: string; limit?: string; offset?: string } }>(
     '/tags',
-    { schema: { querystring: query({ q: str(60), limit: queryInt }) } },
+    { schema: { querystring: query({ q: str(60), limit: queryInt, offset: queryInt }) } },
     async (request) => {
       const { workspace } = membershipOf(request);
-      const hits = search.matchTags(workspace.workspace_id, request.query.q ?? '', limitFrom(request.query.limit, 20, 100));
-      return { data: hits.map((hit) => ({ tag_id: hit.entity_id, name: hit.title })) };
+      const prefix = (request.query.q ?? '').trim().replace(/^#/, '');
+      const offset = Number(request.query.offset ?? 0);
+      const { rows, total } = tags.list(workspace.workspace_id, prefix, limitFrom(request.query.limit, 20, 200), offset);
+      return { data: rows, total };
     },
   );
+
+  app.post<{ Body: { name: string } }>('/tags', { schema: { body: body({ name: str(61, 1) }, ['name']) } }, async (request, reply) => {
+    const { workspace, member } = membershipOf(request);
+    const name = request.body.name.trim().replace(/^#/, '');
+    if (!TAG_NAME.test(name) || name.length > 60) {
+      throw badRequest('A tag starts with a letter and holds only letters, digits, hyphens and underscores (at most 60)');
+    }
+    const { tag, existed } = tags.create(workspace.workspace_id, member.actor_id, name, isoAt(clock.now()));
+    if (existed) throw conflict('TAG_EXISTS', `The tag #${tag.name} already exists`);
+    reply.status(201);
+    return { data: tag };
+  });
+
+  app.delete<{ Params: { id: string } }>('/tags/:id', { schema: { params: params('id') } }, async (request, reply) => {
+    const { workspace, member } = membershipOf(request);
+    requireManager(member);
+    if (!tags.remove(workspace.workspace_id, request.params.id, isoAt(clock.now()))) throw notFound('Tag');
+    reply.status(204);
+  });
 }
