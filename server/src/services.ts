@@ -202,7 +202,11 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   const plateService = new PlateService({ db, clock, plate, tasks, goals, projects, sessions, users, audit: plateAudit });
   const platePlanningService = new PlatePlanningService({ db, clock, plate, planning: new PlatePlanningRepository(db), plateService });
   const dayService = new DayService({ clock, users, day: new DayRepository(db) });
-  const entityBlocks = buildEntityBlocks({ db, clock, dataDir: config.dataDir, dataKey: serverKey });
+  const entityBlocks = buildEntityBlocks({
+    db, clock, dataDir: config.dataDir, dataKey: serverKey,
+    // Called per request, by which time the notifications service below exists.
+    mentions: { members: (workspaceId) => team.members(workspaceId), notify: (actorId, type, payload) => void notificationsService.notify(actorId, type, payload) },
+  });
   const skillsService = new SkillsService({ clock, skills: new SkillsRepository(db), directory: entityBlocks.entityDirectory });
   const documentsArea = buildDocuments({ db, clock, scheduler, audit });
   const setupService = new SetupService({ db, clock, setup: new SetupRepository(db), goals, projects, invitesService });

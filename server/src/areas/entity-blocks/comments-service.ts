@@ -3,6 +3,7 @@ import { isoAt } from '../../infra/clock.js';
 import { badRequest, forbidden, found, notFound } from '../../infra/errors.js';
 import type { MemberRow } from '../workspaces/workspaces-repository.js';
 import { resolveReferences } from './comment-references.js';
+import { type MentionCandidate, mentionedMembers } from './comment-mentions.js';
 import type { CommentRow, CommentsRepository } from './comments-repository.js';
 import type { EntityDirectory } from './entity-directory.js';
 
@@ -14,9 +15,19 @@ export interface NewComment {
   anchor?: { text: string; from?: number; to?: number } | null;
 }
 
-/** Threaded comments (one level of replies) on anything in the workspace. */
+/** The notification a mentioned member gets. */
+export const COMMENT_MENTION_TYPE = 'comment_mention';
+const EXCERPT_LENGTH = 120;
+
+/** Who can be mentioned, and how they are told. */
+export interface MentionDelivery {
+  members(workspaceId: string): MentionCandidate[];
+  notify(actorId: string, type: string, payload: Record<string, unknown>): void;
+}
+
+/** Threaded comments (one level of replies) on anything in the workspace; mentioned members are notified. */
 export class CommentsService {
-  constructor(private readonly deps: { clock: Clock; comments: CommentsRepository; directory: EntityDirectory }) {}
+  constructor(private readonly deps: { clock: Clock; comments: CommentsRepository; directory: EntityDirectory; mentions: MentionDelivery }) {}
 
   private record(row: CommentRow, replies: CommentRow[] = []): Record<string, unknown> {
     const deleted = row.deleted_at !== null;
@@ -68,7 +79,27 @@ export class CommentsService {
       },
       isoAt(this.deps.clock.now()),
     );
-    return this.record(this.deps.comments.find(member.workspace_id, id)!);
+    const created = this.deps.comments.find(member.workspace_id, id)!;
+    this.notifyMentioned(created);
+    return this.record(created);
+  }
+
+  /** Tells every member the comment mentions, except its author. */
+  private notifyMentioned(comment: CommentRow): void {
+    const mentioned = mentionedMembers(comment.content, this.deps.mentions.members(comment.workspace_id));
+    const author = comment.author_name ?? 'Someone';
+    const excerpt = comment.content.length > EXCERPT_LENGTH ? `${comment.content.slice(0, EXCERPT_LENGTH)}…` : comment.content;
+    for (const member of mentioned) {
+      if (member.actor_id === comment.author_actor_id) continue;
+      this.deps.mentions.notify(member.actor_id, COMMENT_MENTION_TYPE, {
+        message: `${author} mentioned you: ${excerpt}`,
+        commenter_name: author,
+        comment_id: comment.comment_id,
+        entity_type: comment.entity_type,
+        entity_id: comment.entity_id,
+        ...(comment.entity_type === 'session' ? { session_id: comment.entity_id } : {}),
+      });
+    }
   }
 
   private ownLive(member: MemberRow, commentId: string): CommentRow {
