@@ -11,7 +11,7 @@ const HANDLE = /(?:^|\s)@(\S+)/g;
 /** Punctuation that ends a sentence rather than a handle ("thanks @Ana_Lima."). */
 const TRAILING = /[.,;:!?)\]]+$/;
 
-const handleOf = (name: string) => name.trim().replace(/\s+/g, '_').toLowerCase();
+const handleOf = (name: string) => name.trim().replace(/\s/g, '_').toLowerCase();
 
 /** The distinct members the text mentions, in the order first mentioned. */
 export function mentionedMembers<T extends MentionCandidate>(text: string, members: readonly T[]): T[] {
