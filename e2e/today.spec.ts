@@ -250,10 +250,11 @@ test('a note-box @mention reaches the teammate, and rows of tomorrow drag onto t
   await expect(pointerRow).toBeVisible();
   const from = await pointerRow.boundingBox();
   const to = await today.row('Stays today').boundingBox();
-  await page.mouse.move(from!.x + 40, from!.y + from!.height / 2);
+  // Pressed on the title: the row's buttons keep their presses to themselves.
+  await page.mouse.move(from!.x + from!.width / 2, from!.y + from!.height / 2);
   await page.mouse.down();
-  await page.mouse.move(from!.x + 40, from!.y + from!.height / 2 - 10, { steps: 3 });
-  await page.mouse.move(to!.x + 40, to!.y + to!.height / 2, { steps: 12 });
+  await page.mouse.move(from!.x + from!.width / 2, from!.y + from!.height / 2 - 10, { steps: 3 });
+  await page.mouse.move(to!.x + to!.width / 2, to!.y + to!.height / 2, { steps: 12 });
   await page.mouse.up();
   await expect(today.row('Dragged by pointer')).toBeVisible();
 
@@ -262,6 +263,7 @@ test('a note-box @mention reaches the teammate, and rows of tomorrow drag onto t
   await handle.focus();
   await page.keyboard.press('Space');
   await page.keyboard.press('ArrowUp');
+  await expect(page.locator('.plate-today-drop--over')).toBeVisible();
   await page.keyboard.press('Space');
   await expect(today.row('Dragged by keyboard')).toBeVisible();
   await expect.poll(async () => (await todayItems(request, owner)).map((item) => item.title).sort()).toEqual(['Dragged by keyboard', 'Dragged by pointer', 'Stays today']);

@@ -6,7 +6,7 @@ import {
   useSensor,
   useSensors,
 } from '@dnd-kit/core';
-import { SortableContext, sortableKeyboardCoordinates, verticalListSortingStrategy } from '@dnd-kit/sortable';
+import { SortableContext, verticalListSortingStrategy } from '@dnd-kit/sortable';
 import { type MouseEvent, useCallback, useEffect, useMemo, useState } from 'react';
 import { useSearchParams } from 'react-router';
 import { toast } from 'sonner';
@@ -33,7 +33,7 @@ import type { AddBody, PlateRecord, PlateResult } from './plate-types';
 import { ReorganizeDialog } from './reorganize-dialog';
 import { TransferDialog } from './transfer-dialog';
 import { ADD_PLATE_EVENT, useAddPlateShortcut } from './use-add-plate-shortcut';
-import { plateCollisions, TodayDropZone } from './today-drop-zone';
+import { plateCollisions, plateKeyboardCoordinates, TodayDropZone } from './today-drop-zone';
 import { useCarryForward } from './use-carry-forward';
 import type { PlateStore } from './use-plate-store';
 import './plate-panel.css';
@@ -148,7 +148,7 @@ export function PlatePanel({ store, collapsed = false }: { store: PlateStore; co
 
   const sensors = useSensors(
     useSensor(PointerSensor, { activationConstraint: { distance: 6 } }),
-    useSensor(KeyboardSensor, { coordinateGetter: sortableKeyboardCoordinates }),
+    useSensor(KeyboardSensor, { coordinateGetter: plateKeyboardCoordinates }),
   );
   const onDragEnd = ({ active: dragged, over }: DragEndEvent) => {
     if (!over) return;
