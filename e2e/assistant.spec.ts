@@ -1,5 +1,5 @@
 // Ask Zobrin, search and the intelligence page: a question answered from the user's own sessions with a link
-// chip, a search across kinds that starts a session, and an inferred project confirmed; an answer stopped
+// chip, a search across kinds that starts a session, an inferred project confirmed and another corrected; an answer stopped
 // mid-stream, and a proposed change applied.
 import AxeBuilder from '@axe-core/playwright';
 import { type APIRequestContext, type Locator, type Page } from '@playwright/test';
@@ -44,7 +44,7 @@ class AskPanel {
   }
 }
 
-test('answers from the user’s data, searches across kinds, and confirms an inferred project', async ({ page, request, returningUser: user }) => {
+test('answers from the user’s data, searches across kinds, and confirms one inferred project and corrects another', async ({ page, request, returningUser: user }) => {
   test.setTimeout(90_000);
   // Set the scene through the API: a goal with 75 minutes this week, a project with its task and session,
   // and a session without a project whose words point at it (its guess is made a moment after it starts).
@@ -54,9 +54,14 @@ test('answers from the user’s data, searches across kinds, and confirms an inf
   await pastSession(request, user, 'Write launch notes', 50, 240, { goal_id: goal.goal_id });
   await pastSession(request, user, 'Launch checklist', 25, 180, { goal_id: goal.goal_id });
   await pastSession(request, user, 'Atlas API design review', 30, 120, { project_id: atlas.project_id });
+  const borealis = await call<{ project_id: string }>(request, user, 'POST', '/v1/projects', { name: 'Borealis' });
+  const pendingCount = async () => (await call<unknown[]>(request, user, 'GET', '/v1/inferences?status=pending&limit=50')).length;
   const loose = await call<{ session_id: string }>(request, user, 'POST', '/v1/sessions', { intent_text: 'API design notes', source: 'timer' });
-  await expect.poll(async () => (await call<unknown[]>(request, user, 'GET', '/v1/inferences?status=pending&limit=50')).length, { timeout: 15_000 }).toBe(1);
+  await expect.poll(pendingCount, { timeout: 15_000 }).toBe(1);
   await call(request, user, 'POST', `/v1/sessions/${loose.session_id}/close`, {});
+  const misread = await call<{ session_id: string }>(request, user, 'POST', '/v1/sessions', { intent_text: 'API design sketches', source: 'timer' });
+  await expect.poll(pendingCount, { timeout: 15_000 }).toBe(2);
+  await call(request, user, 'POST', `/v1/sessions/${misread.session_id}/close`, {});
 
   await storeSignIn(page, user);
   await page.goto(`/w/${user.slug}/search?ask=1`);
@@ -91,14 +96,20 @@ test('answers from the user’s data, searches across kinds, and confirms an inf
   const pending = main.getByRole('region', { name: 'Pending Inferences' });
   await expect(pending).toContainText('Link this session «API design notes» to project «Atlas»');
   const graph = main.getByRole('region', { name: 'Session Graph' });
-  await expect(graph.locator('.react-flow__node')).toHaveCount(5);
+  await expect(graph.locator('.react-flow__node')).toHaveCount(6);
   await expectNoSeriousAxeViolations(page, 'main');
   await page.screenshot({ path: screenshotPath('intelligence') });
   await graph.scrollIntoViewIfNeeded();
   await graph.screenshot({ path: screenshotPath('intelligence-graph') });
-  await pending.getByRole('button', { name: 'Confirm' }).click();
-  await expect(pending).toContainText('No pending inferences. The system will suggest patterns as you work.');
+  await pending.getByRole('listitem').filter({ hasText: '«API design notes»' }).getByRole('button', { name: 'Confirm' }).click();
+  await expect(pending.getByRole('listitem').filter({ hasText: '«API design notes»' })).toBeHidden();
   expect((await call<{ project_id: string }>(request, user, 'GET', `/v1/sessions/${loose.session_id}`)).project_id).toBe(atlas.project_id);
+  // The other guess is wrong: pick the right project instead.
+  await pending.getByRole('button', { name: 'Correct — pick the right value' }).click();
+  await expect(pending).toContainText('Select the correct project');
+  await pending.getByRole('button', { name: 'Borealis' }).click();
+  await expect(pending).toContainText('No pending inferences. The system will suggest patterns as you work.');
+  expect((await call<{ project_id: string }>(request, user, 'GET', `/v1/sessions/${misread.session_id}`)).project_id).toBe(borealis.project_id);
 });
 
 /**

@@ -31,6 +31,8 @@ test('the start palette answers typing in a large workspace', async ({ page, req
   fillWorkspace(user.workspaceId, user.actorId);
   await storeSignIn(page, user);
   await page.goto(`/w/${user.slug}`);
+  // The layout (and with it the Ctrl+K handler) loads on demand: wait until the header is on screen.
+  await page.getByRole('region', { name: 'Start a session' }).waitFor();
 
   // Every keydown's time to the next painted frame: the frame callback runs before the paint, the task
   // queued from it runs after, so its time is when the frame was on screen.

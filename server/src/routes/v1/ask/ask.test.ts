@@ -225,8 +225,9 @@ describe('POST /ask/feedback', () => {
 });
 
 describe('with an OpenAI-compatible language model', () => {
-  /** A small model server: the first completion calls time_spent, the second answers with the tool's total. */
-  function fakeProvider() {
+  type Chunk = Record<string, unknown>;
+  /** A small model server that answers its n-th completion request with `turns[n]`, given the request body. */
+  function scriptedModel(turns: Array<(body: any) => Chunk[]>) {
     const requests: any[] = [];
     const server = http.createServer((request, response) => {
       let raw = '';
@@ -235,29 +236,45 @@ describe('with an OpenAI-compatible language model', () => {
         const body = JSON.parse(raw);
         requests.push({ url: request.url, auth: request.headers.authorization, body });
         response.writeHead(200, { 'content-type': 'text/event-stream' });
-        const chunk = (value: unknown) => response.write(`data: ${JSON.stringify(value)}\n\n`);
-        const toolMessage = body.messages.find((m: { role: string }) => m.role === 'tool');
-        if (!toolMessage) {
-          chunk({ choices: [{ delta: { tool_calls: [{ index: 0, id: 'call_1', function: { name: 'time_spent', arguments: '{"period":"this_' } }] } }] });
-          chunk({ choices: [{ delta: { tool_calls: [{ index: 0, function: { arguments: 'week","subject":"Atlas"}' } }] }, finish_reason: 'tool_calls' }] });
-        } else {
-          const total = JSON.parse(toolMessage.content).total_minutes;
-          chunk({ choices: [{ delta: { content: `You spent ${total} minutes ` } }] });
-          chunk({ choices: [{ delta: { content: 'on [Atlas](zobrin://project/x).' }, finish_reason: 'stop' }] });
-          chunk({ choices: [], usage: { prompt_tokens: 120, completion_tokens: 12 } });
-        }
+        for (const chunk of turns[requests.length - 1]!(body)) response.write(`data: ${JSON.stringify(chunk)}\n\n`);
         response.end('data: [DONE]\n\n');
       });
     });
     return { server, requests };
   }
+  const toolCall = (id: string, name: string, args: unknown): Chunk => ({
+    choices: [{ delta: { tool_calls: [{ index: 0, id, function: { name, arguments: JSON.stringify(args) } }] }, finish_reason: 'tool_calls' }],
+  });
+  const say = (text: string): Chunk => ({ choices: [{ delta: { content: text }, finish_reason: 'stop' }] });
+  /** What the last tool returned, as the model is shown it. */
+  const lastToolOutput = (body: any) => JSON.parse(body.messages.filter((m: { role: string }) => m.role === 'tool').at(-1).content);
 
-  it('drives a tool call end to end and stores what the model wrote', async () => {
-    const { server, requests } = fakeProvider();
+  async function withScriptedModel(turns: Array<(body: any) => Chunk[]>, run: (app: TestApp, requests: any[]) => Promise<void>) {
+    const { server, requests } = scriptedModel(turns);
     await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
     const port = (server.address() as AddressInfo).port;
-    const withModel = await startTestApp({ ...LONG_TOKENS, ZOBRIN_SERVER_LLM_BASE_URL: `http://127.0.0.1:${port}/v1`, ZOBRIN_SERVER_LLM_API_KEY: 'local-key', ZOBRIN_SERVER_LLM_CHAT_MODEL: 'tiny' });
+    const app = await startTestApp({ ...LONG_TOKENS, ZOBRIN_SERVER_LLM_BASE_URL: `http://127.0.0.1:${port}/v1`, ZOBRIN_SERVER_LLM_API_KEY: 'local-key', ZOBRIN_SERVER_LLM_CHAT_MODEL: 'tiny' });
     try {
+      await run(app, requests);
+    } finally {
+      await app.close();
+      server.close();
+    }
+  }
+
+  it('drives a tool call end to end and stores what the model wrote', async () => {
+    const turns = [
+      () => [
+        { choices: [{ delta: { tool_calls: [{ index: 0, id: 'call_1', function: { name: 'time_spent', arguments: '{"period":"this_' } }] } }] },
+        { choices: [{ delta: { tool_calls: [{ index: 0, function: { arguments: 'week","subject":"Atlas"}' } }] }, finish_reason: 'tool_calls' }] },
+      ],
+      (body: any) => [
+        { choices: [{ delta: { content: `You spent ${lastToolOutput(body).total_minutes} minutes ` } }] },
+        { choices: [{ delta: { content: 'on [Atlas](zobrin://project/x).' }, finish_reason: 'stop' }] },
+        { choices: [], usage: { prompt_tokens: 120, completion_tokens: 12 } },
+      ],
+    ];
+    await withScriptedModel(turns, async (withModel, requests) => {
       const me = await withModel.signIn('model-user@example.com');
       const project = (await withModel.call('POST', '/v1/projects', { token: me.access_token, body: { name: 'Atlas' } })).json.data;
       const started = await withModel.call('POST', '/v1/sessions', { token: me.access_token, body: { intent_text: 'Atlas API', source: 'timer', project_id: project.project_id } });
@@ -278,10 +295,63 @@ describe('with an OpenAI-compatible language model', () => {
       expect(requests).toHaveLength(2);
       expect(requests[0]).toMatchObject({ url: '/v1/chat/completions', auth: 'Bearer local-key', body: { model: 'tiny', stream: true } });
       expect(requests[0].body.tools.map((tool: { function: { name: string } }) => tool.function.name)).toContain('who_knows');
-    } finally {
-      await withModel.close();
-      server.close();
-    }
+    });
+  });
+
+  it('lets the model ask which teammate is meant, then propose the assignment that applies for real', async () => {
+    let candidates: Array<{ actor_id: string; display_name: string }> = [];
+    const turns = [
+      // An ambiguous name: the proposal is refused, so the model looks the name up and asks.
+      () => [toolCall('call_a', 'suggest_task_assignee', { task: 'login bug', assignee: 'Ana' })],
+      () => [toolCall('call_b', 'suggest_candidates', { name: 'Ana' })],
+      (body: any) => {
+        candidates = lastToolOutput(body).candidates;
+        return [say(`Which Ana do you mean: ${candidates.map((c) => c.display_name).join(' or ')}?`)];
+      },
+      // The answer names one of them: the model proposes with that candidate's id.
+      (body: any) => [toolCall('call_c', 'suggest_task_assignee', {
+        task: 'login bug',
+        assignee: candidates.find((c) => body.messages.at(-1).content.includes(c.display_name))!.actor_id,
+      })],
+      () => [say('Here is the change to apply.')],
+    ];
+    await withScriptedModel(turns, async (withModel, requests) => {
+      const me = await withModel.signIn('model-owner@example.com');
+      const teammate = async (email: string, name: string) => {
+        const mate = await withModel.signIn(email);
+        await withModel.call('POST', '/v1/team/invites', { token: me.access_token, body: { email, role: 'member' } });
+        const mail = withModel.app.services.outbox.listFor(email, 5).find((m) => m.subject.includes('invited'))!;
+        await withModel.call('POST', '/v1/team/invites/accept', { token: mate.access_token, body: { token: decodeURIComponent(/token=(\S+)/.exec(mail.body)![1]!) } });
+        const joined = (await withModel.call('POST', '/v1/auth/switch-workspace', { token: mate.access_token, body: { workspace_id: me.workspace_id } })).json as Tokens;
+        await withModel.call('PATCH', '/v1/me', { token: joined.access_token, body: { display_name: name } });
+        return joined;
+      };
+      const perez = await teammate('model-perez@example.com', 'Ana Pérez');
+      await teammate('model-gomez@example.com', 'Ana Gómez');
+      const task = (await withModel.call('POST', '/v1/tasks', { token: me.access_token, body: { title: 'Fix the login bug' } })).json.data;
+
+      const first = eventsOf((await ask(me, 'Assign the login bug to Ana', null, withModel)).body);
+      expect(first.map((e) => e.event)).toEqual(['user_message', 'tool_result', 'tool_result', 'assistant_message', 'done']);
+      expect(first[1]!.data).toMatchObject({ tool_name: 'suggest_task_assignee', is_suggestion: false, output: { error: 'No one in the workspace is clearly “Ana”' } });
+      expect(first[2]!.data).toMatchObject({ tool_name: 'suggest_candidates', tool_use_id: 'call_b', is_suggestion: false });
+      expect(first[2]!.data.output.candidates.map((c: { display_name: string }) => c.display_name).sort()).toEqual(['Ana Gómez', 'Ana Pérez']);
+      expect(first[3]!.data.blocks.map((b: { type: string; name?: string }) => b.name ?? b.type)).toEqual(['suggest_task_assignee', 'suggest_candidates', 'text']);
+      expect(first[3]!.data.blocks[2].text).toMatch(/^Which Ana do you mean: Ana (Pérez|Gómez) or Ana (Pérez|Gómez)\?$/);
+      // The model was shown the refusal before it looked the name up.
+      expect(lastToolOutput(requests[1].body)).toEqual({ error: 'No one in the workspace is clearly “Ana”' });
+
+      const conversationId = first[0]!.data.conversation_id;
+      const second = eventsOf((await ask(me, 'Ana Pérez', conversationId, withModel)).body);
+      const proposal = second.find((e) => e.event === 'tool_result')!.data;
+      expect(proposal).toMatchObject({
+        tool_name: 'suggest_task_assignee', is_suggestion: true,
+        output: { entity_id: task.task_id, payload: { changes: [{ field: 'assignee_actor_id', before: expect.any(String), after: 'Ana Pérez' }], assignee_actor_id: perez.actor_id } },
+      });
+      // The second question carried the conversation so far, the model's question included.
+      expect(requests[3].body.messages.map((m: { role: string }) => m.role)).toEqual(['system', 'user', 'assistant', 'user']);
+      expect((await withModel.call('POST', `/v1/ask/suggestions/${proposal.message_id}/apply`, { token: me.access_token, body: {} })).json.data).toMatchObject({ suggestion_state: 'applied' });
+      expect((await withModel.call('GET', `/v1/tasks/${task.task_id}`, { token: me.access_token })).json.data.assignee_id).toBe(perez.actor_id);
+    });
   });
 
   it('reports an unreachable model as an error event after the question was stored', async () => {
