@@ -262,8 +262,11 @@ test('a note-box @mention reaches the teammate, and rows of tomorrow drag onto t
   const handle = comingUp.getByRole('button', { name: 'Drag “Dragged by keyboard” to today' });
   await handle.focus();
   await page.keyboard.press('Space');
-  await page.keyboard.press('ArrowUp');
-  await expect(page.locator('.plate-today-drop--over')).toBeVisible();
+  // The sensor starts listening for arrows a moment after the pick-up; Up again is harmless once over today.
+  await expect(async () => {
+    await page.keyboard.press('ArrowUp');
+    await expect(page.locator('.plate-today-drop--over')).toBeVisible({ timeout: 1_000 });
+  }).toPass();
   await page.keyboard.press('Space');
   await expect(today.row('Dragged by keyboard')).toBeVisible();
   await expect.poll(async () => (await todayItems(request, owner)).map((item) => item.title).sort()).toEqual(['Dragged by keyboard', 'Dragged by pointer', 'Stays today']);

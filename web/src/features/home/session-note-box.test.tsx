@@ -37,6 +37,7 @@ describe('the session note box', { timeout: 30_000 }, () => {
     expect(screen.getAllByRole('option')[1]).toHaveAttribute('aria-selected', 'true');
     await userEvent.keyboard('{ArrowDown}{Tab}');
     expect(box).toHaveValue('Thanks @Ana_Lima ');
+    expect((box as HTMLTextAreaElement).selectionStart).toBe('Thanks @Ana_Lima '.length);
     expect(screen.queryByRole('listbox')).not.toBeInTheDocument();
 
     await userEvent.type(box, 'see{Enter}');

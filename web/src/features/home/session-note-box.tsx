@@ -1,4 +1,4 @@
-import { type ClipboardEvent, type KeyboardEvent, useId, useRef, useState } from 'react';
+import { type ClipboardEvent, type KeyboardEvent, useId, useLayoutEffect, useRef, useState } from 'react';
 import { toast } from 'sonner';
 import { apiClient } from '../../core/api/api-client';
 import { publish } from '../../core/tab-sync/tab-sync';
@@ -24,6 +24,8 @@ export function SessionNoteBox({ sessionId, onNoteAdded }: { sessionId: string; 
   // Escape closes the list until the text changes again.
   const [closedAt, setClosedAt] = useState<string | null>(null);
   const area = useRef<HTMLTextAreaElement>(null);
+  // Where the caret goes once an inserted completion is on screen, before the next key arrives.
+  const pendingCaret = useRef<number | null>(null);
   const listId = useId();
   const blank = text.trim() === '';
 
@@ -42,12 +44,15 @@ export function SessionNoteBox({ sessionId, onNoteAdded }: { sessionId: string; 
   const choose = (suggestion: NoteSuggestion) => {
     if (!completion) return;
     const next = insertCompletion(text, caret, completion, suggestion.inserted);
+    pendingCaret.current = next.caret;
     edit(next.text, next.caret);
-    requestAnimationFrame(() => {
-      area.current?.focus();
-      area.current?.setSelectionRange(next.caret, next.caret);
-    });
   };
+
+  useLayoutEffect(() => {
+    if (pendingCaret.current === null || !area.current) return;
+    area.current.setSelectionRange(pendingCaret.current, pendingCaret.current);
+    pendingCaret.current = null;
+  });
 
   const saveToPlate = async () => {
     setSaving(true);
