@@ -1,10 +1,10 @@
 // Documents written together: two people in two browsers edit one document and see each other's words and
-// carets; a version is named and restored; a passage is commented on and jumped to; a file is attached to the
+// carets; one of them loses the connection, keeps typing and converges when it is back; a version is named and restored; a passage is commented on and jumped to; a file is attached to the
 // document, found in Files & storage and deleted there.
-import type { APIRequestContext, Page } from '@playwright/test';
+import type { APIRequestContext, Page, WebSocketRoute } from '@playwright/test';
 import { expectNoSeriousAxeViolations } from './support/axe';
 import { expect, screenshotPath, storeSignIn, test } from './support/fixtures';
-import { inviteTeammate, newEmail, readEmail, signInThroughApi, type SignedInUser } from './support/server-api';
+import { teammateOf, type SignedInUser } from './support/server-api';
 
 test.describe.configure({ timeout: 180_000 });
 
@@ -14,24 +14,17 @@ async function api(request: APIRequestContext, user: SignedInUser, method: 'get'
   return ((await response.json()) as { data: any }).data;
 }
 
-/** A second person invited into the owner's workspace, signed in there. */
-async function teammateOf(request: APIRequestContext, owner: SignedInUser): Promise<SignedInUser> {
-  const email = newEmail('kai');
-  const teammate = await signInThroughApi(request, email);
-  await inviteTeammate(request, owner.accessToken, { email, name: 'Kai Colleague', role: 'member' });
-  const invitation = await readEmail(request, email, /invited/);
-  const token = decodeURIComponent(/accept-invite\?token=([^\s&]+)/.exec(invitation.text)![1]!);
-  await api(request, teammate, 'post', '/team/invites/accept', { token });
-  const switched = await request.post('/v1/auth/switch-workspace', { headers: { Authorization: `Bearer ${teammate.accessToken}` }, data: { workspace_id: owner.workspaceId } });
-  expect(switched.ok()).toBe(true);
-  const tokens = (await switched.json()) as { access_token: string; refresh_token: string; actor_id: string; workspace_id: string };
-  return { ...teammate, accessToken: tokens.access_token, refreshToken: tokens.refresh_token, actorId: tokens.actor_id, workspaceId: tokens.workspace_id, slug: owner.slug };
-}
-
 const editorOf = (page: Page) => page.getByRole('textbox', { name: 'Document text' });
+/** The paragraphs an editor shows, without the other writers' caret labels drawn inside them. */
+const paragraphsOf = (page: Page) =>
+  editorOf(page).evaluate((editor) => {
+    const copy = editor.cloneNode(true) as HTMLElement;
+    copy.querySelectorAll('.collaboration-carets__caret').forEach((caret) => caret.remove());
+    return [...copy.querySelectorAll('p')].map((paragraph) => paragraph.textContent);
+  });
 
 test('two people edit one document live, name and restore a version, comment on a passage and manage its file', async ({ page, browser, request, returningUser: owner }) => {
-  const teammate = await teammateOf(request, owner);
+  const teammate = await teammateOf(request, owner, 'kai', 'Kai Colleague');
   const folder = await api(request, owner, 'post', '/document-folders', { name: 'Plans' });
   const document = await api(request, owner, 'post', '/documents', { title: 'Launch plan', folder_id: folder.folder_id });
 
@@ -53,6 +46,13 @@ test('two people edit one document live, name and restore a version, comment on 
 
   const otherContext = await browser.newContext();
   const other = await otherContext.newPage();
+  // Kai's live connection runs through a switch: while it is off, the connection is cut and a reconnect is held
+  // open without ever reaching the server, as on a dead network.
+  const connection = { offline: false, live: [] as Array<{ page: WebSocketRoute; server: WebSocketRoute }>, held: [] as WebSocketRoute[] };
+  await other.routeWebSocket(/\/v1\/documents\/[^/]+\/sync/, (socket) => {
+    if (connection.offline) connection.held.push(socket);
+    else connection.live.push({ page: socket, server: socket.connectToServer() });
+  });
   await storeSignIn(other, teammate);
   await other.goto(`/w/${owner.slug}/documents/${document.document_id}`);
   const otherEditor = editorOf(other);
@@ -72,6 +72,30 @@ test('two people edit one document live, name and restore a version, comment on 
   await expect(page.getByText(/^Saved /)).toBeVisible();
   await page.screenshot({ path: screenshotPath('documents-editor-two-carets'), fullPage: true });
   await expectNoSeriousAxeViolations(page, 'the document editor', '.document-page');
+
+  // Kai goes offline and keeps typing while the owner writes too; back online, both texts meet in both editors.
+  connection.offline = true;
+  for (const { page: toPage, server } of connection.live.splice(0)) {
+    await server.close();
+    await toPage.close();
+  }
+  await expect(other.getByText('Offline', { exact: true })).toBeVisible();
+  await other.keyboard.press('Enter');
+  await other.keyboard.type('Offline idea.');
+  await ownerEditor.click();
+  await page.keyboard.press('End');
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('Owner online.');
+  await expect(otherEditor).not.toContainText('Owner online.');
+  connection.offline = false;
+  for (const socket of connection.held.splice(0)) await socket.close();
+  await expect(other.getByText(/^Saved /)).toBeVisible();
+  for (const editor of [ownerEditor, otherEditor]) {
+    await expect(editor).toContainText('Offline idea.');
+    await expect(editor).toContainText('Owner online.');
+  }
+  await expect.poll(async () => JSON.stringify(await paragraphsOf(other)) === JSON.stringify(await paragraphsOf(page))).toBe(true);
+  expect((await paragraphsOf(page)).sort()).toEqual(['Offline idea.', 'Owner online.', 'Ship beta Friday. Kai notes.']);
 
   // A named version, then a change, then the version restored: both editors show the restored text.
   await page.getByRole('button', { name: 'More actions' }).click();

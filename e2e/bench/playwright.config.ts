@@ -11,4 +11,6 @@ export default defineConfig({
   testMatch: '*.bench.ts',
   workers: 1,
   timeout: 600_000,
+  // Its own results folder: a journey run at the same time cleans the journeys' folder as it starts.
+  outputDir: path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'test-artifacts', 'bench', 'results'),
 });

@@ -157,3 +157,17 @@ export async function renameWorkspaceSlug(request: APIRequestContext, accessToke
   });
   expect(response.ok(), `PATCH /v1/workspaces/me/settings answered ${response.status()}: ${await response.text()}`).toBe(true);
 }
+
+/** A second person, invited into the owner's workspace as a member and signed in there. */
+export async function teammateOf(request: APIRequestContext, owner: SignedInUser, firstName: string, name: string): Promise<SignedInUser> {
+  const email = newEmail(firstName);
+  const teammate = await signInThroughApi(request, email);
+  await inviteTeammate(request, owner.accessToken, { email, name, role: 'member' });
+  const invitation = await readEmail(request, email, /invited/);
+  const token = decodeURIComponent(/accept-invite\?token=([^\s&]+)/.exec(invitation.text)![1]!);
+  await postJson(request, '/v1/team/invites/accept', { token }, teammate.accessToken);
+  const switched = await request.post('/v1/auth/switch-workspace', { headers: { Authorization: `Bearer ${teammate.accessToken}` }, data: { workspace_id: owner.workspaceId } });
+  expect(switched.ok()).toBe(true);
+  const tokens = (await switched.json()) as { access_token: string; refresh_token: string; actor_id: string; workspace_id: string };
+  return { ...teammate, accessToken: tokens.access_token, refreshToken: tokens.refresh_token, actorId: tokens.actor_id, workspaceId: tokens.workspace_id, slug: owner.slug };
+}

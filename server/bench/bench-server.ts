@@ -144,14 +144,19 @@ async function measure(
 }
 
 async function main(): Promise<void> {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zobrin-bench-'));
+  // ZOBRIN_BENCH_KEEP=<dir> keeps the populated data there and reuses it on the next run (for profiling).
+  const kept = process.env.ZOBRIN_BENCH_KEEP;
+  const dir = kept ?? fs.mkdtempSync(path.join(os.tmpdir(), 'zobrin-bench-'));
   const databaseFile = path.join(dir, 'zobrin.sqlite');
-  const populatedAt = Date.now();
-  populate(databaseFile);
-  console.log(
-    `populated one workspace: ${TASKS} tasks, ${SESSIONS} sessions, ${PLATE_ITEMS} plate items, ${TEAMMATES + 1} members ` +
-      `in ${((Date.now() - populatedAt) / 1000).toFixed(1)} s`,
-  );
+  if (!kept || !fs.existsSync(databaseFile)) {
+    fs.mkdirSync(dir, { recursive: true });
+    const populatedAt = Date.now();
+    populate(databaseFile);
+    console.log(
+      `populated one workspace: ${TASKS} tasks, ${SESSIONS} sessions, ${PLATE_ITEMS} plate items, ${TEAMMATES + 1} members ` +
+        `in ${((Date.now() - populatedAt) / 1000).toFixed(1)} s`,
+    );
+  }
 
   const { origin, server } = await startBenchServer(dir);
   try {
@@ -207,7 +212,7 @@ async function main(): Promise<void> {
     console.log(`server resident memory, peak ${peak.toFixed(0)} MiB   goal ≤ ${GOALS.rssMiB} MiB: ${peak <= GOALS.rssMiB ? 'met' : 'NOT MET'}`);
   } finally {
     server.kill('SIGTERM');
-    fs.rmSync(dir, { recursive: true, force: true });
+    if (!kept) fs.rmSync(dir, { recursive: true, force: true });
   }
 }
 

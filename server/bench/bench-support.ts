@@ -36,7 +36,9 @@ export async function waitForHealth(origin: string, server: ChildProcess): Promi
 export async function startBenchServer(dataDir: string): Promise<{ origin: string; server: ChildProcess }> {
   const port = await freePort();
   const origin = `http://127.0.0.1:${port}`;
-  const server = spawn(process.execPath, ['--import', 'tsx', 'src/server.ts'], {
+  // ZOBRIN_BENCH_PROFILE=<dir> has the server write a CPU profile there when it stops.
+  const profile = process.env.ZOBRIN_BENCH_PROFILE ? ['--cpu-prof', `--cpu-prof-dir=${process.env.ZOBRIN_BENCH_PROFILE}`] : [];
+  const server = spawn(process.execPath, [...profile, '--import', 'tsx', 'src/server.ts'], {
     cwd: serverDir,
     stdio: ['ignore', 'ignore', 'inherit'],
     env: {

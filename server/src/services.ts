@@ -90,6 +90,9 @@ import { WorkflowsRepository } from './areas/workflows/workflows-repository.js';
 import { WorkflowsService } from './areas/workflows/workflows-service.js';
 import { AgentsRepository } from './areas/agents/agents-repository.js';
 import { AgentsService } from './areas/agents/agents-service.js';
+import { WorkspaceLifecycleService } from './areas/workspaces/workspace-lifecycle-service.js';
+import { MemberProfileService } from './areas/team/member-profile-service.js';
+import { MemberProfileRepository } from './areas/team/member-profile-repository.js';
 
 const HOUR_MS = 60 * 60 * 1000;
 const DAY_MS = 24 * HOUR_MS;
@@ -171,6 +174,7 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   mfa.sealClearSecrets();
   const apiTokens = new ApiTokensRepository(db);
   const workspaceService = new WorkspaceService(workspaces, audit, db);
+  const workspaceLifecycleService = new WorkspaceLifecycleService({ db, clock, workspaces, users, audit, mailer });
   const mfaService = new MfaService({ db, clock, mfa, audit });
   const securityService = new SecurityService({ db, clock, tokens, apiTokens, audit });
   const membersService = new MembersService({ db, clock, workspaces, audit });
@@ -234,6 +238,7 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   const sessionsListingService = new SessionsListingService({ clock, listing: new SessionsListingRepository(db), users, workspaces });
   const reportsService = new ReportsService({ reports: new ReportsRepository(db), users, workspaces, absences, teams });
   const dayTimelineService = new DayTimelineService({ db, clock, sessions, users, workspaces });
+  const memberProfileService = new MemberProfileService({ clock, users, workspaces, plateService, dayTimelineService, profiles: new MemberProfileRepository(db) });
   const sessionCorrectionsService = new SessionCorrectionsService({ db, clock, sessions, corrections: new SessionCorrectionsRepository(db), audit: sessionAudit });
   const assistantLimits = {
     askLimiter: new RateLimiter(db, clock, 'ask-messages-by-actor', 60, HOUR_MS),
@@ -274,6 +279,7 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
     audit, images, mfaService, securityService, membersService, accountMergeService,
     assistantService, inferenceInsightsService,
     timeOffService, rateCardsService, workflowsService, agentsService, skillsService,
+    workspaceLifecycleService, memberProfileService,
     ...documentsArea,
   };
 }

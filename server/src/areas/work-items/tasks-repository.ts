@@ -101,8 +101,10 @@ export class TasksRepository {
       find: db.prepare(`${SELECT_TASK} WHERE t.workspace_id = ? AND t.task_id = ?`),
       findByHumanNumber: db.prepare('SELECT task_id FROM tasks WHERE workspace_id = ? AND human_number = ?').pluck(),
       subtasksOf: db.prepare('SELECT task_id, human_number, title, status, parent_task_id FROM tasks WHERE workspace_id = ? AND parent_task_id = ? ORDER BY human_number'),
-      subtasksInWorkspace: db.prepare(
-        'SELECT task_id, human_number, title, status, parent_task_id FROM tasks WHERE workspace_id = ? AND parent_task_id IS NOT NULL ORDER BY human_number',
+      // CROSS JOIN keeps the few listed parents as the outer loop, so each is one look-up in the parent index.
+      subtasksOfEach: db.prepare(
+        'SELECT t.task_id, t.human_number, t.title, t.status, t.parent_task_id FROM json_each(?) AS parent ' +
+          'CROSS JOIN tasks t ON t.parent_task_id = parent.value WHERE t.workspace_id = ? ORDER BY t.human_number',
       ),
       touch: db.prepare('UPDATE tasks SET updated_at = ? WHERE task_id = ?'),
       remove: db.prepare('DELETE FROM tasks WHERE workspace_id = ? AND task_id = ?'),
@@ -164,10 +166,11 @@ export class TasksRepository {
     return this.stmt.subtasksOf.all(workspaceId, taskId) as SubtaskRow[];
   }
 
-  /** Every subtask of the workspace, grouped by parent, for list answers. */
-  subtasksByParent(workspaceId: string): Map<string, SubtaskRow[]> {
+  /** The subtasks of the given tasks, grouped by parent, for list answers. */
+  subtasksByParent(workspaceId: string, parentIds: readonly string[]): Map<string, SubtaskRow[]> {
     const byParent = new Map<string, SubtaskRow[]>();
-    for (const row of this.stmt.subtasksInWorkspace.all(workspaceId) as SubtaskRow[]) {
+    if (parentIds.length === 0) return byParent;
+    for (const row of this.stmt.subtasksOfEach.all(JSON.stringify(parentIds), workspaceId) as SubtaskRow[]) {
       const list = byParent.get(row.parent_task_id);
       if (list) list.push(row);
       else byParent.set(row.parent_task_id, [row]);

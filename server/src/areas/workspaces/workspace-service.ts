@@ -15,6 +15,9 @@ export const LOCAL_ENTITLEMENTS = {
   session_graph: true,
 } as const;
 
+/** The plan name this server reports: it has no paid plans. */
+export const LOCAL_PLAN = 'Local';
+
 export const isManager = (role: Role) => role === 'owner' || role === 'admin';
 
 export function requireManager(member: MemberRow): void {
@@ -96,6 +99,7 @@ export class WorkspaceService {
       default_timezone: workspace.default_timezone,
       intent: workspace.intent ?? null,
       role: member.role,
+      plan: LOCAL_PLAN,
       entitlements: { ...LOCAL_ENTITLEMENTS },
       onboarding_state: {
         completed_steps: this.workspaces.completedOnboardingSteps(workspace.workspace_id),
@@ -123,7 +127,7 @@ export class WorkspaceService {
       logo_background: workspace.logo_background,
       archived_at: workspace.archived_at,
       scheduled_deletion_at: workspace.scheduled_deletion_at,
-      plan: 'Local',
+      plan: LOCAL_PLAN,
     };
   }
 

@@ -70,6 +70,9 @@ export interface WorkspaceSettingsChanges {
   at_risk_buffer_days?: number;
   reactive_ratio_warning_pct?: number;
   estimation_drift_threshold_pct?: number;
+  intent?: 'personal' | 'team' | 'freelance' | null;
+  archived_at?: string | null;
+  scheduled_deletion_at?: string | null;
 }
 
 const SETTINGS_COLUMNS: (keyof WorkspaceSettingsChanges)[] = [
@@ -77,6 +80,7 @@ const SETTINGS_COLUMNS: (keyof WorkspaceSettingsChanges)[] = [
   'default_first_day_of_week', 'default_working_hours_start', 'default_working_hours_end', 'default_working_days_json',
   'show_session_in_activity', 'logo_url', 'logo_background', 'proactive_alerts_enabled', 'stalled_task_threshold_days',
   'at_risk_buffer_days', 'reactive_ratio_warning_pct', 'estimation_drift_threshold_pct',
+  'intent', 'archived_at', 'scheduled_deletion_at',
 ];
 
 export class WorkspacesRepository {

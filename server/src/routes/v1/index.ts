@@ -1,5 +1,6 @@
 import type { FastifyInstance } from 'fastify';
 import { authenticateRoutes } from '../../http/authentication.js';
+import { refuseWritesToArchivedWorkspaces } from '../../http/archived-workspace-guard.js';
 import auditLogRoutes from './audit-log/index.js';
 import authRoutes from './auth/index.js';
 import connectorRoutes from './connectors/index.js';
@@ -53,10 +54,12 @@ import documentFolderRoutes from './documents/folders.js';
 import documentLiveRoutes from './documents/live.js';
 import storageRoutes from './storage/index.js';
 import skillRoutes from './skills/index.js';
+import workspaceLifecycleRoutes from './workspaces/lifecycle.js';
 
 /** Every /v1 area; each folder mirrors its URL. */
 export default async function v1Routes(app: FastifyInstance): Promise<void> {
   authenticateRoutes(app, app.services);
+  refuseWritesToArchivedWorkspaces(app);
   await app.register(authRoutes, { prefix: '/auth' });
   await app.register(meRoutes);
   await app.register(workspaceRoutes);
@@ -110,4 +113,5 @@ export default async function v1Routes(app: FastifyInstance): Promise<void> {
   await app.register(documentLiveRoutes);
   await app.register(storageRoutes);
   await app.register(skillRoutes);
+  await app.register(workspaceLifecycleRoutes);
 }

@@ -56,3 +56,8 @@ export const TeamsPage = onDemand(() => import('../../features/team-workflows/te
 export const TeamPage = onDemand(() => import('../../features/team-workflows/team-page'), 'TeamPage');
 export const OnboardingPage = onDemand(() => import('../../features/onboarding/onboarding-page'), 'OnboardingPage');
 export const SkillsSettingsPage = onDemand(() => import('../../features/skills/skills-settings-page'), 'SkillsSettingsPage');
+export const MemberProfilePage = onDemand(() => import('../../features/member-profile/member-profile-page'), 'MemberProfilePage');
+export const PlanSettingsPage = onDemand(() => import('../../features/settings-plan/plan-settings-page'), 'PlanSettingsPage');
+export const PrivacyPage = onDemand(() => import('../../features/settings-reference/privacy-page'), 'PrivacyPage');
+export const LegalPage = onDemand(() => import('../../features/settings-reference/legal-page'), 'LegalPage');
+export const DangerZonePage = onDemand(() => import('../../features/settings-danger/danger-zone-page'), 'DangerZonePage');

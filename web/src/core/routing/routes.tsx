@@ -57,6 +57,10 @@ const SETTINGS_ELEMENTS: Readonly<Record<string, ReactNode>> = {
   agents: onDemand(<pages.AgentsPage />),
   files: onDemand(<pages.FilesStoragePage />),
   skills: onDemand(<pages.SkillsSettingsPage />),
+  plan: onDemand(<pages.PlanSettingsPage />),
+  privacy: onDemand(<pages.PrivacyPage />),
+  legal: onDemand(<pages.LegalPage />),
+  danger: onDemand(<pages.DangerZonePage />),
 };
 
 /**
@@ -101,7 +105,7 @@ export function AppRoutes() {
                 <Route path=":id" element={onDemand(<pages.DocumentDetailPage />)} />
               </Route>
               <Route path="reports" element={onDemand(<pages.ReportsPage />)} />
-              <Route path="members/:id" element={soon('Member')} />
+              <Route path="members/:id" element={onDemand(<pages.MemberProfilePage />)} />
               <Route path="members" element={<Navigate to="../settings/members" replace />} />
               <Route path="teams" element={onDemand(<pages.TeamsPage />)} />
               <Route path="teams/:id" element={onDemand(<pages.TeamPage />)} />

@@ -37,6 +37,8 @@ const FALLBACK_AFTER_MS = 5_000;
 const BANNER_AFTER_MS = 10_000;
 /** While live, the plain text is stored this long after the last change that altered it. */
 const TEXT_STORE_DELAY_MS = 10_000;
+/** Typing pauses this long before the text is read for the word count and the stored copy. */
+const TEXT_READ_DELAY_MS = 300;
 const OFFLINE_COPY_CHECK_MS = 500;
 /** How often a page saving through requests checks whether live sync is back. */
 const LIVE_PROBE_MS = 5_000;
@@ -218,23 +220,28 @@ function DocumentEditor({ document, folders, members, live, userName, generation
     if (fallbackUsed) session.connection?.destroy();
   }, [fallbackUsed, session.connection]);
 
-  // While live, the plain text is stored 10 s after the last change that altered it.
+  // While live, the plain text is stored 10 s after the last change that altered it. The text is read (and the
+  // words counted) only once typing pauses: reading a long document on every keystroke slows the typing.
   const storedText = useRef(document.text_content);
   const textTimer = useRef<number | undefined>(undefined);
+  const readTimer = useRef<number | undefined>(undefined);
   const onTextChange = useCallback(
     (editor: Editor) => {
-      const text = editor.getText();
-      setWordCount(wordCountOf(text));
-      if (fallbackRef.current) return;
+      window.clearTimeout(readTimer.current);
       window.clearTimeout(textTimer.current);
-      if (text === storedText.current) return;
-      textTimer.current = window.setTimeout(() => {
-        storedText.current = text;
-        void apiClient.patch(`/documents/${documentId}`, { text_content: text }, { silent: true }).catch(() => undefined);
-      }, TEXT_STORE_DELAY_MS);
+      readTimer.current = window.setTimeout(() => {
+        const text = editor.getText();
+        setWordCount(wordCountOf(text));
+        if (fallbackRef.current || text === storedText.current) return;
+        textTimer.current = window.setTimeout(() => {
+          storedText.current = text;
+          void apiClient.patch(`/documents/${documentId}`, { text_content: text }, { silent: true }).catch(() => undefined);
+        }, TEXT_STORE_DELAY_MS - TEXT_READ_DELAY_MS);
+      }, TEXT_READ_DELAY_MS);
     },
     [documentId],
   );
+  useEffect(() => () => window.clearTimeout(readTimer.current), []);
   useEffect(() => () => window.clearTimeout(textTimer.current), []);
 
   // The offline-copy check, once, shortly after the live document is in step.

@@ -37,3 +37,27 @@ describe('colourForName', () => {
     expect(colourForName('')).toBe('#ff6b6b');
   });
 });
+
+describe('names drawn on peer colours', () => {
+  /** WCAG relative luminance of a #rrggbb or #rgb colour. */
+  const luminance = (hex: string) => {
+    const digits = hex.length === 4 ? [...hex.slice(1)].map((d) => d + d) : [hex.slice(1, 3), hex.slice(3, 5), hex.slice(5, 7)];
+    const [r, g, b] = digits.map((pair) => {
+      const c = parseInt(pair, 16) / 255;
+      return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+    });
+    return 0.2126 * r! + 0.7152 * g! + 0.0722 * b!;
+  };
+  const contrast = (a: string, b: string) => {
+    const [light, dark] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+    return (light! + 0.05) / (dark! + 0.05);
+  };
+
+  it.each(['.collaboration-carets__label', '.document-presence__avatar'])('%s text reads at 4.5:1 on every peer colour', async (selector) => {
+    const { readFileSync } = await import('node:fs');
+    const css = readFileSync(`${process.cwd()}/src/features/documents/documents.css`, 'utf8');
+    const rule = css.split('\n').find((line) => line.startsWith(selector) && line.includes(' color:'))!;
+    const text = / color: (#[0-9a-fA-F]{3,6});/.exec(rule)![1]!;
+    for (const colour of PEER_COLOURS) expect(contrast(text, colour), `${text} on ${colour}`).toBeGreaterThanOrEqual(4.5);
+  });
+});

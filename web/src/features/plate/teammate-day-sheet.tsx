@@ -7,10 +7,10 @@ import { Field, TextInput } from '../../core/ui/field';
 import { ChevronLeft, ChevronRight } from '../../core/ui/icons';
 import { Sheet } from '../../core/ui/sheet';
 import { LoadingRegion, Skeleton } from '../../core/ui/skeleton';
-import { DayStrip } from '../day-strip/day-strip';
-import { type TrackedEntry, workingHourOf } from '../day-strip/strip-layout';
+import type { TrackedEntry } from '../day-strip/strip-layout';
 import { addLocalDays, longDate } from './plate-dates';
 import type { PlateReply } from './plate-types';
+import { TeammateDayView } from './teammate-day-view';
 import './plate-panel.css';
 
 interface Teammate {
@@ -74,11 +74,6 @@ export function TeammateDaySheet({ teammate, onClose }: { teammate: Teammate; on
     }
   };
 
-  const items = day?.plate.today ?? [];
-  const visible = items.filter((item) => !item.masked);
-  const hidden = items.length - visible.length;
-  const capacity = day?.plate.capacity;
-
   return (
     <Sheet open onOpenChange={(open) => !open && onClose()} title={`${name}'s day`} description={shownDate ? longDate(shownDate) : undefined}>
       <div className="teammate-day">
@@ -94,30 +89,7 @@ export function TeammateDaySheet({ teammate, onClose }: { teammate: Teammate; on
             <Skeleton lines={3} />
           </LoadingRegion>
         )}
-        {day && (
-          <>
-            <DayStrip
-              tracked={day.tracked}
-              items={visible}
-              timeZone={capacity?.timezone ?? undefined}
-              startHour={workingHourOf(capacity?.working_hours_start, 8)}
-              endHour={workingHourOf(capacity?.working_hours_end, 17)}
-              compact
-            />
-            {visible.length === 0 && hidden === 0 ? (
-              <p className="teammate-day__empty">Nothing on {name}'s plate for this day.</p>
-            ) : (
-              <ul className="teammate-day__items">
-                {visible.map((item) => (
-                  <li key={item.plate_item_id} className={item.status === 'done' ? 'day-row day-row--done' : 'day-row'}>
-                    <span className="day-row__title">{item.title}</span>
-                  </li>
-                ))}
-              </ul>
-            )}
-            {hidden > 0 && <p className="teammate-day__hidden">{hidden === 1 ? '1 private item' : `${hidden} private items`}</p>}
-          </>
-        )}
+        {day && <TeammateDayView name={name} items={day.plate.today} capacity={day.plate.capacity} tracked={day.tracked} />}
         <form className="teammate-day__assign" onSubmit={(event) => void assign(event)}>
           <Field label={`Add to ${name}'s plate`}>
             <TextInput value={title} maxLength={500} onChange={(event) => setTitle(event.target.value)} placeholder="What should they pick up?" />

@@ -1,5 +1,6 @@
 import { useState } from 'react';
 import { apiAssetUrl, apiClient } from '../../core/api/api-client';
+import { WorkspaceLink } from '../../core/routing/workspace-link';
 import { useFlash } from '../../core/settings/use-flash';
 import { Badge } from '../../core/ui/badge';
 import { Button } from '../../core/ui/button';
@@ -65,7 +66,8 @@ export function MemberRow({ member, manages, onRoleChange, onDeactivate }: Membe
       <MemberAvatar member={member} />
       <div className="members__main">
         <span className="settings-page__row">
-          <strong>{member.display_name}</strong>
+          {/* A pending invitation has no profile yet: its id is the invitation's. */}
+          <strong>{pending ? member.display_name : <WorkspaceLink to={`/members/${encodeURIComponent(member.actor_id)}`}>{member.display_name}</WorkspaceLink>}</strong>
           {pending && <Badge tone="warning">Pending invite</Badge>}
           {inactive && <Badge>Deactivated</Badge>}
           {pending && manages && <ResendButton member={member} />}

@@ -45,6 +45,32 @@ describe('the members page', { timeout: 60_000 }, () => {
     expect(within(deactivated).getByText('Dee')).toBeInTheDocument();
   });
 
+  it("links each member's name to their profile, but not an open invitation's", async () => {
+    serveMembers();
+    renderAppAt('/w/acme/settings/members');
+    expect(await screen.findByRole('link', { name: 'Bea' })).toHaveAttribute('href', '/w/acme/members/a-2');
+    expect(screen.queryByRole('link', { name: 'Cy' })).not.toBeInTheDocument();
+    expect(screen.getByText('Cy')).toBeInTheDocument();
+  });
+
+  it('links who is working now to their profile', async () => {
+    serveMembers();
+    server.on('GET', '/v1/team/activity', {
+      body: {
+        data: [
+          {
+            actor_id: 'a-2', display_name: 'Bea', avatar_url: null, show_session_in_activity: false, last_session: null,
+            active_session: { session_id: null, intent_text: null, state: 'active', started_at: '2026-12-16T09:00:00Z', project_name: 'Launch', goal_title: null },
+          },
+        ],
+      },
+    });
+    renderAppAt('/w/acme/settings/members');
+    await userEvent.setup().click(await screen.findByRole('radio', { name: 'Now' }));
+    expect(await screen.findByRole('link', { name: 'Bea' })).toHaveAttribute('href', '/w/acme/members/a-2');
+    expect(screen.getByText('Launch')).toBeInTheDocument();
+  });
+
   it('resends an invitation and reads "Sent!" afterwards', async () => {
     const user = userEvent.setup();
     serveMembers();

@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useState } from 'react';
 import { apiClient } from '../../core/api/api-client';
+import { WorkspaceLink } from '../../core/routing/workspace-link';
 import { Card } from '../../core/ui/card';
 import { IconButton } from '../../core/ui/button';
 import { RefreshCw } from '../../core/ui/icons';
@@ -37,7 +38,9 @@ export function TeamNow() {
             <li key={mate.actor_id} className="members__row">
               <MemberAvatar member={mate} />
               <div className="members__main">
-                <strong>{mate.display_name}</strong>
+                <strong>
+                  <WorkspaceLink to={`/members/${encodeURIComponent(mate.actor_id)}`}>{mate.display_name}</WorkspaceLink>
+                </strong>
                 <span className="settings-page__note">
                   {[mate.active_session?.project_name, mate.active_session?.goal_title].filter(Boolean).join(' · ') || 'In a session'}
                 </span>

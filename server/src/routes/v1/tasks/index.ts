@@ -155,7 +155,7 @@ export default async function taskRoutes(app: FastifyInstance): Promise<void> {
         limit: q.limit === undefined ? null : limitFrom(q.limit, 500, 10_000),
         offset: Number(q.offset ?? 0),
       });
-      const subtasks = tasks.subtasksByParent(workspace.workspace_id);
+      const subtasks = tasks.subtasksByParent(workspace.workspace_id, rows.map((row) => row.task_id));
       return { data: rows.map((row) => taskRecord(row, subtasks.get(row.task_id))) };
     },
   );

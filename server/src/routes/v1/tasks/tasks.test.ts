@@ -93,6 +93,19 @@ describe('PATCH /tasks/:id', () => {
     ]);
     expect((await call(me, 'PATCH', `/tasks/${parent.task_id}`, { parent_task_id: child.task_id })).status).toBe(400);
   });
+
+  it('gives each listed task its subtasks, even when they fall on another page of the list', async () => {
+    const me = await newUser();
+    const parent = await createTask(me, { title: 'A parent' });
+    const second = await createTask(me, { title: 'B child', parent_task_id: parent.task_id });
+    const first = await createTask(me, { title: 'C child', parent_task_id: parent.task_id });
+    await createTask(me, { title: 'D alone' });
+    const page = (await call(me, 'GET', '/tasks?sort=title&limit=1')).json.data;
+    expect(page.map((task: { title: string }) => task.title)).toEqual(['A parent']);
+    expect(page[0].subtasks.map((task: { task_id: string }) => task.task_id)).toEqual([second.task_id, first.task_id]);
+    const all = (await call(me, 'GET', '/tasks?sort=title')).json.data;
+    expect(all.map((task: { subtasks: unknown[] }) => task.subtasks.length)).toEqual([2, 0, 0, 0]);
+  });
 });
 
 describe('DELETE /tasks/:id', () => {

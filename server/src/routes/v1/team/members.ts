@@ -15,7 +15,7 @@ interface InviteBody {
  * page, where owners and admins invite, resend, change roles and deactivate.
  */
 export default async function teamMemberRoutes(app: FastifyInstance): Promise<void> {
-  const { team, invitesService, membersService } = app.services;
+  const { team, invitesService, membersService, memberProfileService } = app.services;
 
   // Owners and admins asking for `include=all` also get deactivated members and open invitations.
   app.get<{ Querystring: { include?: string } }>('/team/members', { schema: {} }, async (request) => {
@@ -47,6 +47,12 @@ export default async function teamMemberRoutes(app: FastifyInstance): Promise<vo
       return { data: await invitesService.create(workspace, member, { ...input, role: request.body.role ?? 'member' }) };
     },
   );
+
+  // A member's public profile, for anyone in the same workspace; another workspace's member is not found.
+  app.get<{ Params: { id: string } }>('/team/members/:id/profile', { schema: { params: params('id') } }, async (request) => {
+    const { workspace, member } = membershipOf(request);
+    return { data: memberProfileService.profile(member, workspace, request.params.id) };
+  });
 
   app.post<{ Params: { id: string } }>('/team/members/:id/resend-invite', { schema: { params: params('id') } }, async (request) => {
     const { workspace, member } = membershipOf(request);
