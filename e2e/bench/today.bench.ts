@@ -2,7 +2,7 @@
 // Chromium with the Performance API: from the click on "Today" in the sidebar to the painted plate (its data
 // fetched and drawn), and from the release of a pointer drag to the painted new order of today's list.
 import { type Page, expect, test } from '@playwright/test';
-import { storeSignIn } from '../support/fixtures';
+import { screenshotPath, storeSignIn } from '../support/fixtures';
 import { completeOnboarding, newEmail, signInThroughApi } from '../support/server-api';
 import { figure, fillDatabase, insertClosedSessions, iso, phrase } from './bench-support';
 
@@ -94,6 +94,8 @@ test('Today draws a busy plate and answers a drag', async ({ page, request }) =>
   const reads = await page.evaluate(() =>
     performance.getEntriesByType('resource').filter((entry) => entry.name.includes('/v1/')).map((entry) => [new URL(entry.name).pathname, entry.duration] as const),
   );
+
+  await page.screenshot({ path: screenshotPath('today-bench-busy'), fullPage: true });
 
   // Drag the first of today's rows below the third; release starts the clock, the painted new first row stops it.
   const rows = page.locator(`${todayList} > li`);
