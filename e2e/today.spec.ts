@@ -49,6 +49,19 @@ type PlateItem = { plate_item_id: string; title: string; status: string; positio
 const todayItems = async (request: APIRequestContext, user: SignedInUser) =>
   (await api<{ data: { today: PlateItem[] } }>(request, user, 'GET', '/v1/plate')).data.today;
 
+/** A teammate who joined the owner's workspace, signed in there. */
+async function joinAsTeammate(request: APIRequestContext, owner: SignedInUser, name: string): Promise<SignedInUser> {
+  const mate = await signInThroughApi(request, newEmail(name.split(' ')[0]!.toLowerCase()));
+  await completeOnboarding(request, mate.accessToken);
+  await inviteTeammate(request, owner.accessToken, { email: mate.email, name, role: 'member' });
+  const invitation = await readEmail(request, mate.email, /invited to join/);
+  await api(request, mate, 'POST', '/v1/team/invites/accept', { token: new URL(invitation.link!).searchParams.get('token') });
+  const switched = await api<{ access_token: string }>(request, mate, 'POST', '/v1/auth/switch-workspace', { workspace_id: owner.workspaceId });
+  const mateHere = { ...mate, accessToken: switched.access_token, workspaceId: owner.workspaceId };
+  await api(request, mateHere, 'PATCH', '/v1/me', { display_name: name });
+  return mateHere;
+}
+
 async function expectNoSeriousViolations(page: Page): Promise<void> {
   // The page's own content; the shared frame (sidebar, session bar) is checked by its own journeys.
   const results = await new AxeBuilder({ page }).include('main').analyze();
@@ -172,13 +185,7 @@ test('items are reordered by dragging and completed with Undo', async ({ page, r
 });
 
 test("a teammate's live session shows on the team tab: a reaction, their day with an assigned item, and the session's blocks", async ({ page, request, returningUser: owner }) => {
-  const mate = await signInThroughApi(request, newEmail('bea'));
-  await completeOnboarding(request, mate.accessToken);
-  await inviteTeammate(request, owner.accessToken, { email: mate.email, name: 'Bea Teammate', role: 'member' });
-  const invitation = await readEmail(request, mate.email, /invited to join/);
-  await api(request, mate, 'POST', '/v1/team/invites/accept', { token: new URL(invitation.link!).searchParams.get('token') });
-  const switched = await api<{ access_token: string }>(request, mate, 'POST', '/v1/auth/switch-workspace', { workspace_id: owner.workspaceId });
-  const mateHere = { ...mate, accessToken: switched.access_token, workspaceId: owner.workspaceId };
+  const mateHere = await joinAsTeammate(request, owner, 'Bea Teammate');
   const session = await api<{ data: { session_id: string } }>(request, mateHere, 'POST', '/v1/sessions', { intent_text: 'Fixing the invoice export', source: 'timer' });
 
   await storeSignIn(page, owner);
@@ -209,5 +216,59 @@ test("a teammate's live session shows on the team tab: a reaction, their day wit
   await expect(page.getByRole('region', { name: 'Cross-entity links' })).toContainText('No links yet.');
   await expect(page.locator('.day-strip--compact')).toBeVisible();
   await page.screenshot({ path: screenshotPath('session-page-blocks'), fullPage: true });
+  await expectNoSeriousViolations(page);
+});
+
+test('a note-box @mention reaches the teammate, and rows of tomorrow drag onto today by pointer and keyboard', async ({ page, request, returningUser: owner }) => {
+  const mate = await joinAsTeammate(request, owner, 'Cleo Mate');
+  const plate = await api<{ data: { date: string } }>(request, owner, 'GET', '/v1/plate');
+  const tomorrow = new Date(Date.parse(`${plate.data.date}T12:00:00Z`) + 86_400_000).toISOString().slice(0, 10);
+  await api(request, owner, 'POST', '/v1/plate', { entity_type: 'note', title: 'Stays today' });
+  for (const title of ['Dragged by pointer', 'Dragged by keyboard']) await api(request, owner, 'POST', '/v1/plate', { entity_type: 'note', title, plate_date: tomorrow });
+  await api(request, owner, 'POST', '/v1/sessions', { intent_text: 'Quarterly numbers', source: 'timer' });
+
+  await storeSignIn(page, owner);
+  await page.goto(`/w/${owner.slug}?tab=sessions`);
+  const note = page.getByRole('textbox', { name: 'Note on this session' });
+  await note.pressSequentially('Thanks @cle');
+  await expect(page.getByRole('option', { name: /Cleo Mate/ })).toBeVisible();
+  await page.screenshot({ path: screenshotPath('today-note-mention'), fullPage: true });
+  await note.press('Enter');
+  await expect(note).toHaveValue('Thanks @Cleo_Mate ');
+  await note.pressSequentially('the totals are in');
+  await note.press('Enter');
+  await expect(note).toHaveValue('');
+  await expect.poll(async () => {
+    const inbox = await api<{ data: { type: string; payload: { message?: string } }[] }>(request, mate, 'GET', '/v1/notifications');
+    return inbox.data.filter((entry) => entry.type === 'comment_mention').map((entry) => entry.payload.message);
+  }).toEqual([expect.stringContaining('mentioned you: Thanks @Cleo_Mate the totals are in')]);
+
+  await page.goto(`/w/${owner.slug}?tab=plate`);
+  const today = new TodayPage(page);
+  const comingUp = page.getByRole('region', { name: 'Coming up' });
+  const pointerRow = comingUp.locator('li').filter({ hasText: 'Dragged by pointer' });
+  await expect(pointerRow).toBeVisible();
+  const from = await pointerRow.boundingBox();
+  const to = await today.row('Stays today').boundingBox();
+  // Pressed on the title: the row's buttons keep their presses to themselves.
+  await page.mouse.move(from!.x + from!.width / 2, from!.y + from!.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(from!.x + from!.width / 2, from!.y + from!.height / 2 - 10, { steps: 3 });
+  await page.mouse.move(to!.x + to!.width / 2, to!.y + to!.height / 2, { steps: 12 });
+  await page.mouse.up();
+  await expect(today.row('Dragged by pointer')).toBeVisible();
+
+  // The keyboard path: Space picks the row up by its handle, an arrow moves it onto today, Space drops it.
+  const handle = comingUp.getByRole('button', { name: 'Drag “Dragged by keyboard” to today' });
+  await handle.focus();
+  await page.keyboard.press('Space');
+  // The sensor starts listening for arrows a moment after the pick-up; Up again is harmless once over today.
+  await expect(async () => {
+    await page.keyboard.press('ArrowUp');
+    await expect(page.locator('.plate-today-drop--over')).toBeVisible({ timeout: 1_000 });
+  }).toPass();
+  await page.keyboard.press('Space');
+  await expect(today.row('Dragged by keyboard')).toBeVisible();
+  await expect.poll(async () => (await todayItems(request, owner)).map((item) => item.title).sort()).toEqual(['Dragged by keyboard', 'Dragged by pointer', 'Stays today']);
   await expectNoSeriousViolations(page);
 });

@@ -1,66 +1,28 @@
 // How fast the start palette answers typing in a workspace of 5,000 sessions and 1,000 tasks, measured inside
 // Chromium with the Performance API: each keystroke's time to the next painted frame (p50/p95), and the time
 // from the last keystroke to the server's results on screen, less the palette's typing pause.
-import { createRequire } from 'node:module';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { test } from '@playwright/test';
 import { storeSignIn } from '../support/fixtures';
 import { completeOnboarding, newEmail, signInThroughApi } from '../support/server-api';
+import { figure, fillDatabase, insertClosedSessions, iso, phrase } from './bench-support';
 
 const SESSIONS = 5_000;
 const TASKS = 1_000;
 /** The palette waits this long after the last keystroke before searching (PALETTE_DEBOUNCE_MS). */
 const TYPING_PAUSE_MS = 200;
 const QUERIES = ['budget review', 'launch plan', 'roadmap', 'invoice api', 'hiring', 'research notes', 'billing migration', 'design system'];
-const WORDS = ['budget', 'review', 'launch', 'design', 'api', 'roadmap', 'invoice', 'hiring', 'onboarding', 'research', 'migration', 'billing',
-  'plan', 'customer', 'support', 'security', 'audit', 'pricing', 'notes', 'metrics', 'dashboard', 'release', 'system', 'backlog'];
-
-interface Row {
-  run(...params: unknown[]): unknown;
-  get(...params: unknown[]): Record<string, unknown> | undefined;
-}
-interface Database {
-  prepare(sql: string): Row;
-  transaction(work: () => void): () => void;
-  exec(sql: string): void;
-  close(): void;
-}
-const serverPackage = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'server', 'package.json');
-const openDatabase = createRequire(serverPackage)('better-sqlite3') as new (file: string) => Database;
-
-const phrase = (n: number, length: number) => Array.from({ length }, (_, i) => WORDS[(n * (i + 3) + i * 7) % WORDS.length]).join(' ');
-const percentile = (values: number[], p: number) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.ceil((p / 100) * sorted.length) - 1)]!;
-};
 
 /** Writes the sessions and tasks straight into the server's database, as years of use would have. */
 function fillWorkspace(workspaceId: string, actorId: string): void {
-  const db = new openDatabase(path.join(process.env.ZOBRIN_E2E_DATA_DIR!, 'zobrin.sqlite'));
-  try {
-    const start = Date.now() - SESSIONS * 3_600_000;
-    const iso = (ms: number) => new Date(ms).toISOString();
+  fillDatabase((db) => {
+    insertClosedSessions(db, { prefix: 'palette', workspaceId, actorId }, SESSIONS);
     const firstNumber = Number(db.prepare('SELECT COALESCE(MAX(human_number), 0) AS n FROM tasks WHERE workspace_id = ?').get(workspaceId)!.n) + 1;
-    db.transaction(() => {
-      const session = db.prepare(
-        `INSERT INTO sessions (session_id, workspace_id, actor_id, intent_text, state, started_at, closed_at, user_tags_json, actual_duration_min, created_at, updated_at)
-         VALUES (?, ?, ?, ?, 'closed', ?, ?, '[]', 30, ?, ?)`,
-      );
-      for (let n = 0; n < SESSIONS; n += 1) {
-        const began = start + n * 3_600_000;
-        session.run(`ses_palette_${n}`, workspaceId, actorId, `${phrase(n, 3)} ${n}`, iso(began), iso(began + 1_800_000), iso(began), iso(began));
-      }
-      const task = db.prepare(
-        'INSERT INTO tasks (task_id, workspace_id, human_number, title, created_by_actor_id, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?)',
-      );
-      const now = iso(Date.now());
-      for (let n = 0; n < TASKS; n += 1) task.run(`tsk_palette_${n}`, workspaceId, firstNumber + n, `${phrase(n + 11, 4)} task ${n}`, actorId, now, now);
-    })();
-    db.exec('ANALYZE');
-  } finally {
-    db.close();
-  }
+    const task = db.prepare(
+      'INSERT INTO tasks (task_id, workspace_id, human_number, title, created_by_actor_id, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?)',
+    );
+    const now = iso(Date.now());
+    for (let n = 0; n < TASKS; n += 1) task.run(`tsk_palette_${n}`, workspaceId, firstNumber + n, `${phrase(n + 11, 4)} task ${n}`, actorId, now, now);
+  });
 }
 
 test('the start palette answers typing in a large workspace', async ({ page, request }) => {
@@ -113,7 +75,6 @@ test('the start palette answers typing in a large workspace', async ({ page, req
   }
   const keystrokes = await page.evaluate(() => (window as unknown as { paletteBench: { keystrokes: number[] } }).paletteBench.keystrokes);
 
-  const figure = (values: number[], p: number) => `${percentile(values, p).toFixed(1)} ms`;
   console.log(`start palette, ${SESSIONS.toLocaleString('en')} sessions and ${TASKS.toLocaleString('en')} tasks:`);
   console.log(`  keystroke to next frame  (${keystrokes.length} keys)    p50 ${figure(keystrokes, 50)}   p95 ${figure(keystrokes, 95)}`);
   console.log(`  results on screen after the ${TYPING_PAUSE_MS} ms pause (${answers.length} queries)  p50 ${figure(answers, 50)}   p95 ${figure(answers, 95)}`);

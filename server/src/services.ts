@@ -28,6 +28,7 @@ import { SetupService } from './areas/onboarding/setup-service.js';
 import { DayRepository } from './areas/today/day-repository.js';
 import { DayService } from './areas/today/day-service.js';
 import { buildEntityBlocks } from './areas/entity-blocks/entity-blocks.js';
+import { HintsRepository } from './areas/accounts/hints-repository.js';
 import { buildDocuments } from './areas/documents/documents.js';
 import { PresenceRepository } from './areas/presence/presence-repository.js';
 import { INFER_CONTEXT_JOB, type InferContextPayload, InferenceService } from './areas/sessions/inference-service.js';
@@ -167,6 +168,7 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   const search = new SearchRepository(db);
   const sessionSuggestions = new SuggestionsRepository(db);
   const team = new TeamRepository(db);
+  const hints = new HintsRepository(db);
   const feedback = new FeedbackRepository(db);
 
   const audit = new AuditRepository(db);
@@ -210,7 +212,11 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   const plateService = new PlateService({ db, clock, plate, tasks, goals, projects, sessions, users, audit: plateAudit });
   const platePlanningService = new PlatePlanningService({ db, clock, plate, planning: new PlatePlanningRepository(db), plateService });
   const dayService = new DayService({ clock, users, day: new DayRepository(db) });
-  const entityBlocks = buildEntityBlocks({ db, clock, dataDir: config.dataDir, dataKey: serverKey });
+  const entityBlocks = buildEntityBlocks({
+    db, clock, dataDir: config.dataDir, dataKey: serverKey,
+    // Called per request, by which time the notifications service below exists.
+    notify: (actorId, type, payload) => void notificationsService.notify(actorId, type, payload),
+  });
   const skillsService = new SkillsService({ clock, skills: new SkillsRepository(db), directory: entityBlocks.entityDirectory });
   const documentsArea = buildDocuments({ db, clock, scheduler, audit });
   const setupService = new SetupService({ db, clock, setup: new SetupRepository(db), goals, projects, invitesService });
@@ -270,7 +276,7 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
     teams, taskRelationships, taskActivity,
     workspaceService, authService, invitesService, sessionsService, plateService, purgeExpired,
     platePlanningService, dayService, setupService, ...entityBlocks,
-    search, searchService, searchEmbeddings, sessionSuggestions, team, feedback,
+    search, searchService, searchEmbeddings, sessionSuggestions, team, feedback, hints,
     notifications, notificationPreferences, notificationHub, streamTickets, notificationsService,
     reminders, remindersService, focusService, sessionTimesService, insightsService,
     sessionsListingService, sessionCorrectionsService, reportsService, dayTimelineService,

@@ -8,6 +8,13 @@ import { resolveReferences } from './comment-references.js';
 import type { CommentRow, CommentsRepository } from './comments-repository.js';
 import type { EntityDirectory } from './entity-directory.js';
 
+/** The notification a mentioned member gets. */
+export const COMMENT_MENTION_TYPE = 'comment_mention';
+const EXCERPT_LENGTH = 120;
+
+/** Tells one member something (the notifications service). */
+export type Notify = (actorId: string, type: string, payload: Record<string, unknown>) => void;
+
 export interface NewComment {
   entity_type: string;
   entity_id: string;
@@ -16,9 +23,9 @@ export interface NewComment {
   anchor?: { text: string; from?: number; to?: number } | null;
 }
 
-/** Threaded comments (one level of replies) on anything in the workspace, and whom each one mentions. */
+/** Threaded comments (one level of replies) on anything in the workspace; whom each one mentions is recorded and told. */
 export class CommentsService {
-  constructor(private readonly deps: { db: Db; clock: Clock; comments: CommentsRepository; directory: EntityDirectory; mentions: MentionsService }) {}
+  constructor(private readonly deps: { db: Db; clock: Clock; comments: CommentsRepository; directory: EntityDirectory; mentions: MentionsService; notify: Notify }) {}
 
   private record(row: CommentRow, replies: CommentRow[] = []): Record<string, unknown> {
     const deleted = row.deleted_at !== null;
@@ -68,12 +75,29 @@ export class CommentsService {
       workspace_id: member.workspace_id, entity_type: input.entity_type, entity_id: input.entity_id, parent_comment_id: input.parent_comment_id ?? null,
       author_actor_id: member.actor_id, content, anchor_text: input.anchor?.text ?? null, anchor_from: input.anchor?.from ?? null, anchor_to: input.anchor?.to ?? null,
     };
-    const id = this.deps.db.transaction(() => {
+    const { id, mentioned } = this.deps.db.transaction(() => {
       const commentId = this.deps.comments.insert(row, now);
-      this.deps.mentions.recordFor({ ...row, comment_id: commentId }, now);
-      return commentId;
+      return { id: commentId, mentioned: this.deps.mentions.recordFor({ ...row, comment_id: commentId }, now) };
     })();
-    return this.record(this.deps.comments.find(member.workspace_id, id)!);
+    const created = this.deps.comments.find(member.workspace_id, id)!;
+    this.notifyMentioned(created, mentioned);
+    return this.record(created);
+  }
+
+  /** Tells each member the new comment mentions (its author never is). */
+  private notifyMentioned(comment: CommentRow, actorIds: readonly string[]): void {
+    const author = comment.author_name ?? 'Someone';
+    const excerpt = comment.content.length > EXCERPT_LENGTH ? `${comment.content.slice(0, EXCERPT_LENGTH)}…` : comment.content;
+    for (const actorId of actorIds) {
+      this.deps.notify(actorId, COMMENT_MENTION_TYPE, {
+        message: `${author} mentioned you: ${excerpt}`,
+        commenter_name: author,
+        comment_id: comment.comment_id,
+        entity_type: comment.entity_type,
+        entity_id: comment.entity_id,
+        ...(comment.entity_type === 'session' ? { session_id: comment.entity_id } : {}),
+      });
+    }
   }
 
   private ownLive(member: MemberRow, commentId: string): CommentRow {

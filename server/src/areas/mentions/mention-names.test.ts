@@ -12,6 +12,7 @@ describe('mentionedPeople', () => {
   it.each([
     ['a name with spaces written as "_", in any case', 'thanks @ana_lópez!', ['ana']],
     ['the start of an e-mail address', '@rsmith can you look?', ['bob']],
+    ['a whole e-mail address, as written for someone without a name', 'ask @rsmith@example.com first', ['bob']],
     ['a name that ends a sentence', 'Over to @Bo.', ['bo']],
     ['several people, each once', '@bo and @Bob_Smith, then @bo again', ['bo', 'bob']],
     ['a prefix of a longer name', '@bo_smith', []],

@@ -25,13 +25,14 @@ export class MentionsService {
   constructor(private readonly mentions: MentionsRepository) {}
 
   /**
-   * Records the people the comment names, leaving out its author. Comments on plate items mention nobody:
-   * only their owner can open them.
+   * Records the people the comment names, leaving out its author, and answers them. Comments on plate items
+   * mention nobody: only their owner can open them.
    */
-  recordFor(comment: CommentForMentions, now: string): void {
+  recordFor(comment: CommentForMentions, now: string): string[] {
     const people = comment.entity_type === 'plate_item' ? [] : mentionedPeople(comment.content, this.mentions.people(comment.workspace_id));
     const others = people.filter((actorId) => actorId !== comment.author_actor_id);
     this.mentions.replace(comment.workspace_id, comment.comment_id, others, now);
+    return others;
   }
 
   static record(row: MentionRow) {

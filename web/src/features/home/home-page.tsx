@@ -12,6 +12,7 @@ import { PlatePanel } from '../plate/plate-panel';
 import { localDateOf } from '../plate/plate-dates';
 import { usePlateStore } from '../plate/use-plate-store';
 import { useActiveSession } from '../sessions/active-session-context';
+import { CalendarNudge } from './calendar-nudge';
 import { FirstGoalBanner } from './first-goal-banner';
 import { HOME_TABS, type HomeTab, tabFrom } from './home-tabs';
 import { RecentSessions, type RecentSession } from './recent-sessions';
@@ -112,6 +113,7 @@ export function HomePage() {
   return (
     <div className="home-page">
       <h1 className="visually-hidden">Today</h1>
+      <CalendarNudge />
       <DayStrip
         tracked={timeline}
         items={plate.items}

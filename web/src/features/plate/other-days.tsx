@@ -1,63 +1,88 @@
-import { useState } from 'react';
-import { toast } from 'sonner';
+import { useDraggable } from '@dnd-kit/core';
+import { CSS } from '@dnd-kit/utilities';
+import { type KeyboardEventHandler, type PointerEventHandler, type ReactNode, useState } from 'react';
 import { Button, IconButton } from '../../core/ui/button';
-import { Check, ChevronDown, ChevronRight, Circle, Trash2 } from '../../core/ui/icons';
+import { Check, ChevronDown, ChevronRight, Circle, GripVertical, Trash2 } from '../../core/ui/icons';
+import { bringToToday, OTHER_DAY_DRAG_PREFIX, type OtherDayDrag } from './bring-to-today';
 import { futureDayLabel, longDate, shortDate } from './plate-dates';
 import type { PlateDay, PlateRecord } from './plate-types';
 import type { PlateStore } from './use-plate-store';
 
-/** "Coming up" (future days) and "Earlier · past 7 days" under today's list. */
+/** A row of another day that can be dragged onto today: by pointer from anywhere on it, by keyboard from its handle. */
+function DraggableDayRow({ item, children }: { item: PlateRecord; children: ReactNode }) {
+  const data: OtherDayDrag = { kind: 'other-day', item };
+  const { attributes, listeners, setNodeRef, setActivatorNodeRef, transform, isDragging } = useDraggable({ id: `${OTHER_DAY_DRAG_PREFIX}${item.plate_item_id}`, data });
+  const onPointerDown = listeners?.onPointerDown as PointerEventHandler<HTMLLIElement> | undefined;
+  const onHandleKeyDown = listeners?.onKeyDown as KeyboardEventHandler<HTMLButtonElement> | undefined;
+  const classes = ['day-row', item.status === 'done' && 'day-row--done', isDragging && 'day-row--dragging'].filter(Boolean).join(' ');
+  return (
+    <li ref={setNodeRef} style={{ transform: CSS.Translate.toString(transform) }} className={classes} data-day-item={item.plate_item_id} onPointerDown={onPointerDown}>
+      <button type="button" ref={setActivatorNodeRef} className="plate-row__handle" {...attributes} onKeyDown={onHandleKeyDown} aria-label={`Drag “${item.title}” to today`}>
+        <GripVertical size={14} aria-hidden="true" />
+      </button>
+      {children}
+    </li>
+  );
+}
+
+/** Buttons inside a draggable row act on click; the press must not start a drag. */
+const stopDrag = { onPointerDown: (event: { stopPropagation: () => void }) => event.stopPropagation() };
+
+/** "Coming up" (future days) and "Earlier · past 7 days" under today's list; their rows drag onto today. */
 export function OtherDays({ store, onStart }: { store: PlateStore; onStart: (item: PlateRecord) => void }) {
   const [showAllFuture, setShowAllFuture] = useState(false);
   const [earlierOpen, setEarlierOpen] = useState(false);
-  const { future, history, today } = store;
+  const { future, history } = store;
 
   const copyToToday = async (item: PlateRecord, thenStart: boolean) => {
-    if (item.brought_forward_to) {
-      toast.info(item.brought_forward_to === today ? 'Already on today’s plate.' : `Already brought forward to ${shortDate(item.brought_forward_to)}.`);
-      return;
-    }
-    const result = await store.addItem({ entity_type: item.entity_type === 'calendar_event' ? 'note' : item.entity_type, entity_id: item.entity_id, title: item.title, parent_plate_item_id: item.plate_item_id });
-    if (result.ok && thenStart) onStart({ ...item, plate_item_id: result.plate_item_id });
-    if (!result.ok) toast.error(result.reason === 'capacity_exceeded' ? 'My Plate is full. Snooze or complete items to make room.' : result.message);
+    const id = await bringToToday(store, item);
+    if (id && thenStart) onStart({ ...item, plate_item_id: id });
   };
 
   const futureRow = (item: PlateRecord) => (
-    <li key={item.plate_item_id} className={item.status === 'done' ? 'day-row day-row--done' : 'day-row'}>
-      <IconButton
-        size="sm"
-        icon={item.status === 'done' ? Check : Circle}
-        label={item.status === 'done' ? `Mark “${item.title}” as not done` : `Mark “${item.title}” as done`}
-        onClick={() => void (item.status === 'done' ? store.uncompleteItem(item.plate_item_id) : store.completeItem(item.plate_item_id))}
-      />
+    <DraggableDayRow key={item.plate_item_id} item={item}>
+      <span className="day-row__buttons" {...stopDrag}>
+        <IconButton
+          size="sm"
+          icon={item.status === 'done' ? Check : Circle}
+          label={item.status === 'done' ? `Mark “${item.title}” as not done` : `Mark “${item.title}” as done`}
+          onClick={() => void (item.status === 'done' ? store.uncompleteItem(item.plate_item_id) : store.completeItem(item.plate_item_id))}
+        />
+      </span>
       <span className="day-row__title">{item.title}</span>
-      <Button size="sm" tone="ghost" title="Move to today's plate" onClick={() => void store.moveItemToDate(item.plate_item_id, today)}>
-        ↰ Today
-      </Button>
-      <IconButton size="sm" icon={Trash2} label={`Remove “${item.title}”`} onClick={() => void store.removeItem(item.plate_item_id)} />
-    </li>
+      <span className="day-row__buttons" {...stopDrag}>
+        <Button size="sm" tone="ghost" title="Move to today's plate" onClick={() => void bringToToday(store, item)}>
+          ↰ Today
+        </Button>
+        <IconButton size="sm" icon={Trash2} label={`Remove “${item.title}”`} onClick={() => void store.removeItem(item.plate_item_id)} />
+      </span>
+    </DraggableDayRow>
   );
 
-  const pastRow = (item: PlateRecord) => (
-    <li key={item.plate_item_id} className={item.status === 'done' ? 'day-row day-row--done' : 'day-row'}>
-      <span className="day-row__title">{item.title}</span>
-      {item.status === 'active' &&
-        (item.brought_forward_to ? (
+  const pastRow = (item: PlateRecord) =>
+    item.status === 'active' ? (
+      <DraggableDayRow key={item.plate_item_id} item={item}>
+        <span className="day-row__title">{item.title}</span>
+        {item.brought_forward_to ? (
           <span className="day-row__note" title={`Already brought forward to ${shortDate(item.brought_forward_to)}`}>
             on {shortDate(item.brought_forward_to)}
           </span>
         ) : (
-          <>
+          <span className="day-row__buttons" {...stopDrag}>
             <Button size="sm" tone="ghost" title="Put this back on today's plate" onClick={() => void copyToToday(item, false)}>
               ＋ Again
             </Button>
             <Button size="sm" tone="ghost" title="Copy to today and start a session now" onClick={() => void copyToToday(item, true)}>
               ▶ Continue
             </Button>
-          </>
-        ))}
-    </li>
-  );
+          </span>
+        )}
+      </DraggableDayRow>
+    ) : (
+      <li key={item.plate_item_id} className="day-row day-row--done">
+        <span className="day-row__title">{item.title}</span>
+      </li>
+    );
 
   const visibleFuture: PlateDay[] = showAllFuture ? future : future.slice(0, 1);
   const hiddenDays = future.length - visibleFuture.length;
@@ -72,7 +97,7 @@ export function OtherDays({ store, onStart }: { store: PlateStore; onStart: (ite
           </h3>
           {visibleFuture.map((day) => (
             <div key={day.date}>
-              <h4 className="plate-days__day">{futureDayLabel(day.date, today)}</h4>
+              <h4 className="plate-days__day">{futureDayLabel(day.date, store.today)}</h4>
               <ul className="plate-days__list">{day.items.map(futureRow)}</ul>
             </div>
           ))}

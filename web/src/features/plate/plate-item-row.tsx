@@ -35,11 +35,13 @@ type RowProps = {
   suggestedTomorrow: boolean;
   flashing: boolean;
   sessionRunningOnIt: boolean;
+  /** Meetings keep their place: no drag, no priority arrows. */
+  pinned?: boolean;
 };
 
 /** One of today's items: done circle, title, start, priority arrows and the options menu; dragged to reorder. */
-export function PlateItemRow({ item, actions, first, last, suggestedTomorrow, flashing, sessionRunningOnIt }: RowProps) {
-  const { attributes, listeners, setNodeRef, setActivatorNodeRef, transform, transition, isDragging } = useSortable({ id: item.plate_item_id });
+export function PlateItemRow({ item, actions, first, last, suggestedTomorrow, flashing, sessionRunningOnIt, pinned = false }: RowProps) {
+  const { attributes, listeners, setNodeRef, setActivatorNodeRef, transform, transition, isDragging } = useSortable({ id: item.plate_item_id, disabled: pinned });
   // dnd-kit types its listeners loosely; these are the two the row and handle take.
   const onPointerDown = listeners?.onPointerDown as PointerEventHandler<HTMLLIElement> | undefined;
   const onHandleKeyDown = listeners?.onKeyDown as KeyboardEventHandler<HTMLButtonElement> | undefined;
@@ -55,17 +57,19 @@ export function PlateItemRow({ item, actions, first, last, suggestedTomorrow, fl
   return (
     // The whole row drags with the pointer; the handle carries the keyboard path (Space, arrows, Space).
     <li ref={setNodeRef} style={style} className={classes} data-plate-item={item.plate_item_id} onPointerDown={onPointerDown}>
-      <button
-        type="button"
-        ref={setActivatorNodeRef}
-        className="plate-row__handle"
-        {...attributes}
-        onKeyDown={onHandleKeyDown}
-        aria-roledescription="sortable"
-        aria-label={`Reorder “${item.title}”`}
-      >
-        <GripVertical size={14} aria-hidden="true" />
-      </button>
+      {!pinned && (
+        <button
+          type="button"
+          ref={setActivatorNodeRef}
+          className="plate-row__handle"
+          {...attributes}
+          onKeyDown={onHandleKeyDown}
+          aria-roledescription="sortable"
+          aria-label={`Reorder “${item.title}”`}
+        >
+          <GripVertical size={14} aria-hidden="true" />
+        </button>
+      )}
       <button
         type="button"
         className="plate-row__check"
@@ -102,8 +106,12 @@ export function PlateItemRow({ item, actions, first, last, suggestedTomorrow, fl
             disabled={item.has_live_session}
             onClick={() => actions.onStart(item)}
           />
-          <IconButton size="sm" icon={ChevronUp} label="Higher priority" disabled={first} onClick={() => actions.onMoveUp(item)} />
-          <IconButton size="sm" icon={ChevronDown} label="Lower priority" disabled={last} onClick={() => actions.onMoveDown(item)} />
+          {!pinned && (
+            <>
+              <IconButton size="sm" icon={ChevronUp} label="Higher priority" disabled={first} onClick={() => actions.onMoveUp(item)} />
+              <IconButton size="sm" icon={ChevronDown} label="Lower priority" disabled={last} onClick={() => actions.onMoveDown(item)} />
+            </>
+          )}
           <Menu label="Options" trigger={<IconButton size="sm" icon={MoreHorizontal} label="Options" />} align="end">
             <MenuItem onSelect={() => actions.onComplete(item, null)}>Done</MenuItem>
             <MenuItem onSelect={() => actions.onOpenDetails(item)}>Edit</MenuItem>

@@ -3,11 +3,10 @@ import {
   type DragEndEvent,
   KeyboardSensor,
   PointerSensor,
-  closestCenter,
   useSensor,
   useSensors,
 } from '@dnd-kit/core';
-import { SortableContext, sortableKeyboardCoordinates, verticalListSortingStrategy } from '@dnd-kit/sortable';
+import { SortableContext, verticalListSortingStrategy } from '@dnd-kit/sortable';
 import { type MouseEvent, useCallback, useEffect, useMemo, useState } from 'react';
 import { useSearchParams } from 'react-router';
 import { toast } from 'sonner';
@@ -18,9 +17,12 @@ import { Plus, RotateCcw, StickyNote, X } from '../../core/ui/icons';
 import { Menu, MenuItem } from '../../core/ui/menu';
 import { LoadingRegion, Skeleton } from '../../core/ui/skeleton';
 import { AddPlateForm } from './add-plate-form';
+import { bringToToday, isOtherDayDrag, TODAY_DROP_ID } from './bring-to-today';
 import { CapacityDialog } from './capacity-dialog';
 import { celebrateAt, showCompletionToast } from './completion-feedback';
 import { FocusTimeLine } from './focus-time-line';
+import { isTimedMeeting } from './meeting-groups';
+import { MeetingGroupsList } from './meeting-groups-list';
 import { MoveDayDialog } from './move-day-dialog';
 import { OtherDays } from './other-days';
 import { suggestOverflow } from './overflow-suggestion';
@@ -31,6 +33,7 @@ import type { AddBody, PlateRecord, PlateResult } from './plate-types';
 import { ReorganizeDialog } from './reorganize-dialog';
 import { TransferDialog } from './transfer-dialog';
 import { ADD_PLATE_EVENT, useAddPlateShortcut } from './use-add-plate-shortcut';
+import { plateCollisions, plateKeyboardCoordinates, TodayDropZone } from './today-drop-zone';
 import { useCarryForward } from './use-carry-forward';
 import type { PlateStore } from './use-plate-store';
 import './plate-panel.css';
@@ -81,7 +84,9 @@ export function PlatePanel({ store, collapsed = false }: { store: PlateStore; co
   const active = store.items.filter((item) => item.status === 'active');
   const done = store.items.filter((item) => item.status === 'done');
   const sessionItemId = activeSession ? activeSession.plate_item_id ?? (activeSession.origin_source === 'plate' ? activeSession.origin_ref : null) : null;
-  const listed = active.filter((item) => item.plate_item_id !== sessionItemId);
+  const besideSession = active.filter((item) => item.plate_item_id !== sessionItemId);
+  const meetings = besideSession.filter(isTimedMeeting);
+  const listed = besideSession.filter((item) => !isTimedMeeting(item));
   const sessionItem = active.find((item) => item.plate_item_id === sessionItemId) ?? null;
 
   const overflow = useMemo(() => suggestOverflow(store.items, store.dayCapacity?.available_min), [store.items, store.dayCapacity]);
@@ -143,10 +148,16 @@ export function PlatePanel({ store, collapsed = false }: { store: PlateStore; co
 
   const sensors = useSensors(
     useSensor(PointerSensor, { activationConstraint: { distance: 6 } }),
-    useSensor(KeyboardSensor, { coordinateGetter: sortableKeyboardCoordinates }),
+    useSensor(KeyboardSensor, { coordinateGetter: plateKeyboardCoordinates }),
   );
-  const onDragEnd = (event: DragEndEvent) => {
-    if (event.over && event.active.id !== event.over.id) void store.reorderItems(String(event.active.id), String(event.over.id));
+  const onDragEnd = ({ active: dragged, over }: DragEndEvent) => {
+    if (!over) return;
+    const fromOtherDay = dragged.data.current;
+    if (isOtherDayDrag(fromOtherDay)) {
+      if (over.id === TODAY_DROP_ID) void bringToToday(store, fromOtherDay.item);
+      return;
+    }
+    if (dragged.id !== over.id) void store.reorderItems(String(dragged.id), String(over.id));
   };
 
   const review = () => {
@@ -244,45 +255,49 @@ export function PlatePanel({ store, collapsed = false }: { store: PlateStore; co
         </div>
       )}
 
-      {!store.loaded && store.loading ? (
-        <LoadingRegion label="Loading your plate">
-          <Skeleton lines={4} />
-        </LoadingRegion>
-      ) : listed.length === 0 && done.length === 0 && !sessionItem ? (
-        <EmptyState icon={StickyNote} title="Nothing on your plate yet" level={3}>
-          Add what you mean to do today — a note, a task, anything.
-        </EmptyState>
-      ) : (
-        <DndContext sensors={sensors} collisionDetection={closestCenter} onDragEnd={onDragEnd}>
-          <SortableContext items={listed.map((item) => item.plate_item_id)} strategy={verticalListSortingStrategy}>
-            <ol className="plate-list" aria-label="Today's plate">
-              {listed.map((item, index) => (
-                <PlateItemRow
-                  key={item.plate_item_id}
-                  item={item}
-                  actions={actions}
-                  first={index === 0}
-                  last={index === listed.length - 1}
-                  suggestedTomorrow={overflow.chosen.includes(item.plate_item_id)}
-                  flashing={flashing === item.plate_item_id}
-                  sessionRunningOnIt={item.plate_item_id === sessionItemId}
-                />
-              ))}
-            </ol>
-          </SortableContext>
-          {done.length > 0 && (
-            <SortableContext items={done.map((item) => item.plate_item_id)} strategy={verticalListSortingStrategy}>
-              <ol className="plate-list plate-list--done" aria-label="Done today">
-                {done.map((item) => (
-                  <PlateItemRow key={item.plate_item_id} item={item} actions={actions} first last suggestedTomorrow={false} flashing={false} sessionRunningOnIt={false} />
-                ))}
-              </ol>
-            </SortableContext>
+      <DndContext sensors={sensors} collisionDetection={plateCollisions} onDragEnd={onDragEnd}>
+        <TodayDropZone>
+          {!store.loaded && store.loading ? (
+            <LoadingRegion label="Loading your plate">
+              <Skeleton lines={4} />
+            </LoadingRegion>
+          ) : besideSession.length === 0 && done.length === 0 && !sessionItem ? (
+            <EmptyState icon={StickyNote} title="Nothing on your plate yet" level={3}>
+              Add what you mean to do today — a note, a task, anything.
+            </EmptyState>
+          ) : (
+            <>
+              <MeetingGroupsList meetings={meetings} actions={actions} />
+              <SortableContext items={listed.map((item) => item.plate_item_id)} strategy={verticalListSortingStrategy}>
+                <ol className="plate-list" aria-label="Today's plate">
+                  {listed.map((item, index) => (
+                    <PlateItemRow
+                      key={item.plate_item_id}
+                      item={item}
+                      actions={actions}
+                      first={index === 0}
+                      last={index === listed.length - 1}
+                      suggestedTomorrow={overflow.chosen.includes(item.plate_item_id)}
+                      flashing={flashing === item.plate_item_id}
+                      sessionRunningOnIt={item.plate_item_id === sessionItemId}
+                    />
+                  ))}
+                </ol>
+              </SortableContext>
+              {done.length > 0 && (
+                <SortableContext items={done.map((item) => item.plate_item_id)} strategy={verticalListSortingStrategy}>
+                  <ol className="plate-list plate-list--done" aria-label="Done today">
+                    {done.map((item) => (
+                      <PlateItemRow key={item.plate_item_id} item={item} actions={actions} first last suggestedTomorrow={false} flashing={false} sessionRunningOnIt={false} />
+                    ))}
+                  </ol>
+                </SortableContext>
+              )}
+            </>
           )}
-        </DndContext>
-      )}
-
-      <OtherDays store={store} onStart={start} />
+        </TodayDropZone>
+        <OtherDays store={store} onStart={start} />
+      </DndContext>
 
       <CapacityDialog
         pending={pending}

@@ -21,6 +21,7 @@ export const EVENT_TYPES: readonly EventTypeRow[] = [
   { group: 'Sessions', eventType: 'no_active_session_prompt', label: 'No session running prompt' },
   { group: 'People', eventType: 'plate.item_assigned', label: 'Item added to your plate' },
   { group: 'People', eventType: 'session_comment', label: 'Comment on your session' },
+  { group: 'People', eventType: 'comment_mention', label: 'Mentioned in a comment' },
   { group: 'People', eventType: 'session_reaction', label: 'Reaction on your session' },
   { group: 'People', eventType: 'workspace_invite', label: 'Workspace invite' },
   { group: 'Intelligence', eventType: 'inference.ready', label: 'Inference ready' },

@@ -1,5 +1,6 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { startTestApp, type TestApp, type Tokens } from '../../../test-support/harness.js';
+import { joinWorkspace } from '../../../test-support/team.js';
 
 let t: TestApp;
 beforeAll(async () => {
@@ -71,6 +72,29 @@ describe('comments', () => {
     expect(edited.json.data.edit_count).toBe(1);
     expect((await t.call('DELETE', `/v1/comments/${first.comment_id}`, { token: tokens.access_token })).status).toBe(204);
     expect((await t.call('GET', `/v1/comments?entity_type=goal&entity_id=${a}`, { token: tokens.access_token })).json.data).toHaveLength(1);
+  });
+});
+
+describe('comment mentions', () => {
+  it('notifies each mentioned teammate once, by handle or e-mail, and never the author', async () => {
+    const owner = await t.signIn('mention-owner@example.com');
+    await t.call('PATCH', '/v1/me', { token: owner.access_token, body: { display_name: 'Ana Lima' } });
+    const mate = await joinWorkspace(t, owner, 'mention-mate@example.com', 'member');
+    const session = (await t.call('POST', '/v1/sessions', { token: mate.access_token, body: { intent_text: 'Budget review', source: 'timer' } })).json.data.session_id;
+    const posted = await t.call('POST', '/v1/comments', {
+      token: mate.access_token,
+      body: { entity_type: 'session', entity_id: session, content: '@Ana_Lima the totals are in, cc @mention-owner@example.com and me @mention-mate@example.com' },
+    });
+    expect(posted.status).toBe(201);
+
+    const inbox = async (tokens: Tokens) =>
+      ((await t.call('GET', '/v1/notifications', { token: tokens.access_token })).json.data as Array<{ type: string; payload: Record<string, unknown> }>)
+        .filter((n) => n.type === 'comment_mention');
+    const owners = await inbox(owner);
+    expect(owners).toHaveLength(1);
+    expect(owners[0]!.payload).toMatchObject({ session_id: session, entity_type: 'session', comment_id: posted.json.data.comment_id });
+    expect(String(owners[0]!.payload.message)).toMatch(/mentioned you: @Ana_Lima the totals are in/);
+    expect(await inbox(mate)).toEqual([]);
   });
 });
 

@@ -14,6 +14,8 @@ type ProfileBody = Omit<UserChanges, 'statusbar_prefs_json' | 'working_days_json
 };
 
 const LOCALES = ['en', 'en-US', 'en-GB', 'es', 'es-MX', 'es-AR', 'pt-BR', 'de'];
+/** The first-run hints a user can dismiss. */
+const HINTS = ['calendar_nudge'];
 
 
 export function userRecord(user: UserRow, member: MemberRow) {
@@ -52,12 +54,24 @@ export function isTimeZone(name: string): boolean {
 
 /** The signed-in user's own record and workspaces. */
 export default async function meRoutes(app: FastifyInstance): Promise<void> {
-  const { users, workspaces, clock } = app.services;
+  const { users, workspaces, clock, hints } = app.services;
+  // This server links no identity providers to accounts (sign-in is by e-mailed code), so the list is empty.
+  const ownRecord = (user: UserRow, member: MemberRow) => ({ ...userRecord(user, member), oauth_providers: [] as string[], dismissed_hints: hints.ofUser(user.user_id) });
 
   app.get('/me', { schema: {} }, async (request) => {
     const { member } = membershipOf(request);
-    return { data: userRecord(found(users.find(member.user_id), 'User'), member) };
+    return { data: ownRecord(found(users.find(member.user_id), 'User'), member) };
   });
+
+  app.post<{ Params: { hint: string } }>(
+    '/me/hints/:hint/dismiss',
+    { schema: { params: { type: 'object', properties: { hint: { enum: HINTS } }, required: ['hint'] } } },
+    async (request) => {
+      const { member } = membershipOf(request);
+      hints.dismiss(member.user_id, request.params.hint, isoAt(clock.now()));
+      return { data: { dismissed_hints: hints.ofUser(member.user_id) } };
+    },
+  );
 
   app.patch<{ Body: ProfileBody }>(
     '/me',
@@ -97,7 +111,7 @@ export default async function meRoutes(app: FastifyInstance): Promise<void> {
         },
         isoAt(clock.now()),
       );
-      return { data: userRecord(found(updated, 'User'), member) };
+      return { data: ownRecord(found(updated, 'User'), member) };
     },
   );
 

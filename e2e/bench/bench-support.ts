@@ -1,0 +1,58 @@
+// What the browser benchmarks share: the server's database opened directly (to seed years of use quickly),
+// repeatable titles, closed sessions, percentiles and a frame-accurate clock read inside the page.
+import { createRequire } from 'node:module';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const WORDS = ['budget', 'review', 'launch', 'design', 'api', 'roadmap', 'invoice', 'hiring', 'onboarding', 'research', 'migration', 'billing',
+  'plan', 'customer', 'support', 'security', 'audit', 'pricing', 'notes', 'metrics', 'dashboard', 'release', 'system', 'backlog'];
+
+interface Statement {
+  run(...params: unknown[]): unknown;
+  get(...params: unknown[]): Record<string, unknown> | undefined;
+}
+export interface Database {
+  prepare(sql: string): Statement;
+  transaction(work: () => void): () => void;
+  exec(sql: string): void;
+  close(): void;
+}
+
+const serverPackage = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'server', 'package.json');
+const openDatabase = createRequire(serverPackage)('better-sqlite3') as new (file: string) => Database;
+
+/** Opens the benchmark server's database, runs `fill` in one transaction, refreshes the planner's statistics. */
+export function fillDatabase(fill: (db: Database) => void): void {
+  const db = new openDatabase(path.join(process.env.ZOBRIN_E2E_DATA_DIR!, 'zobrin.sqlite'));
+  try {
+    db.transaction(() => fill(db))();
+    db.exec('ANALYZE');
+  } finally {
+    db.close();
+  }
+}
+
+/** `length` words picked from a fixed list by `n`: the same input always gives the same title. */
+export const phrase = (n: number, length: number) => Array.from({ length }, (_, i) => WORDS[(n * (i + 3) + i * 7) % WORDS.length]).join(' ');
+
+export const iso = (ms: number) => new Date(ms).toISOString();
+
+/** `count` closed half-hour sessions, one an hour, ending an hour ago. */
+export function insertClosedSessions(db: Database, ids: { prefix: string; workspaceId: string; actorId: string }, count: number): void {
+  const start = Date.now() - count * 3_600_000;
+  const session = db.prepare(
+    `INSERT INTO sessions (session_id, workspace_id, actor_id, intent_text, state, started_at, closed_at, user_tags_json, actual_duration_min, created_at, updated_at)
+     VALUES (?, ?, ?, ?, 'closed', ?, ?, '[]', 30, ?, ?)`,
+  );
+  for (let n = 0; n < count; n += 1) {
+    const began = start + n * 3_600_000;
+    session.run(`ses_${ids.prefix}_${n}`, ids.workspaceId, ids.actorId, `${phrase(n, 3)} ${n}`, iso(began), iso(began + 1_800_000), iso(began), iso(began));
+  }
+}
+
+export const percentile = (values: number[], p: number) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.ceil((p / 100) * sorted.length) - 1)]!;
+};
+
+export const figure = (values: number[], p: number) => `${percentile(values, p).toFixed(1)} ms`;
