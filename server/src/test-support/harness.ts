@@ -41,6 +41,16 @@ export interface Tokens {
   workspace_id: string;
 }
 
+/** Calls under /v1 as one signed-in person. */
+export function callerOf(t: TestApp, who: Tokens) {
+  return {
+    get: (url: string) => t.call('GET', `/v1${url}`, { token: who.access_token }),
+    post: (url: string, body: unknown = {}) => t.call('POST', `/v1${url}`, { token: who.access_token, body }),
+    patch: (url: string, body: unknown) => t.call('PATCH', `/v1${url}`, { token: who.access_token, body }),
+    del: (url: string) => t.call('DELETE', `/v1${url}`, { token: who.access_token }),
+  };
+}
+
 /** Boots the real app on a fresh SQLite file in its own temporary directory. */
 export async function startTestApp(
   env: Record<string, string> = {},

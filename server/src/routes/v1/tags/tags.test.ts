@@ -1,5 +1,5 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { startTestApp, type TestApp, type Tokens } from '../../../test-support/harness.js';
+import { startTestApp, type TestApp, type Tokens, callerOf } from '../../../test-support/harness.js';
 import { joinWorkspace } from '../../../test-support/members.js';
 
 let t: TestApp;
@@ -15,12 +15,7 @@ beforeAll(async () => {
 });
 afterAll(() => t.close());
 
-const as = (who: Tokens) => ({
-  get: (url: string) => t.call('GET', `/v1${url}`, { token: who.access_token }),
-  post: (url: string, body: unknown = {}) => t.call('POST', `/v1${url}`, { token: who.access_token, body }),
-  patch: (url: string, body: unknown) => t.call('PATCH', `/v1${url}`, { token: who.access_token, body }),
-  del: (url: string) => t.call('DELETE', `/v1${url}`, { token: who.access_token }),
-});
+const as = (who: Tokens) => callerOf(t, who);
 
 async function sessionTagged(who: Tokens, tags: string[]): Promise<string> {
   const started = await as(who).post('/sessions', { intent_text: `Work ${tags.map((tag) => `#${tag}`).join(' ')}`, user_tags: tags });
