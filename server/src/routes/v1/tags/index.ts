@@ -13,7 +13,7 @@ const TAG_NAME = /^[A-Za-z][A-Za-z0-9_-]*$/;
  * (writing one in an intent does too); owners and admins delete one, which stops offering it.
  */
 export default async function tagRoutes(app: FastifyInstance): Promise<void> {
-  const { tags, clock } = app.services;
+  const { tags, clock, audit, db } = app.services;
 
   app.get<{ Querystring: { q?: string; limit?: string; offset?: string } }>(
     '/tags',
@@ -33,7 +33,13 @@ export default async function tagRoutes(app: FastifyInstance): Promise<void> {
     if (!TAG_NAME.test(name) || name.length > 60) {
       throw badRequest('A tag starts with a letter and holds only letters, digits, hyphens and underscores (at most 60)');
     }
-    const { tag, existed } = tags.create(workspace.workspace_id, member.actor_id, name, isoAt(clock.now()));
+    const now = isoAt(clock.now());
+    // The tag and its audit entry are written together.
+    const { tag, existed } = db.transaction(() => {
+      const made = tags.create(workspace.workspace_id, member.actor_id, name, now);
+      if (!made.existed) audit.record({ workspaceId: workspace.workspace_id, actorId: member.actor_id, action: 'create', entityType: 'tag', entityId: made.tag.tag_id, changes: { name: made.tag.name } }, now);
+      return made;
+    })();
     if (existed) throw conflict('TAG_EXISTS', `The tag #${tag.name} already exists`);
     reply.status(201);
     return { data: tag };
@@ -42,7 +48,14 @@ export default async function tagRoutes(app: FastifyInstance): Promise<void> {
   app.delete<{ Params: { id: string } }>('/tags/:id', { schema: { params: params('id') } }, async (request, reply) => {
     const { workspace, member } = membershipOf(request);
     requireManager(member);
-    if (!tags.remove(workspace.workspace_id, request.params.id, isoAt(clock.now()))) throw notFound('Tag');
+    const now = isoAt(clock.now());
+    const removed = db.transaction(() => {
+      const tag = tags.find(workspace.workspace_id, request.params.id);
+      if (!tag || !tags.remove(workspace.workspace_id, tag.tag_id, now)) return false;
+      audit.record({ workspaceId: workspace.workspace_id, actorId: member.actor_id, action: 'delete', entityType: 'tag', entityId: tag.tag_id, changes: { name: tag.name } }, now);
+      return true;
+    })();
+    if (!removed) throw notFound('Tag');
     reply.status(204);
   });
 }

@@ -89,6 +89,16 @@ describe('the tag vocabulary', () => {
     expect(back.json.data).toMatchObject({ tag_id: ops.tag_id, name: 'ops', use_count: 1 });
   });
 
+  it('writes creating and deleting a tag to the audit log', async () => {
+    const created = (await as(owner).post('/tags', { name: 'audited' })).json.data;
+    expect((await as(owner).del(`/tags/${created.tag_id}`)).status).toBe(204);
+    const events = (await as(owner).get('/audit-log?entity_type=tag&limit=50')).json.data.filter((event: { entity_id: string }) => event.entity_id === created.tag_id);
+    expect(events.map((event: { action: string; changes: unknown }) => [event.action, event.changes])).toEqual([
+      ['delete', { name: 'audited' }],
+      ['create', { name: 'audited' }],
+    ]);
+  });
+
   it("keeps every workspace's tags to itself", async () => {
     const mine = (await as(owner).get('/tags?q=backend')).json.data[0];
     expect(names(await as(outsider).get('/tags?limit=100'))).not.toContain('backend');
