@@ -83,6 +83,9 @@ export class GoalsRepository {
       listByProject: db.prepare(
         `SELECT g.* FROM goals g JOIN goal_projects gp ON gp.goal_id = g.goal_id WHERE g.workspace_id = ? AND gp.project_id = ? AND g.${LIVE} ORDER BY g.created_at`,
       ),
+      listByTeam: db.prepare(
+        `SELECT g.* FROM goals g JOIN goal_teams gt ON gt.goal_id = g.goal_id WHERE g.workspace_id = ? AND gt.team_id = ? AND g.${LIVE} ORDER BY g.created_at`,
+      ),
       keyResultsInWorkspace: db.prepare(
         `SELECT k.* FROM key_results k JOIN goals g ON g.goal_id = k.goal_id WHERE g.workspace_id = ? AND g.${LIVE} ORDER BY k.goal_id, k.position`,
       ),
@@ -159,6 +162,11 @@ export class GoalsRepository {
 
   listByProject(workspaceId: string, projectId: string): GoalRow[] {
     return this.stmt.listByProject.all(workspaceId, projectId) as GoalRow[];
+  }
+
+  /** The goals assigned to a team of the workspace. */
+  listByTeam(workspaceId: string, teamId: string): GoalRow[] {
+    return this.stmt.listByTeam.all(workspaceId, teamId) as GoalRow[];
   }
 
   update(workspaceId: string, goalId: string, changes: GoalChanges, now: string): GoalRow | null {

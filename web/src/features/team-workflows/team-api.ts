@@ -1,4 +1,4 @@
-// The server calls of one team's page: the team, its roster and leads, and its capacity over a range.
+// The server calls of one team's page: the team, its roster and leads, its sub-teams and goals, and its capacity over a range.
 import { apiClient } from '../../core/api/api-client';
 
 export interface TeamDetail {
@@ -29,10 +29,28 @@ export interface TeamCapacity {
   totals: { headcount: number; available_minutes: number; committed_minutes: number; tracked_minutes: number; absence_minutes: number; committed_pct: number };
 }
 
+/** A team as GET /teams lists them (enough to find the sub-teams). */
+export interface TeamSummary {
+  team_id: string;
+  name: string;
+  parent_team_id: string | null;
+  member_ids: string[];
+}
+
+/** A goal assigned to the team. */
+export interface TeamGoal {
+  goal_id: string;
+  title: string;
+  status: string;
+}
+
 const team = (id: string) => `/teams/${encodeURIComponent(id)}`;
 
 export const fetchTeam = async (id: string) => (await apiClient.get<{ data: TeamDetail }>(team(id), { silent: true })).data;
 export const fetchRoster = async (id: string) => (await apiClient.get<{ data: TeamMember[] }>(`${team(id)}/members`, { silent: true })).data;
+export const fetchSubTeams = async (id: string) =>
+  (await apiClient.get<{ data: TeamSummary[] }>('/teams', { silent: true })).data.filter((each) => each.parent_team_id === id);
+export const fetchTeamGoals = async (id: string) => (await apiClient.get<{ data: TeamGoal[] }>(`/goals?team_id=${encodeURIComponent(id)}`, { silent: true })).data;
 export const fetchPeople = async () => (await apiClient.get<{ data: Person[] }>('/team/members', { silent: true })).data;
 export const fetchTeamCapacity = async (id: string, from: string, to: string) =>
   (await apiClient.get<{ data: TeamCapacity }>(`/reports/capacity?from=${from}&to=${to}&scope=team&team_id=${encodeURIComponent(id)}`, { silent: true })).data;

@@ -23,6 +23,10 @@ function serveTeam(role: 'admin' | 'member', capacity: { status?: number; body: 
   server.on('GET', '/v1/reports/capacity', capacity);
   server.on('GET', '/v1/teams/t2/workflow-statuses', { body: { data: [] } });
   server.on('GET', '/v1/teams/t2/work-types', { body: { data: [] } });
+  server.on('GET', '/v1/teams', {
+    body: { data: [{ ...TEAM, parent_name: undefined }, { team_id: 't3', name: 'Build tools', prefix: null, parent_team_id: 't2', member_ids: ['act_bea'], created_at: TEAM.created_at, depth: 2 }, { team_id: 't4', name: 'Design', prefix: null, parent_team_id: 't1', member_ids: [], created_at: TEAM.created_at, depth: 1 }] },
+  });
+  server.on('GET', '/v1/goals?team_id=t2', { body: { data: [{ goal_id: 'g1', title: 'Faster builds', status: 'active' }, { goal_id: 'g2', title: 'Old cleanup', status: 'completed' }] } });
   return server;
 }
 
@@ -42,6 +46,14 @@ describe('the team page', { timeout: 60_000 }, () => {
     expect(screen.getByRole('link', { name: 'Engineering' })).toHaveAttribute('href', '/w/acme/teams/t1');
     const rows = within(await screen.findByRole('list', { name: 'Team members' })).getAllByRole('listitem');
     expect(rows.map((row) => row.textContent)).toEqual(['LenaLeadRemove leadRemove', 'BeaMake leadRemove']);
+
+    // Only the teams right below this one are its sub-teams; its goals link to their pages.
+    const subTeams = within(await screen.findByRole('region', { name: 'Sub-teams' }));
+    expect(subTeams.getAllByRole('listitem').map((item) => item.textContent)).toEqual(['Build tools1 member']);
+    expect(subTeams.getByRole('link', { name: 'Build tools' })).toHaveAttribute('href', '/w/acme/teams/t3');
+    const goals = within(screen.getByRole('region', { name: 'Assigned goals' }));
+    expect(goals.getAllByRole('listitem').map((item) => item.textContent)).toEqual(['Faster builds', 'Old cleanupCompleted']);
+    expect(goals.getByRole('link', { name: 'Faster builds' })).toHaveAttribute('href', '/w/acme/goals/g1');
 
     const capacityCall = server.requestsTo('GET', '/v1/reports/capacity')[0]!;
     expect(capacityCall.path).toMatch(/scope=team&team_id=t2$/);

@@ -1,5 +1,5 @@
-// One team's own page: where it sits in the tree, its members and leads, its capacity over the next two weeks,
-// and how its work is described (workflow statuses and work types).
+// One team's own page: where it sits in the tree, its members and leads, its sub-teams and assigned goals, its
+// capacity over the next two weeks, and how its work is described (workflow statuses and work types).
 import { useCallback, useEffect, useState } from 'react';
 import { useParams } from 'react-router';
 import { useAuth } from '../../core/auth/auth-provider';
@@ -15,7 +15,8 @@ import { Select } from '../../core/ui/select';
 import { LoadingRegion, Skeleton } from '../../core/ui/skeleton';
 import '../../core/layout/settings/settings-page.css';
 import {
-  addToTeam, fetchPeople, fetchRoster, fetchTeam, fetchTeamCapacity, removeFromTeam, setLead, type Person, type TeamCapacity, type TeamDetail, type TeamMember,
+  addToTeam, fetchPeople, fetchRoster, fetchSubTeams, fetchTeam, fetchTeamCapacity, fetchTeamGoals, removeFromTeam, setLead,
+  type Person, type TeamCapacity, type TeamDetail, type TeamGoal, type TeamMember, type TeamSummary,
 } from './team-api';
 import { WorkTypesEditor } from './work-types-editor';
 import { WorkflowStatusesEditor } from './workflow-statuses-editor';
@@ -136,6 +137,64 @@ function CapacityCard({ teamId }: { teamId: string }) {
   );
 }
 
+/** The teams below this one and the goals assigned to it, each a link to its own page. */
+function StructureCard({ teamId }: { teamId: string }) {
+  const [subTeams, setSubTeams] = useState<TeamSummary[] | null>(null);
+  const [goals, setGoals] = useState<TeamGoal[] | null>(null);
+  const [failed, setFailed] = useState(false);
+  useEffect(() => {
+    setSubTeams(null);
+    setGoals(null);
+    setFailed(false);
+    Promise.all([fetchSubTeams(teamId), fetchTeamGoals(teamId)]).then(
+      ([teams, assigned]) => {
+        setSubTeams(teams);
+        setGoals(assigned);
+      },
+      () => setFailed(true),
+    );
+  }, [teamId]);
+
+  if (failed) return <Card title="Sub-teams and goals"><p role="alert">Couldn't load the sub-teams and goals. Reload to try again.</p></Card>;
+  if (!subTeams || !goals) return <Card title="Sub-teams and goals"><Loading label="Loading sub-teams and goals" /></Card>;
+  return (
+    <Card title="Sub-teams and goals">
+      <div className="team-page__structure">
+        <section aria-labelledby="team-sub-teams">
+          <h3 id="team-sub-teams" className="team-page__subheading">Sub-teams</h3>
+          {subTeams.length === 0 ? (
+            <p className="team-page__none">No sub-teams.</p>
+          ) : (
+            <ul className="team-page__links">
+              {subTeams.map((child) => (
+                <li key={child.team_id}>
+                  <WorkspaceLink to={`/teams/${child.team_id}`}>{child.name}</WorkspaceLink>
+                  <span className="team-page__meta">{child.member_ids.length === 1 ? '1 member' : `${child.member_ids.length} members`}</span>
+                </li>
+              ))}
+            </ul>
+          )}
+        </section>
+        <section aria-labelledby="team-goals">
+          <h3 id="team-goals" className="team-page__subheading">Assigned goals</h3>
+          {goals.length === 0 ? (
+            <p className="team-page__none">No goals are assigned to this team. Assign one from the goal's page.</p>
+          ) : (
+            <ul className="team-page__links">
+              {goals.map((goal) => (
+                <li key={goal.goal_id}>
+                  <WorkspaceLink to={`/goals/${goal.goal_id}`}>{goal.title || '(untitled goal)'}</WorkspaceLink>
+                  {goal.status !== 'active' && <Badge>{goal.status === 'completed' ? 'Completed' : 'Cancelled'}</Badge>}
+                </li>
+              ))}
+            </ul>
+          )}
+        </section>
+      </div>
+    </Card>
+  );
+}
+
 /** A team's page at "teams/:id", with the sub-teams' people counted in its capacity. */
 export function TeamPage() {
   const { id = '' } = useParams();
@@ -182,6 +241,7 @@ export function TeamPage() {
         <WorkspaceLink to="/teams">All teams</WorkspaceLink>
       </header>
       <MembersCard teamId={team.team_id} canEdit={canEdit} />
+      <StructureCard teamId={team.team_id} />
       <CapacityCard teamId={team.team_id} />
       <Card title="How this team describes its work">
         <div className="teams-panel">

@@ -36,6 +36,22 @@ describe('GET /goals?tree=true', () => {
   });
 });
 
+describe('GET /goals?team_id=', () => {
+  it("lists a team's assigned goals, with the status filter, and nothing for another workspace's team", async () => {
+    const owner = await newUser();
+    const stranger = await newUser();
+    const team = (await call(owner, 'POST', '/teams', { name: 'Platform' })).json.data;
+    const [assigned, done] = [await newGoal(owner, 'Faster builds'), await newGoal(owner, 'Old cleanup')];
+    await newGoal(owner, 'Not theirs');
+    for (const goal of [assigned, done]) await call(owner, 'POST', `/goals/${goal.goal_id}/team-assignments`, { team_id: team.team_id });
+    await call(owner, 'PATCH', `/goals/${done.goal_id}`, { status: 'completed' });
+    const titles = async (who: Tokens, url: string) => (await call(who, 'GET', url)).json.data.map((goal: { title: string }) => goal.title);
+    expect(await titles(owner, `/goals?team_id=${team.team_id}`)).toEqual(['Faster builds', 'Old cleanup']);
+    expect(await titles(owner, `/goals?team_id=${team.team_id}&status=active`)).toEqual(['Faster builds']);
+    expect(await titles(stranger, `/goals?team_id=${team.team_id}`)).toEqual([]);
+  });
+});
+
 describe('PATCH /goals/:id', () => {
   it('refuses a parent below the goal itself or at the deepest level', async () => {
     const me = await newUser();

@@ -96,16 +96,19 @@ export default async function goalRoutes(app: FastifyInstance): Promise<void> {
   const { goals, clock, audit, db } = app.services;
   const goalParams = params('id');
 
-  app.get<{ Querystring: { status?: GoalStatus; tree?: 'true' | 'false'; project_id?: string; ranked_for_session?: string } }>(
+  app.get<{ Querystring: { status?: GoalStatus; tree?: 'true' | 'false'; project_id?: string; team_id?: string; ranked_for_session?: string } }>(
     '/goals',
-    { schema: { querystring: query({ status: oneOf('active', 'completed', 'cancelled'), tree: oneOf('true', 'false'), project_id: id, ranked_for_session: id }) } },
+    { schema: { querystring: query({ status: oneOf('active', 'completed', 'cancelled'), tree: oneOf('true', 'false'), project_id: id, team_id: id, ranked_for_session: id }) } },
     async (request) => {
       const { workspace } = membershipOf(request);
-      const { status, project_id } = request.query;
+      const { status, project_id, team_id } = request.query;
       const context = workspaceGoals(app.services, workspace.workspace_id);
-      const listed = project_id
-        ? goals.listByProject(workspace.workspace_id, project_id).filter((goal) => !status || goal.status === status)
-        : context.all.filter((goal) => !status || goal.status === status);
+      const chosen = project_id
+        ? goals.listByProject(workspace.workspace_id, project_id)
+        : team_id
+          ? goals.listByTeam(workspace.workspace_id, team_id)
+          : context.all;
+      const listed = chosen.filter((goal) => !status || goal.status === status);
       const ranked = rankedForSession(request, 'goal', request.query.ranked_for_session, listed, (goal) => goal.goal_id);
       const records = ranked.map(context.record);
       return { data: request.query.tree === 'true' ? tree(records) : records };
