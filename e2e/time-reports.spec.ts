@@ -1,5 +1,5 @@
 // Where time went: the sessions page pages through 300 sessions and fixes a day's times on the timeline, the
-// session page makes a session private, and the reports page switches tabs and exports its CSV.
+// session page makes a session private, the reports page switches tabs and exports its CSV, and an insight is generated.
 import fs from 'node:fs';
 import AxeBuilder from '@axe-core/playwright';
 import type { APIRequestContext, Page } from '@playwright/test';
@@ -108,7 +108,7 @@ test('makes a session private on its page', async ({ page, request, returningUse
   await page.screenshot({ path: screenshotPath('session-page') });
 });
 
-test('reads reports, switches tabs and downloads the exact CSV', async ({ page, returningUser: user }) => {
+test('reads reports, switches tabs and downloads the exact CSV, then generates an insight', async ({ page, returningUser: user }) => {
   const yesterday = startOfTodayUtc() - 24 * HOUR;
   seedClosedSessions(user.actorId, user.workspaceId, [
     { intent_text: 'Formula trap', started_at: iso(yesterday + 9 * HOUR), closed_at: iso(yesterday + 10.5 * HOUR), user_tags: ['=cmd'] },
@@ -155,4 +155,15 @@ test('reads reports, switches tabs and downloads the exact CSV', async ({ page, 
       "'=cmd,1.50,90,0,90,1,0,0,0,,,\r\n" +
       'Untagged,0.75,45,0,45,1,0,0,0,,,\r\n',
   );
+
+  // The insights page sums up the same week on request.
+  await page.goto(`/w/${user.slug}/insights`);
+  await expect(page.getByText('No insights yet.')).toBeVisible();
+  await page.getByRole('button', { name: 'Generate' }).click();
+  const insight = page.getByRole('article');
+  await expect(insight).toContainText('WEEKLY SUMMARY');
+  await expect(insight).toContainText('You closed 2 sessions this week, 2h 15m in all (1h 8m on average; the longest ran 1h 30m).');
+  await expect(insight).toContainText('Link more sessions to a goal: most of this week was reactive work.');
+  await expectNoSeriousAxeViolations(page);
+  await page.screenshot({ path: screenshotPath('insights'), fullPage: true });
 });
