@@ -8,7 +8,20 @@ export interface TeamRow {
   prefix: string | null;
   parent_team_id: string | null;
   created_at: string;
+  handle: string | null;
+  color: string | null;
+  description: string | null;
 }
+
+/** What PATCH /teams/:id may change. */
+export interface TeamChanges {
+  name?: string;
+  handle?: string | null;
+  color?: string | null;
+  description?: string | null;
+  parent_team_id?: string | null;
+}
+const TEAM_EDITABLE = ['name', 'handle', 'color', 'description', 'parent_team_id'] as const;
 
 export interface TeamMemberRow {
   actor_id: string;
@@ -44,6 +57,7 @@ export class TeamsRepository {
       ),
       removeMember: db.prepare('DELETE FROM team_members WHERE team_id = ? AND actor_id = ?'),
       membersOf: db.prepare('SELECT actor_id FROM team_members WHERE team_id = ? ORDER BY actor_id').pluck(),
+      handleTaken: db.prepare('SELECT 1 FROM teams WHERE workspace_id = ? AND handle = ? AND team_id <> ?').pluck(),
       findWorkType: db.prepare('SELECT work_type_id, team_id, name, is_default, position FROM work_types WHERE work_type_id = ?'),
       isMember: db.prepare('SELECT 1 FROM members WHERE workspace_id = ? AND actor_id = ? AND is_active = 1').pluck(),
     };
@@ -53,6 +67,21 @@ export class TeamsRepository {
     const teamId = newId('tem');
     this.stmt.insert.run(teamId, workspaceId, name, prefix, parentTeamId, now);
     return this.find(workspaceId, teamId)!;
+  }
+
+  handleTaken(workspaceId: string, handle: string, exceptTeamId: string): boolean {
+    return this.stmt.handleTaken.get(workspaceId, handle, exceptTeamId) !== undefined;
+  }
+
+  update(workspaceId: string, teamId: string, changes: TeamChanges): TeamRow | null {
+    const names = TEAM_EDITABLE.filter((name) => name in changes);
+    if (names.length > 0) {
+      // Column names come from the fixed list above; values are bound.
+      this.db
+        .prepare(`UPDATE teams SET ${names.map((name) => `${name} = @${name}`).join(', ')} WHERE workspace_id = @workspaceId AND team_id = @teamId`)
+        .run({ ...Object.fromEntries(names.map((name) => [name, changes[name] ?? null])), workspaceId, teamId });
+    }
+    return this.find(workspaceId, teamId);
   }
 
   find(workspaceId: string, teamId: string): TeamRow | null {

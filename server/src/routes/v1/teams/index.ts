@@ -1,8 +1,9 @@
 import type { FastifyInstance } from 'fastify';
-import { teamTree } from '../../../areas/teams/teams-repository.js';
+import { colorProblem, DESCRIPTION_MAX, handleProblem } from '../../../areas/teams/team-details.js';
+import { teamTree, type TeamChanges } from '../../../areas/teams/teams-repository.js';
 import { membershipOf } from '../../../http/authentication.js';
 import { isoAt } from '../../../infra/clock.js';
-import { badRequest, found, notFound } from '../../../infra/errors.js';
+import { badRequest, conflict, found, notFound } from '../../../infra/errors.js';
 import { body, bool, id, nullableId, nullableStr, params, str } from '../schemas.js';
 import { isManager, requireManager } from './roles.js';
 
@@ -45,6 +46,55 @@ export default async function teamsRoutes(app: FastifyInstance): Promise<void> {
     const parent = team.parent_team_id ? teams.find(workspace.workspace_id, team.parent_team_id) : null;
     return { data: { ...team, parent_name: parent?.name ?? null, member_ids: teams.membersOf(team.team_id) } };
   });
+
+  app.patch<{ Params: { id: string }; Body: TeamChanges }>(
+    '/teams/:id',
+    {
+      schema: {
+        params: params('id'),
+        body: body({ name: str(100, 1), handle: nullableStr(40), color: nullableStr(7), description: nullableStr(DESCRIPTION_MAX), parent_team_id: nullableId }),
+      },
+    },
+    async (request) => {
+      const { member, workspace } = membershipOf(request);
+      requireManager(member, 'change teams');
+      const team = found(teams.find(workspace.workspace_id, request.params.id), 'Team');
+      const changes: TeamChanges = {};
+      const input = request.body;
+      if (input.name !== undefined) {
+        changes.name = input.name.trim();
+        if (changes.name === '') throw badRequest('Name must not be blank');
+      }
+      if (input.handle !== undefined) {
+        const handle = input.handle?.trim() || null;
+        const problem = handle === null ? null : handleProblem(handle);
+        if (problem) throw badRequest(problem);
+        if (handle !== null && teams.handleTaken(workspace.workspace_id, handle, team.team_id)) {
+          throw conflict('TEAM_HANDLE_TAKEN', 'That handle is already in use in this workspace.');
+        }
+        changes.handle = handle;
+      }
+      if (input.color !== undefined) {
+        const problem = input.color === null ? null : colorProblem(input.color);
+        if (problem) throw badRequest(problem);
+        changes.color = input.color?.toLowerCase() ?? null;
+      }
+      if (input.description !== undefined) changes.description = input.description?.trim() || null;
+      if (input.parent_team_id !== undefined) {
+        const parent = input.parent_team_id;
+        if (parent !== null) {
+          if (!teams.find(workspace.workspace_id, parent)) throw notFound('Parent team');
+          // A team cannot sit under itself or under one of the teams below it.
+          if (teams.subtreeOf(workspace.workspace_id, [team.team_id]).includes(parent)) {
+            throw conflict('TEAM_CYCLE', 'A team cannot be placed under itself or one of its sub-teams');
+          }
+        }
+        changes.parent_team_id = parent;
+      }
+      const { workspace_id: _workspace, ...record } = teams.update(workspace.workspace_id, team.team_id, changes)!;
+      return { data: record };
+    },
+  );
 
   app.get<{ Params: { id: string } }>('/teams/:id/members', { schema: { params: params('id') } }, async (request) => {
     const { workspace } = membershipOf(request);
