@@ -205,6 +205,16 @@ test('an admin books leave for a colleague, sees it in a department\'s capacity 
   await expect(page.getByRole('list', { name: 'Team members' }).getByRole('listitem')).toContainText([/Lead/]);
   await expect(capacityFigure(page, 'People')).toHaveText('2');
   await expect(page.getByRole('button', { name: /Bug/ })).toBeVisible();
+  await expect(page.getByRole('region', { name: 'Sub-teams' }).getByRole('link')).toHaveText(['Dock crew']);
+  // The team gets a handle and a colour.
+  await page.getByRole('button', { name: 'Edit team' }).click();
+  const editing = page.getByRole('dialog', { name: 'Edit team' });
+  await editing.getByRole('textbox', { name: 'Handle' }).fill('harbour-ops');
+  await editing.getByRole('button', { name: 'Colour #14b8a6' }).click();
+  await expectNoSeriousAxeViolations(page, 'the team editor', '[role="dialog"]');
+  await editing.getByRole('button', { name: 'Save' }).click();
+  await expect(editing).toBeHidden();
+  await expect(page.getByText('@harbour-ops')).toBeVisible();
   await expectNoSeriousAxeViolations(page, 'the team page', 'main');
   await page.screenshot({ path: screenshotPath('counting-team-page') });
 

@@ -8,6 +8,18 @@ export interface TeamDetail {
   parent_team_id: string | null;
   parent_name: string | null;
   member_ids: string[];
+  handle: string | null;
+  color: string | null;
+  description: string | null;
+}
+
+/** What the team's details form may change. */
+export interface TeamDetailChanges {
+  name: string;
+  handle: string | null;
+  color: string | null;
+  description: string | null;
+  parent_team_id: string | null;
 }
 
 export interface TeamMember {
@@ -48,13 +60,14 @@ const team = (id: string) => `/teams/${encodeURIComponent(id)}`;
 
 export const fetchTeam = async (id: string) => (await apiClient.get<{ data: TeamDetail }>(team(id), { silent: true })).data;
 export const fetchRoster = async (id: string) => (await apiClient.get<{ data: TeamMember[] }>(`${team(id)}/members`, { silent: true })).data;
-export const fetchSubTeams = async (id: string) =>
-  (await apiClient.get<{ data: TeamSummary[] }>('/teams', { silent: true })).data.filter((each) => each.parent_team_id === id);
+export const fetchAllTeams = async () => (await apiClient.get<{ data: TeamSummary[] }>('/teams', { silent: true })).data;
+export const fetchSubTeams = async (id: string) => (await fetchAllTeams()).filter((each) => each.parent_team_id === id);
 export const fetchTeamGoals = async (id: string) => (await apiClient.get<{ data: TeamGoal[] }>(`/goals?team_id=${encodeURIComponent(id)}`, { silent: true })).data;
 export const fetchPeople = async () => (await apiClient.get<{ data: Person[] }>('/team/members', { silent: true })).data;
 export const fetchTeamCapacity = async (id: string, from: string, to: string) =>
   (await apiClient.get<{ data: TeamCapacity }>(`/reports/capacity?from=${from}&to=${to}&scope=team&team_id=${encodeURIComponent(id)}`, { silent: true })).data;
 
+export const saveTeamDetails = (id: string, changes: TeamDetailChanges) => apiClient.patch(team(id), changes, { silent: true });
 export const addToTeam = (id: string, actorId: string) => apiClient.post(`${team(id)}/members`, { actor_id: actorId });
 export const removeFromTeam = (id: string, actorId: string) => apiClient.delete(`${team(id)}/members/${encodeURIComponent(actorId)}`);
 export const setLead = (id: string, actorId: string, isLead: boolean) => apiClient.patch(`${team(id)}/members/${encodeURIComponent(actorId)}`, { is_lead: isLead });

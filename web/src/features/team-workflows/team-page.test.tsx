@@ -3,8 +3,12 @@ import userEvent from '@testing-library/user-event';
 import { beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { type FakeServer, installFakeFetch } from '../../test/fake-fetch';
 import { makeUser, renderAppAt, serveSignedIn } from '../../test/render-app';
+import { parentChoices } from './team-details-card';
 
-const TEAM = { team_id: 't2', name: 'Platform', prefix: 'PLT', parent_team_id: 't1', parent_name: 'Engineering', member_ids: ['act_lena', 'act_bea'], created_at: '2026-03-01T00:00:00.000Z' };
+const TEAM = {
+  team_id: 't2', name: 'Platform', prefix: 'PLT', parent_team_id: 't1', parent_name: 'Engineering', member_ids: ['act_lena', 'act_bea'], created_at: '2026-03-01T00:00:00.000Z',
+  handle: null, color: null, description: null,
+};
 const rosterRow = (actor_id: string, display_name: string, is_lead: boolean) => ({ actor_id, display_name, role: 'member', is_lead, is_active: true });
 const person = (actor_id: string, display_name: string, extra: Record<string, unknown> = {}) => ({
   actor_id, display_name, email: `${actor_id}@example.com`, role: 'member', avatar_url: null, actor_type: 'user', ...extra,
@@ -77,5 +81,39 @@ describe('the team page', { timeout: 60_000 }, () => {
     expect(await screen.findByText('Bea')).toBeInTheDocument();
     expect(screen.queryByRole('button', { name: 'Make lead' })).not.toBeInTheDocument();
     expect(screen.queryByRole('combobox', { name: 'Add member' })).not.toBeInTheDocument();
+    expect(screen.queryByRole('button', { name: 'Edit team' })).not.toBeInTheDocument();
+  });
+
+  it('lets an admin give the team a handle, colour and description, keeping a taken handle on its field', async () => {
+    const server = serveTeam('admin', { body: { data: CAPACITY } });
+    server.once('PATCH', '/v1/teams/t2', { status: 409, body: { error: { code: 'TEAM_HANDLE_TAKEN', message: 'That handle is already in use in this workspace.' } } });
+    server.on('PATCH', '/v1/teams/t2', { body: { data: {} } });
+    renderAppAt('/w/acme/teams/t2');
+    await userEvent.click(await screen.findByRole('button', { name: 'Edit team' }, { timeout: 30_000 }));
+    const dialog = within(await screen.findByRole('dialog', { name: 'Edit team' }));
+    await userEvent.type(dialog.getByRole('textbox', { name: 'Handle' }), 'Web-Crew');
+    await userEvent.click(dialog.getByRole('button', { name: 'Colour #10b981' }));
+    await userEvent.type(dialog.getByRole('textbox', { name: 'Description' }), 'Ships the web app.');
+    await userEvent.click(dialog.getByRole('button', { name: 'Save' }));
+    expect(await dialog.findByText('That handle is already in use in this workspace.')).toBeInTheDocument();
+    expect(dialog.getByRole('textbox', { name: 'Handle' })).toHaveAttribute('aria-invalid', 'true');
+
+    server.on('GET', '/v1/teams/t2', { body: { data: { ...TEAM, handle: 'web-crew', color: '#10b981', description: 'Ships the web app.' } } });
+    await userEvent.click(dialog.getByRole('button', { name: 'Save' }));
+    await waitFor(() => expect(screen.queryByRole('dialog', { name: 'Edit team' })).not.toBeInTheDocument());
+    expect(server.requestsTo('PATCH', '/v1/teams/t2').map((request) => request.json)).toEqual([
+      { name: 'Platform', handle: 'web-crew', color: '#10b981', description: 'Ships the web app.', parent_team_id: 't1' },
+      { name: 'Platform', handle: 'web-crew', color: '#10b981', description: 'Ships the web app.', parent_team_id: 't1' },
+    ]);
+    expect(await screen.findByText('@web-crew')).toBeInTheDocument();
+  });
+});
+
+describe('where a team may be moved', () => {
+  const team = (team_id: string, parent_team_id: string | null) => ({ team_id, name: team_id, parent_team_id, member_ids: [] });
+  it('offers every team but itself and those below it, however deep', () => {
+    const teams = [team('eng', null), team('web', 'eng'), team('tools', 'web'), team('deep', 'tools'), team('sales', null), team('ops', 'eng')];
+    expect(parentChoices(teams, 'web').map((t) => t.team_id)).toEqual(['eng', 'sales', 'ops']);
+    expect(parentChoices(teams, 'eng').map((t) => t.team_id)).toEqual(['sales']);
   });
 });

@@ -18,6 +18,7 @@ import {
   addToTeam, fetchPeople, fetchRoster, fetchSubTeams, fetchTeam, fetchTeamCapacity, fetchTeamGoals, removeFromTeam, setLead,
   type Person, type TeamCapacity, type TeamDetail, type TeamGoal, type TeamMember, type TeamSummary,
 } from './team-api';
+import { TeamDetailsCard } from './team-details-card';
 import { WorkTypesEditor } from './work-types-editor';
 import { WorkflowStatusesEditor } from './workflow-statuses-editor';
 import './team-workflows.css';
@@ -201,10 +202,11 @@ export function TeamPage() {
   const { user } = useAuth();
   const canEdit = user?.role === 'owner' || user?.role === 'admin';
   const [team, setTeam] = useState<TeamDetail | 'missing' | null>(null);
+  const [version, setVersion] = useState(0);
   useEffect(() => {
-    setTeam(null);
+    if (version === 0) setTeam(null);
     fetchTeam(id).then(setTeam, () => setTeam('missing'));
-  }, [id]);
+  }, [id, version]);
 
   if (team === null) {
     return (
@@ -240,8 +242,9 @@ export function TeamPage() {
         </div>
         <WorkspaceLink to="/teams">All teams</WorkspaceLink>
       </header>
+      <TeamDetailsCard team={team} canEdit={canEdit} onSaved={() => setVersion((n) => n + 1)} />
       <MembersCard teamId={team.team_id} canEdit={canEdit} />
-      <StructureCard teamId={team.team_id} />
+      <StructureCard key={version} teamId={team.team_id} />
       <CapacityCard teamId={team.team_id} />
       <Card title="How this team describes its work">
         <div className="teams-panel">
