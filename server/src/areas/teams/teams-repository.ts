@@ -167,3 +167,24 @@ export function teamTree(teams: TeamRow[]): (TeamRow & { depth: number })[] {
   visit(null, 0);
   return ordered;
 }
+
+/** For every team, how many different people are in it or in any team below it (a loop is walked once). */
+export function subtreeMemberCounts(teams: readonly TeamRow[], membersOf: (teamId: string) => readonly string[]): Map<string, number> {
+  const children = new Map<string, string[]>();
+  for (const team of teams) if (team.parent_team_id) children.set(team.parent_team_id, [...(children.get(team.parent_team_id) ?? []), team.team_id]);
+  const counts = new Map<string, number>();
+  for (const team of teams) {
+    const people = new Set<string>();
+    const seen = new Set<string>();
+    const stack = [team.team_id];
+    while (stack.length > 0) {
+      const id = stack.pop()!;
+      if (seen.has(id)) continue;
+      seen.add(id);
+      for (const actorId of membersOf(id)) people.add(actorId);
+      stack.push(...(children.get(id) ?? []));
+    }
+    counts.set(team.team_id, people.size);
+  }
+  return counts;
+}

@@ -1,6 +1,6 @@
 import type { FastifyInstance } from 'fastify';
 import { colorProblem, DESCRIPTION_MAX, handleProblem } from '../../../areas/teams/team-details.js';
-import { teamTree, type TeamChanges } from '../../../areas/teams/teams-repository.js';
+import { subtreeMemberCounts, teamTree, type TeamChanges } from '../../../areas/teams/teams-repository.js';
 import { membershipOf } from '../../../http/authentication.js';
 import { isoAt } from '../../../infra/clock.js';
 import { badRequest, conflict, found, notFound } from '../../../infra/errors.js';
@@ -15,10 +15,16 @@ export default async function teamsRoutes(app: FastifyInstance): Promise<void> {
     const { member, workspace } = membershipOf(request);
     // Owners and admins report on every team; a lead on the teams they lead and those nested under them.
     const reportable = isManager(member) ? null : new Set(teams.subtreeOf(workspace.workspace_id, teams.ledBy(member.actor_id)));
+    const all = teams.list(workspace.workspace_id);
+    const members = new Map(all.map((team) => [team.team_id, teams.membersOf(team.team_id)]));
+    const subtreeCounts = subtreeMemberCounts(all, (teamId) => members.get(teamId) ?? []);
     return {
-      data: teamTree(teams.list(workspace.workspace_id)).map(({ workspace_id: _workspace, ...team }) => {
-        const memberIds = teams.membersOf(team.team_id);
-        return { ...team, member_ids: memberIds, member_count: memberIds.length, can_report_on: reportable === null || reportable.has(team.team_id) };
+      data: teamTree(all).map(({ workspace_id: _workspace, ...team }) => {
+        const memberIds = members.get(team.team_id) ?? [];
+        return {
+          ...team, member_ids: memberIds, member_count: memberIds.length, subtree_member_count: subtreeCounts.get(team.team_id) ?? 0,
+          can_report_on: reportable === null || reportable.has(team.team_id),
+        };
       }),
     };
   });

@@ -97,3 +97,18 @@ describe('PATCH /teams/:id', () => {
     expect((await as(owner).get(`/teams/${id}`)).json.data.name).toBe('Guarded');
   });
 });
+
+describe('GET /teams', () => {
+  it('counts each team\'s people with everyone in the teams below it, each person once', async () => {
+    const top = await newTeam('Counted top');
+    const middle = await newTeam('Counted middle', top);
+    const leaf = await newTeam('Counted leaf', middle);
+    await as(owner).post(`/teams/${top}/members`, { actor_id: owner.actor_id });
+    await as(owner).post(`/teams/${middle}/members`, { actor_id: member.actor_id });
+    await as(owner).post(`/teams/${leaf}/members`, { actor_id: member.actor_id });
+    await as(owner).post(`/teams/${leaf}/members`, { actor_id: owner.actor_id });
+    const listed = (await as(owner).get('/teams')).json.data as { team_id: string; member_count: number; subtree_member_count: number }[];
+    const counts = (id: string) => listed.filter((team) => team.team_id === id).map((team) => [team.member_count, team.subtree_member_count])[0];
+    expect([counts(top), counts(middle), counts(leaf)]).toEqual([[1, 2], [1, 2], [2, 2]]);
+  });
+});
