@@ -196,8 +196,15 @@ test('an admin books leave for a colleague, sees it in a department\'s capacity 
   await expect(page).toHaveURL(new RegExp(`team_id=${dock}`));
   await expect(capacityFigure(page, 'People')).toHaveText('1');
   await expect(capacityFigure(page, 'Time off')).toHaveText('8.0h');
+  // The org chart shows the same choice as a tree, and choosing the top team widens the scope again.
+  await page.getByRole('button', { name: 'Org chart' }).click();
+  const chart = page.getByRole('region', { name: 'Org chart' });
+  await expect(chart.getByRole('button', { name: /^Dock crew/, pressed: true })).toContainText('1 person');
   await expectNoSeriousAxeViolations(page, 'the capacity of a department', 'main');
   await page.screenshot({ path: screenshotPath('counting-capacity-department') });
+  await chart.getByRole('navigation', { name: 'Team trail' }).getByRole('button', { name: 'Harbour ops' }).click();
+  await expect(page).toHaveURL(new RegExp(`team_id=${ops}`));
+  await expect(capacityFigure(page, 'People')).toHaveText('2');
 
   // The team's own page.
   await page.goto(`/w/${user.slug}/teams/${ops}`);

@@ -4,6 +4,7 @@ import { apiClient } from '../../core/api/api-client';
 import { useAuth } from '../../core/auth/auth-provider';
 import { useWorkspace } from '../../core/auth/workspace-provider';
 import { dateInZone, userZone } from '../../core/dates/local-dates';
+import { Button } from '../../core/ui/button';
 import { Field, TextInput } from '../../core/ui/field';
 import { Lock } from '../../core/ui/icons';
 import { Select } from '../../core/ui/select';
@@ -11,6 +12,8 @@ import { Sheet } from '../../core/ui/sheet';
 import { Tabs } from '../../core/ui/tabs';
 import { ToggleGroup } from '../../core/ui/toggle-group';
 import { useActiveSession } from '../sessions/active-session-context';
+import { OrgChart } from './org-chart';
+import type { OrgTeam } from './org-tree';
 import { CapacityView, EstimationView, FlowView, TeamView, type CapacityReply, type EstimationReply, type FlowReply, type TeamReply } from './other-tabs';
 import {
   GROUP_LABELS, OFFERED_GROUPS, OFFERED_PRESETS, PRESET_LABELS, TABS, TAB_LABELS, readFilters, reportQuery, switchTab, withChanges,
@@ -28,21 +31,21 @@ interface Choice {
   disabled?: boolean;
 }
 
-interface TeamRow {
-  team_id: string;
-  name: string;
+interface TeamRow extends OrgTeam {
   depth: number;
-  can_report_on: boolean;
+}
+
+/** A list the filters choose from, read once per page. */
+function useRows<Row>(path: string): Row[] {
+  const [rows, setRows] = useState<Row[]>([]);
+  useEffect(() => {
+    apiClient.get<{ data: Row[] }>(path, { silent: true }).then((reply) => setRows(reply.data), () => undefined);
+  }, [path]);
+  return rows;
 }
 
 function useChoices<Row = Record<string, string>>(path: string, pick: (row: Row) => Choice): Choice[] {
-  const [choices, setChoices] = useState<Choice[]>([]);
-  useEffect(() => {
-    apiClient.get<{ data: Row[] }>(path, { silent: true }).then((reply) => setChoices(reply.data.map(pick)), () => undefined);
-    // the option lists load once per page
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [path]);
-  return choices;
+  return useRows<Row>(path).map(pick);
 }
 
 function tabPath(filters: ReportFilters): string {
@@ -76,7 +79,9 @@ export function ReportsPage() {
   const member = useReport<Summary>(memberId ? `/reports/summary?${reportQuery({ ...filters, scope: 'me' })}` : null);
   const projects = useChoices('/projects?archived=false', (p) => ({ id: p.project_id!, label: p.name! }));
   const goals = useChoices('/goals', (g) => ({ id: g.goal_id!, label: g.title || '(untitled goal)' }));
-  const teams = useChoices<TeamRow>('/teams', (team) => ({ id: team.team_id, label: `${'  '.repeat(team.depth)}${team.name}`, disabled: !team.can_report_on }));
+  const teamRows = useRows<TeamRow>('/teams');
+  const teams = teamRows.map((team) => ({ id: team.team_id, label: `${'  '.repeat(team.depth)}${team.name}`, disabled: !team.can_report_on }));
+  const showOrgChart = params.get('tree') === '1';
 
   const replace = (next: URLSearchParams) => setParams(next, { replace: true });
   const change = (changes: Record<string, string | null>) => replace(withChanges(params, changes));
@@ -124,6 +129,11 @@ export function ReportsPage() {
           options={[{ value: ANY, label: 'Everything I lead' }, ...teams.map((team) => ({ value: team.id, label: team.label, disabled: team.disabled }))]}
         />
       )}
+      {showScope && filters.scope === 'team' && (
+        <Button size="sm" tone="secondary" aria-pressed={showOrgChart} onClick={() => change({ tree: showOrgChart ? null : '1' })}>
+          Org chart
+        </Button>
+      )}
       {filters.tab !== 'capacity' && (
         <>
           <Select label="Project filter" size="sm" value={params.get('project_id') ?? ANY} onValueChange={(v) => change({ project_id: v === ANY ? null : v, project_selection: null })} options={[{ value: ANY, label: 'All projects' }, ...projects.map((p) => ({ value: p.id, label: p.label }))]} />
@@ -160,6 +170,9 @@ export function ReportsPage() {
         <p>Where your time went, against goals and projects.</p>
       </header>
       {controls}
+      {showScope && filters.scope === 'team' && showOrgChart && (
+        <OrgChart teams={teamRows} chosenId={params.get('team_id')} onChoose={(teamId) => change({ team_id: teamId })} />
+      )}
       {runningNotice && <p className="report-notice">{runningNotice}</p>}
       <Tabs
         label="Report"
