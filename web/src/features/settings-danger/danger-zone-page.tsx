@@ -116,8 +116,8 @@ function Controls({ record, isOwner, onChange }: { record: LifecycleRecord; isOw
             <p className="settings-page__note">Scheduled for deletion on {localDay(record.scheduled_deletion_at)}. Cancel before then to keep the workspace.</p>
           ) : (
             <p className="settings-page__note">
-              Deletes the workspace with its sessions, plates, goals, projects, tasks and documents, {DELETION_GRACE_DAYS} days after you ask. The owner is
-              e-mailed, and can cancel until then.
+              Asks for the workspace to be deleted with its sessions, plates, goals, projects, tasks and documents once a {DELETION_GRACE_DAYS}-day
+              grace period is over; the server's operator carries it out. The owner is e-mailed, and can cancel until then.
             </p>
           )}
           <div className="settings-page__row">
