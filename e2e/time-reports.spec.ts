@@ -37,7 +37,7 @@ test('filters the sessions list and pages through 300 sessions', async ({ page, 
   })));
   await storeSignIn(page, user);
   await page.goto(`/w/${user.slug}/sessions`);
-  await expect(page.getByRole('heading', { name: 'Sessions' })).toBeVisible();
+  await expect(page.getByRole('heading', { name: 'Sessions', exact: true })).toBeVisible();
   const rows = page.getByTestId('session-row');
   await expect(rows).toHaveCount(50);
   await expect(page.getByText('300 sessions')).toBeVisible();
@@ -116,7 +116,7 @@ test('reads reports, switches tabs and downloads the exact CSV, then generates a
   ]);
   await storeSignIn(page, user);
   await page.goto(`/w/${user.slug}/reports`);
-  await expect(page.getByRole('heading', { name: 'Reports' })).toBeVisible();
+  await expect(page.getByRole('heading', { name: 'Reports', exact: true })).toBeVisible();
   await expect(page.getByRole('tab', { name: 'Time & Goals' })).toHaveAttribute('aria-selected', 'true');
   const figures = page.locator('.report-figures');
   await expect(figures).toContainText('Total time2h 15m');

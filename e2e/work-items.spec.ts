@@ -100,7 +100,7 @@ test('tasks are created inline, cycle their status and are edited on their own p
 test('a goal with two key results shows their progress, in the tree and on its page, and takes in a duplicate by merge', async ({ page, request, returningUser }) => {
   await storeSignIn(page, returningUser);
   await page.goto(`/w/${returningUser.slug}/goals`);
-  await expect(page.getByRole('heading', { name: 'Goals' })).toBeVisible();
+  await expect(page.getByRole('heading', { name: 'Goals', exact: true })).toBeVisible();
   await page.getByRole('button', { name: 'Create your first goal' }).click();
   await page.getByRole('textbox', { name: 'Goal title' }).fill('Grow the newsletter');
   await page.getByRole('textbox', { name: 'Goal title' }).press('Enter');
