@@ -1,6 +1,6 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { startTestApp, type TestApp, type Tokens, callerOf } from '../../../test-support/harness.js';
-import { joinWorkspace } from '../../../test-support/members.js';
+import { callerOf, type TestApp, type Tokens } from '../../../test-support/harness.js';
+import { startWithOwnerMemberOutsider } from '../../../test-support/members.js';
 
 let t: TestApp;
 let owner: Tokens;
@@ -8,10 +8,7 @@ let member: Tokens;
 let outsider: Tokens;
 
 beforeAll(async () => {
-  t = await startTestApp();
-  owner = await t.signIn('skills-owner@example.com');
-  member = await joinWorkspace(t, owner, 'skills-member@example.com');
-  outsider = await t.signIn('skills-outsider@example.com');
+  ({ t, owner, member, outsider } = await startWithOwnerMemberOutsider('skills'));
 });
 afterAll(() => t.close());
 

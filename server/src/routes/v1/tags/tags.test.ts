@@ -1,6 +1,6 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { startTestApp, type TestApp, type Tokens, callerOf } from '../../../test-support/harness.js';
-import { joinWorkspace } from '../../../test-support/members.js';
+import { callerOf, type TestApp, type Tokens } from '../../../test-support/harness.js';
+import { startWithOwnerMemberOutsider } from '../../../test-support/members.js';
 
 let t: TestApp;
 let owner: Tokens;
@@ -8,10 +8,7 @@ let member: Tokens;
 let outsider: Tokens;
 
 beforeAll(async () => {
-  t = await startTestApp();
-  owner = await t.signIn('tags-owner@example.com');
-  member = await joinWorkspace(t, owner, 'tags-member@example.com');
-  outsider = await t.signIn('tags-outsider@example.com');
+  ({ t, owner, member, outsider } = await startWithOwnerMemberOutsider('tags'));
 });
 afterAll(() => t.close());
 

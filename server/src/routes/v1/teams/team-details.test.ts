@@ -1,7 +1,7 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { handleProblem } from '../../../areas/teams/team-details.js';
-import { callerOf, startTestApp, type TestApp, type Tokens } from '../../../test-support/harness.js';
-import { joinWorkspace } from '../../../test-support/members.js';
+import { callerOf, type TestApp, type Tokens } from '../../../test-support/harness.js';
+import { startWithOwnerMemberOutsider } from '../../../test-support/members.js';
 
 let t: TestApp;
 let owner: Tokens;
@@ -9,10 +9,7 @@ let member: Tokens;
 let outsider: Tokens;
 
 beforeAll(async () => {
-  t = await startTestApp();
-  owner = await t.signIn('team-details-owner@example.com');
-  member = await joinWorkspace(t, owner, 'team-details-member@example.com');
-  outsider = await t.signIn('team-details-outsider@example.com');
+  ({ t, owner, member, outsider } = await startWithOwnerMemberOutsider('team-details'));
 });
 afterAll(() => t.close());
 
