@@ -4,6 +4,7 @@ import type { ServerConfig } from './infra/config.js';
 import { type Clock, isoAt } from './infra/clock.js';
 import type { Db } from './infra/database.js';
 import { RateLimiter } from './infra/rate-limiter.js';
+import { inlineReads, ReadWorkers } from './read-workers.js';
 import { DataKey, Sealer } from './infra/server-key.js';
 import { PrivateRecordAudit } from './areas/audit/private-record-audit.js';
 import { SkillsRepository } from './areas/skills/skills-repository.js';
@@ -36,8 +37,6 @@ import { type SessionRow, SessionsRepository } from './areas/sessions/sessions-r
 import { SessionsService } from './areas/sessions/sessions-service.js';
 import { SessionCorrectionsRepository } from './areas/sessions/session-corrections-repository.js';
 import { SessionCorrectionsService } from './areas/sessions/session-corrections-service.js';
-import { SessionsListingRepository } from './areas/sessions/sessions-listing-repository.js';
-import { SessionsListingService } from './areas/sessions/sessions-listing-service.js';
 import { DayTimelineService } from './areas/reports/day-timeline-service.js';
 import { ReportsRepository } from './areas/reports/reports-repository.js';
 import { ReportsService } from './areas/reports/reports-service.js';
@@ -239,7 +238,6 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   const focusService = new FocusService({ db, clock, focus, dnd, sessions, plate });
   const sessionTimesService = new SessionTimesService({ db, clock, sessions, times: new SessionTimesRepository(db), audit: sessionAudit });
   const insightsService = new InsightsService({ clock, insights });
-  const sessionsListingService = new SessionsListingService({ clock, listing: new SessionsListingRepository(db), users, workspaces });
   const reportsService = new ReportsService({ reports: new ReportsRepository(db), users, workspaces, absences, teams });
   const dayTimelineService = new DayTimelineService({ db, clock, sessions, users, workspaces });
   const memberProfileService = new MemberProfileService({ clock, users, workspaces, plateService, dayTimelineService, profiles: new MemberProfileRepository(db) });
@@ -270,8 +268,11 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
     for (const limiter of [...Object.values(signInLimits), ...Object.values(quotas), ...Object.values(assistantLimits)]) limiter.prune();
   });
 
+  // The large listings run beside the request thread, on read-only connections of their own.
+  const reads = config.readWorkers > 0 ? new ReadWorkers(config.databaseFile, config.readWorkers, log) : inlineReads(db);
+
   return {
-    config, clock, db, scheduler, jobs, mailer, quotas,
+    config, clock, db, scheduler, jobs, mailer, quotas, reads,
     outbox, users, workspaces, tokens, invites, sessions, plate, tasks, goals, projects, presence,
     teams, taskRelationships, taskActivity,
     workspaceService, authService, invitesService, sessionsService, plateService, purgeExpired,
@@ -279,7 +280,7 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
     search, searchService, searchEmbeddings, sessionSuggestions, team, feedback, hints,
     notifications, notificationPreferences, notificationHub, streamTickets, notificationsService,
     reminders, remindersService, focusService, sessionTimesService, insightsService,
-    sessionsListingService, sessionCorrectionsService, reportsService, dayTimelineService,
+    sessionCorrectionsService, reportsService, dayTimelineService,
     audit, images, mfaService, securityService, membersService, accountMergeService,
     assistantService, inferenceInsightsService,
     timeOffService, rateCardsService, workflowsService, agentsService, skillsService,

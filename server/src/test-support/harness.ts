@@ -64,6 +64,8 @@ export async function startTestApp(
     ZOBRIN_SERVER_WEB_DIST: path.join(dir, 'no-web-build'),
     ZOBRIN_SERVER_INFERENCE_DELAY_MS: '0',
     ZOBRIN_SERVER_CODE_REQUESTS_PER_WINDOW: '1000',
+    // Large reads in the request's turn: a test's app boots in milliseconds and reads its own writes at once.
+    ZOBRIN_SERVER_READ_WORKERS: '0',
     ...env,
   });
   const clock = new TestClock();

@@ -33,9 +33,9 @@ const listingQuery = query({
 
 /** The sessions page's calls: the filtered listing with keyset pages and totals, review marks and deletion. */
 export default async function sessionListingRoutes(app: FastifyInstance): Promise<void> {
-  const { sessionsService, sessionsListingService, sessionCorrectionsService } = app.services;
+  const { sessionsService, sessionCorrectionsService, reads, clock } = app.services;
 
-  app.get<{ Querystring: ListingQuery }>('/sessions', { schema: { querystring: listingQuery } }, async (request) => {
+  app.get<{ Querystring: ListingQuery }>('/sessions', { schema: { querystring: listingQuery } }, async (request, reply) => {
     const { member, workspace } = membershipOf(request);
     const { from, to, goal_id, goal_selection, project_id, project_selection, min_duration_min, max_duration_min } = request.query;
     if (from && to && from > to) throw badRequest('"from" must not be after "to"');
@@ -44,11 +44,8 @@ export default async function sessionListingRoutes(app: FastifyInstance): Promis
     if (min_duration_min && max_duration_min && Number(min_duration_min) >= Number(max_duration_min)) {
       throw badRequest('The shortest duration must be below the longest');
     }
-    const page = sessionsListingService.list(member, workspace, request.query, limitFrom(request.query.limit, 20, 100));
-    return {
-      data: page.rows.map((row) => sessionsService.record(row, member)),
-      meta: { ...(page.cursor ? { cursor: page.cursor } : {}), total: page.total, total_minutes: page.totalMinutes },
-    };
+    reply.type('application/json; charset=utf-8');
+    return reads.run('sessionsPage', { member, workspace, query: request.query, limit: limitFrom(request.query.limit, 20, 100), now: clock.now() });
   });
 
   app.post<{ Params: { id: string }; Body: { note?: string | null } }>(
