@@ -30,7 +30,9 @@ export async function teamNotificationPreferenceRoutes(app: FastifyInstance): Pr
       requireTeamSteward(teams, member, team.team_id, "a team's notification settings");
       const chosen = new Map<TeamGoalEvent, Audience>();
       for (const entry of request.body.preferences) {
-        if (chosen.has(entry.event_type)) throw badRequest(`${entry.event_type} is listed more than once`);
+        if (chosen.has(entry.event_type)) {
+          throw badRequest(`“${TEAM_GOAL_EVENTS.find((event) => event.event_type === entry.event_type)!.label}” is listed more than once`);
+        }
         chosen.set(entry.event_type, entry.audience);
       }
       return { data: teamGoalNotifier.replace(team.team_id, chosen) };
