@@ -1,6 +1,7 @@
 // The server calls of one team's page: the team, its roster and leads, its sub-teams and goals, its capacity over a range,
 // who hears about its goals, and the moves it allows between its workflow statuses.
 import { apiClient } from '../../core/api/api-client';
+import type { WorkflowStatus } from './workflow-rules';
 
 export interface TeamDetail {
   team_id: string;
@@ -96,6 +97,7 @@ export const saveNotificationPreferences = async (id: string, preferences: reado
   (await apiClient.put<{ data: TeamNotificationPreference[] }>(`${team(id)}/notification-preferences`, {
     preferences: preferences.map(({ event_type, audience }) => ({ event_type, audience })),
   })).data;
+export const fetchStatuses = async (id: string) => (await apiClient.get<{ data: WorkflowStatus[] }>(`${team(id)}/workflow-statuses`, { silent: true })).data;
 export const fetchTransitions = async (id: string) => (await apiClient.get<{ data: WorkflowTransition[] }>(`${team(id)}/workflow-transitions`, { silent: true })).data;
 export const saveTransitions = async (id: string, transitions: readonly WorkflowTransition[]) =>
   (await apiClient.put<{ data: WorkflowTransition[] }>(`${team(id)}/workflow-transitions`, { transitions })).data;

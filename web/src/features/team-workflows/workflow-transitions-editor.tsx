@@ -5,8 +5,7 @@ import { Button } from '../../core/ui/button';
 import { Card } from '../../core/ui/card';
 import { Checkbox } from '../../core/ui/checkbox';
 import { LoadingRegion, Skeleton } from '../../core/ui/skeleton';
-import { apiClient } from '../../core/api/api-client';
-import { fetchTransitions, saveTransitions, type WorkflowTransition } from './team-api';
+import { fetchStatuses, fetchTransitions, saveTransitions, type WorkflowTransition } from './team-api';
 import { allowsMove, nextStatusesText, orderedMoves, sameMoves, toggleMove } from './transition-rules';
 import { byPosition, type WorkflowStatus } from './workflow-rules';
 
@@ -23,7 +22,7 @@ export function WorkflowTransitionsEditor({ teamId, canEdit, version }: { teamId
   const load = useCallback(async () => {
     try {
       const [statuses, saved] = await Promise.all([
-        apiClient.get<{ data: WorkflowStatus[] }>(`/teams/${encodeURIComponent(teamId)}/workflow-statuses`, { silent: true }).then((answer) => byPosition(answer.data)),
+        fetchStatuses(teamId).then(byPosition),
         fetchTransitions(teamId),
       ]);
       setLoaded({ statuses, saved });

@@ -95,4 +95,13 @@ describe('moving a team\'s task between statuses', () => {
     await as(lead).put(team.path, { transitions: [] });
     expect((await as(member).patch(`/tasks/${team.task}`, { workflow_status_id: team.done })).status).toBe(200);
   });
+
+  it('drops the moves of a deleted status, and all of them when a template replaces the statuses', async () => {
+    const team = await simpleTeam('Reshaped');
+    await as(owner).put(team.path, { transitions: [{ from_status_id: team.todo, to_status_id: team.doing }, { from_status_id: team.doing, to_status_id: team.done }] });
+    await as(owner).del(`/teams/${team.teamId}/workflow-statuses/${team.done}`);
+    expect((await as(member).get(team.path)).json.data).toEqual([{ from_status_id: team.todo, to_status_id: team.doing }]);
+    await as(owner).post(`/teams/${team.teamId}/workflow-statuses/apply-template`, { template_id: 'simple', replace_existing: true });
+    expect((await as(member).get(team.path)).json.data).toEqual([]);
+  });
 });
