@@ -89,6 +89,11 @@ import { RateCardsRepository } from './areas/rates/rate-cards-repository.js';
 import { RateCardsService } from './areas/rates/rate-cards-service.js';
 import { WorkflowsRepository } from './areas/workflows/workflows-repository.js';
 import { WorkflowsService } from './areas/workflows/workflows-service.js';
+import { WorkflowTransitionsRepository } from './areas/workflows/workflow-transitions-repository.js';
+import { WorkflowTransitionsService } from './areas/workflows/workflow-transitions-service.js';
+import { WorkItemSessionsRepository } from './areas/team/work-item-sessions-repository.js';
+import { WorkItemSessionsService } from './areas/team/work-item-sessions-service.js';
+import { TeamGoalNotifier, TeamNotificationAudiencesRepository } from './areas/teams/team-goal-notifications.js';
 import { AgentsRepository } from './areas/agents/agents-repository.js';
 import { AgentsService } from './areas/agents/agents-service.js';
 import { WorkspaceLifecycleService } from './areas/workspaces/workspace-lifecycle-service.js';
@@ -204,7 +209,9 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   const plateAudit = new PrivateRecordAudit<PlateItemRow>(audit, {
     entityType: 'plate_item', idOf: (row) => row.plate_item_id, labelField: 'title', textFields: ['title', 'description'],
   });
-  const workflowsService = new WorkflowsService({ clock, teams, workflows: new WorkflowsRepository(db) });
+  const workflows = new WorkflowsRepository(db);
+  const workflowsService = new WorkflowsService({ clock, teams, workflows });
+  const workflowTransitionsService = new WorkflowTransitionsService({ teams, workflows, transitions: new WorkflowTransitionsRepository(db) });
   const sessionsService = new SessionsService({
     db, clock, sessions, plate, tasks, goals, projects, jobs, inferenceDelayMs: config.inferenceDelayMs, rates: rateCardsService, audit: sessionAudit,
   });
@@ -233,6 +240,9 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   const notificationHub = new NotificationHub();
   const streamTickets = new StreamTickets(clock);
   const notificationsService = new NotificationsService({ clock, notifications, preferences: notificationPreferences, dnd, hub: notificationHub });
+  const teamGoalNotifier = new TeamGoalNotifier({
+    teams, audiences: new TeamNotificationAudiencesRepository(db), notify: (actorId, type, payload) => void notificationsService.notify(actorId, type, payload),
+  });
   const agentsService = new AgentsService({ clock, agents: new AgentsRepository(db), tokens, notifications: notificationsService });
   const remindersService = new RemindersService({ db, clock, reminders, jobs, sessions, tasks, plate, notifications: notificationsService });
   const focusService = new FocusService({ db, clock, focus, dnd, sessions, plate });
@@ -241,6 +251,7 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   const reportsService = new ReportsService({ reports: new ReportsRepository(db), users, workspaces, absences, teams });
   const dayTimelineService = new DayTimelineService({ db, clock, sessions, users, workspaces });
   const memberProfileService = new MemberProfileService({ clock, users, workspaces, plateService, dayTimelineService, profiles: new MemberProfileRepository(db) });
+  const workItemSessionsService = new WorkItemSessionsService({ tasks, projects, sessions: new WorkItemSessionsRepository(db) });
   const sessionCorrectionsService = new SessionCorrectionsService({ db, clock, sessions, corrections: new SessionCorrectionsRepository(db), audit: sessionAudit });
   const assistantLimits = {
     askLimiter: new RateLimiter(db, clock, 'ask-messages-by-actor', 60, HOUR_MS),
@@ -285,6 +296,7 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
     assistantService, inferenceInsightsService,
     timeOffService, rateCardsService, workflowsService, agentsService, skillsService,
     workspaceLifecycleService, memberProfileService,
+    workflowTransitionsService, teamGoalNotifier, workItemSessionsService,
     ...documentsArea,
     clients, tags,
   };

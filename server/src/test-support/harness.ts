@@ -47,6 +47,7 @@ export function callerOf(t: TestApp, who: Tokens) {
     get: (url: string) => t.call('GET', `/v1${url}`, { token: who.access_token }),
     post: (url: string, body: unknown = {}) => t.call('POST', `/v1${url}`, { token: who.access_token, body }),
     patch: (url: string, body: unknown) => t.call('PATCH', `/v1${url}`, { token: who.access_token, body }),
+    put: (url: string, body: unknown) => t.call('PUT', `/v1${url}`, { token: who.access_token, body }),
     del: (url: string) => t.call('DELETE', `/v1${url}`, { token: who.access_token }),
   };
 }

@@ -2,6 +2,7 @@ import type { FastifyInstance } from 'fastify';
 import type { ListingQuery } from '../../../areas/sessions/sessions-listing-service.js';
 import { membershipOf } from '../../../http/authentication.js';
 import { badRequest } from '../../../infra/errors.js';
+import { workItemSessionRoutes } from './work-item-sessions.js';
 import { body, date, id, limitFrom, nullableStr, oneOf, params, query, queryInt, str } from '../schemas.js';
 
 const sessionParams = params('id');
@@ -62,4 +63,6 @@ export default async function sessionListingRoutes(app: FastifyInstance): Promis
     sessionCorrectionsService.remove(member, request.params.id);
     return { data: { session_id: request.params.id, deleted: true } };
   });
+
+  await app.register(workItemSessionRoutes);
 }
