@@ -38,22 +38,39 @@ test('filters the sessions list and pages through 300 sessions', async ({ page, 
   await storeSignIn(page, user);
   await page.goto(`/w/${user.slug}/sessions`);
   await expect(page.getByRole('heading', { name: 'Sessions', exact: true })).toBeVisible();
+  // The list is virtualised: only the rows in view are in the page, each telling the list's length.
   const rows = page.getByTestId('session-row');
-  await expect(rows).toHaveCount(50);
+  const scroller = page.getByRole('region', { name: 'Sessions list' });
+  await expect(rows.first()).toHaveAttribute('aria-setsize', '50');
   await expect(page.getByText('300 sessions')).toBeVisible();
-  await expectNoSeriousAxeViolations(page);
-  await page.screenshot({ path: screenshotPath('sessions-list') });
   for (let shown = 100; shown <= 300; shown += 50) {
     await page.getByRole('button', { name: 'Load more' }).click();
-    await expect(rows).toHaveCount(shown);
+    await expect(rows.first()).toHaveAttribute('aria-setsize', String(shown));
   }
   await expect(page.getByRole('button', { name: 'Load more' })).toHaveCount(0);
-  await expect(rows.last()).toContainText('Seeded session 300');
+  expect(await rows.count()).toBeLessThan(40);
+  // Keyboard: the list scrolls from its own focus, and selection survives rows leaving and re-entering the page.
+  await page.getByRole('checkbox', { name: 'Select Seeded session 001' }).check();
+  await scroller.focus();
+  // Rows measured on the way may stop a long smooth scroll short of the end; End again finishes it.
+  await expect(async () => {
+    await page.keyboard.press('End');
+    await expect(rows.last()).toContainText('Seeded session 300', { timeout: 1_000 });
+  }).toPass();
+  await expect(rows.last()).toHaveAttribute('aria-posinset', '300');
+  await page.screenshot({ path: screenshotPath('sessions-list') });
+  await expect(async () => {
+    await page.keyboard.press('Home');
+    await expect(page.getByRole('checkbox', { name: 'Select Seeded session 001' })).toBeChecked({ timeout: 1_000 });
+  }).toPass();
+  await expect(page.getByText('1 selected')).toBeVisible();
+  await expectNoSeriousAxeViolations(page);
+  await page.getByRole('button', { name: 'Clear', exact: true }).click();
 
   await page.getByRole('combobox', { name: 'Goal' }).click();
   await page.getByRole('option', { name: 'No goal (chosen)' }).click();
   await expect(page).toHaveURL(/goal_selection=none/);
-  await expect(rows).toHaveCount(30);
+  await expect(rows.first()).toHaveAttribute('aria-setsize', '30');
   await expect(page.getByText('30 sessions')).toBeVisible();
 
   // A closed row's pencil opens the time editor on that session.

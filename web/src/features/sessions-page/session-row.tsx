@@ -25,6 +25,10 @@ export interface SessionRowProps {
   onSelectedChange(selected: boolean): void;
   onReviewed(session: ListedSession): void;
   timeText: string;
+  /** Where the row sits in the virtualised list: its index, the list's length and its offset from the top. */
+  place: { index: number; count: number; start: number };
+  /** Lets the list measure the row's real height. */
+  measureRef(element: HTMLLIElement | null): void;
 }
 
 function barColour(minutes: number): string {
@@ -34,7 +38,7 @@ function barColour(minutes: number): string {
 }
 
 /** One listed session with its flag, bar and actions. */
-export function SessionRow({ session, minutes, longestMinutes, flag, goalTitle, project, selected, onSelectedChange, onReviewed, timeText }: SessionRowProps) {
+export function SessionRow({ session, minutes, longestMinutes, flag, goalTitle, project, selected, onSelectedChange, onReviewed, timeText, place, measureRef }: SessionRowProps) {
   const { activeSession, startSession } = useActiveSession();
   const [reviewOpen, setReviewOpen] = useState(false);
   const openTimeEditor = useOpenTimeEditor();
@@ -77,7 +81,15 @@ export function SessionRow({ session, minutes, longestMinutes, flag, goalTitle, 
   };
 
   return (
-    <li className="sessions-row" data-testid="session-row">
+    <li
+      ref={measureRef}
+      className="sessions-row"
+      data-testid="session-row"
+      data-index={place.index}
+      aria-posinset={place.index + 1}
+      aria-setsize={place.count}
+      style={{ transform: `translateY(${place.start}px)` }}
+    >
       <div className="sessions-row__select">
         <Checkbox checked={selected} onCheckedChange={onSelectedChange} label={<span className="visually-hidden">Select {session.intent_text}</span>} />
       </div>

@@ -1,4 +1,5 @@
-import { useEffect, useMemo, useState } from 'react';
+import { useVirtualizer } from '@tanstack/react-virtual';
+import { useEffect, useMemo, useRef, useState } from 'react';
 import { useSearchParams } from 'react-router';
 import { useAuth } from '../../core/auth/auth-provider';
 import { dateInZone, userZone } from '../../core/dates/local-dates';
@@ -16,6 +17,10 @@ import { useSessionsListing } from './use-sessions-listing';
 import './sessions-page.css';
 
 const FILTER_KEYS = ['state', 'goal_id', 'goal_selection', 'project_id', 'project_selection', 'no_goal', 'no_project', 'min_duration_min', 'max_duration_min', 'needs_review', 'tag', 'work_type', 'source', 'task_id', 'actor_id', 'range'];
+
+/** First guess of a row's height before it is measured, and the space between rows. */
+const ROW_ESTIMATE_PX = 88;
+const ROW_GAP_PX = 8;
 
 function workingHoursOf(user: Record<string, unknown> | null): WorkingHours | null {
   const start = user?.working_hours_start;
@@ -53,6 +58,16 @@ export function SessionsPage() {
     // eslint-disable-next-line react-hooks/exhaustive-deps
     [listing.sessions, workingHours?.start, workingHours?.end, zone],
   );
+  const scroller = useRef<HTMLDivElement>(null);
+  // Only the rows in view (and a few around them) are in the page, so hundreds of sessions scroll smoothly.
+  const virtualizer = useVirtualizer({
+    count: rows.length,
+    getScrollElement: () => scroller.current,
+    estimateSize: () => ROW_ESTIMATE_PX,
+    getItemKey: (index) => rows[index]!.session.session_id,
+    gap: ROW_GAP_PX,
+    overscan: 6,
+  });
   const longest = rows.reduce((max, row) => Math.max(max, row.minutes), 0);
   const goalTitles = useMemo(() => new Map(goals.map((g) => [g.id, g.label])), [goals]);
   const timeOf = (iso: string) => new Intl.DateTimeFormat(undefined, { hour: '2-digit', minute: '2-digit', hour12: false, timeZone: zone }).format(Date.parse(iso));
@@ -106,23 +121,30 @@ export function SessionsPage() {
               </EmptyState>
             )
           ) : (
-            <ul className="sessions-list" aria-label="Sessions">
-              {rows.map(({ session, minutes, flag }) => (
-                <SessionRow
-                  key={session.session_id}
-                  session={session}
-                  minutes={minutes}
-                  longestMinutes={longest}
-                  flag={flag}
-                  goalTitle={session.goal?.title ?? (session.goal_id ? goalTitles.get(session.goal_id) ?? null : null)}
-                  project={session.project ? { name: session.project.name } : null}
-                  selected={selected.includes(session.session_id)}
-                  onSelectedChange={(on) => setSelected((ids) => (on ? [...ids, session.session_id] : ids.filter((id) => id !== session.session_id)))}
-                  onReviewed={listing.replace}
-                  timeText={`${dayOf(session.started_at)} · ${timeOf(session.started_at)}–${session.closed_at ? timeOf(session.closed_at) : '—'}`}
-                />
-              ))}
-            </ul>
+            <div ref={scroller} className="sessions-list__scroll" tabIndex={0} role="region" aria-label="Sessions list">
+              <ul className="sessions-list" aria-label="Sessions" style={{ height: virtualizer.getTotalSize() }}>
+                {virtualizer.getVirtualItems().map((item) => {
+                  const { session, minutes, flag } = rows[item.index]!;
+                  return (
+                    <SessionRow
+                      key={session.session_id}
+                      place={{ index: item.index, count: rows.length, start: item.start }}
+                      measureRef={virtualizer.measureElement}
+                      session={session}
+                      minutes={minutes}
+                      longestMinutes={longest}
+                      flag={flag}
+                      goalTitle={session.goal?.title ?? (session.goal_id ? goalTitles.get(session.goal_id) ?? null : null)}
+                      project={session.project ? { name: session.project.name } : null}
+                      selected={selected.includes(session.session_id)}
+                      onSelectedChange={(on) => setSelected((ids) => (on ? [...ids, session.session_id] : ids.filter((id) => id !== session.session_id)))}
+                      onReviewed={listing.replace}
+                      timeText={`${dayOf(session.started_at)} · ${timeOf(session.started_at)}–${session.closed_at ? timeOf(session.closed_at) : '—'}`}
+                    />
+                  );
+                })}
+              </ul>
+            </div>
           )}
           {listing.hasMore && (
             <div className="sessions-page__more">
