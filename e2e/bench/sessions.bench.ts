@@ -120,9 +120,14 @@ test('the sessions page scrolls and filters 100,000 sessions', async ({ page, re
     await expect.poll(() => paintedCount(page)).toBe(round + 1);
   }
   const filters = await page.evaluate(() => (window as unknown as { sessionsBench: Bench }).sessionsBench.painted);
+  // Where the filter time goes: the listing reads' durations (Resource Timing).
+  const reads = await page.evaluate(() =>
+    performance.getEntriesByType('resource').filter((entry) => entry.name.includes('/v1/sessions?') && entry.name.includes('duration')).map((entry) => entry.duration),
+  );
   await page.screenshot({ path: screenshotPath('sessions-bench-filtered') });
 
   console.log(`Sessions page, ${SESSIONS.toLocaleString('en')} sessions in a ${PEOPLE}-person workspace (${LOADED_ROWS} rows loaded):`);
   console.log(`  wheel to painted scroll    (${scrolls.length} turns)   p50 ${figure(scrolls, 50)}   p95 ${figure(scrolls, 95)}   goal ≤ ${GOAL_MS} ms`);
   console.log(`  filter to painted rows     (${filters.length} changes)  p50 ${figure(filters, 50)}   p95 ${figure(filters, 95)}   goal ≤ ${GOAL_MS} ms`);
+  console.log(`    of which the listing read (${reads.length} reads)    p50 ${figure(reads, 50)}   p95 ${figure(reads, 95)}`);
 });
