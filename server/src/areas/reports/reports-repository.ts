@@ -81,7 +81,7 @@ const BELONGS_SQL = `reach(team_id, ancestor_id) AS (
  * rolled up over its sub-teams unless `rollup` is false, and one without a key for the actors in no team.
  */
 function byDepartmentSql(counted: string, perActor: string, sums: (row: string) => string, rollup: boolean, own = ''): string {
-  return `${counted}, ${BELONGS_SQL}, per_actor AS (${perActor})
+  return `${counted.replace(/^WITH /, 'WITH RECURSIVE ')}, ${BELONGS_SQL}, per_actor AS (${perActor})
     SELECT b.team_id AS key, t.name AS label, t.parent_team_id AS parent_key, ${sums('p')}${own && `, SUM(CASE WHEN b.direct THEN p.${own} ELSE 0 END) AS own_${own}`}
     FROM per_actor p JOIN belongs b ON b.actor_id = p.actor_id JOIN teams t ON t.team_id = b.team_id ${rollup ? '' : 'WHERE b.direct'}
     GROUP BY b.team_id
@@ -169,7 +169,9 @@ export class ReportsRepository {
     const aggregates = `SELECT a.actor_id, a.goal_id, a.project_id, '[]', NULL, a.minutes, a.session_count, a.intentional, a.inferred,
       a.billable_minutes, a.cost_rate_minutes, a.bill_rate_minutes, a.rate_currency${withDay ? ', a.day' : ''}
       FROM session_day_aggregates a WHERE ${kept.join(' AND ')}`;
-    return { sql: `WITH RECURSIVE counted AS (${raw}${filter.withAggregates ? ` UNION ALL ${aggregates}` : ''})`, params };
+    // Without daily numbers in the range the CTE stays one plain select, which SQLite folds into each query.
+    const withAggregates = filter.withAggregates && this.db.prepare(`SELECT 1 FROM session_day_aggregates a WHERE ${kept.join(' AND ')} LIMIT 1`).get(params) !== undefined;
+    return { sql: `WITH counted AS (${raw}${withAggregates ? ` UNION ALL ${aggregates}` : ''})`, params };
   }
 
   /**
