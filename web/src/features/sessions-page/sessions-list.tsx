@@ -1,7 +1,7 @@
 // The listed sessions, virtualised: only the rows in view (and a few around them) are in the page, so hundreds of
 // sessions scroll smoothly; the list scrolls from its own focus, and each row tells its place in the whole list.
 import { useVirtualizer } from '@tanstack/react-virtual';
-import { useRef } from 'react';
+import { useEffect, useRef } from 'react';
 import { SessionRow } from './session-row';
 import type { ListedSession } from './session-rules';
 
@@ -33,6 +33,11 @@ export function SessionsList({ rows, selected, onSelect, onReviewed }: {
     gap: ROW_GAP_PX,
     overscan: 4,
   });
+  // A new answer (its first session differs) starts at the top; "Load more" appends and keeps the place.
+  const firstId = rows[0]?.session.session_id;
+  useEffect(() => {
+    virtualizer.scrollToOffset(0);
+  }, [firstId, virtualizer]);
   const longest = rows.reduce((max, row) => Math.max(max, row.minutes), 0);
 
   return (
