@@ -1,11 +1,12 @@
 // Where time went: the sessions page pages through 300 sessions and fixes a day's times on the timeline, the
-// session page makes a session private, the reports page switches tabs and exports its CSV, and an insight is generated.
+// session page makes a session private, the reports page switches tabs and exports its CSV and shows the time by
+// department as a tree, and an insight is generated.
 import fs from 'node:fs';
 import AxeBuilder from '@axe-core/playwright';
 import type { APIRequestContext, Page } from '@playwright/test';
 import { expect, screenshotPath, storeSignIn, test } from './support/fixtures';
 import { seedClosedSessions } from './support/server-database';
-import type { SignedInUser } from './support/server-api';
+import { teammateOf, type SignedInUser } from './support/server-api';
 
 test.use({ timezoneId: 'UTC' });
 
@@ -38,22 +39,39 @@ test('filters the sessions list and pages through 300 sessions', async ({ page, 
   await storeSignIn(page, user);
   await page.goto(`/w/${user.slug}/sessions`);
   await expect(page.getByRole('heading', { name: 'Sessions', exact: true })).toBeVisible();
+  // The list is virtualised: only the rows in view are in the page, each telling the list's length.
   const rows = page.getByTestId('session-row');
-  await expect(rows).toHaveCount(50);
+  const scroller = page.getByRole('region', { name: 'Sessions list' });
+  await expect(rows.first()).toHaveAttribute('aria-setsize', '50');
   await expect(page.getByText('300 sessions')).toBeVisible();
-  await expectNoSeriousAxeViolations(page);
-  await page.screenshot({ path: screenshotPath('sessions-list') });
   for (let shown = 100; shown <= 300; shown += 50) {
     await page.getByRole('button', { name: 'Load more' }).click();
-    await expect(rows).toHaveCount(shown);
+    await expect(rows.first()).toHaveAttribute('aria-setsize', String(shown));
   }
   await expect(page.getByRole('button', { name: 'Load more' })).toHaveCount(0);
-  await expect(rows.last()).toContainText('Seeded session 300');
+  expect(await rows.count()).toBeLessThan(40);
+  // Keyboard: the list scrolls from its own focus, and selection survives rows leaving and re-entering the page.
+  await page.getByRole('checkbox', { name: 'Select Seeded session 001' }).check();
+  await scroller.focus();
+  // Rows measured on the way may stop a long smooth scroll short of the end; End again finishes it.
+  await expect(async () => {
+    await page.keyboard.press('End');
+    await expect(rows.last()).toContainText('Seeded session 300', { timeout: 1_000 });
+  }).toPass();
+  await expect(rows.last()).toHaveAttribute('aria-posinset', '300');
+  await page.screenshot({ path: screenshotPath('sessions-list') });
+  await expect(async () => {
+    await page.keyboard.press('Home');
+    await expect(page.getByRole('checkbox', { name: 'Select Seeded session 001' })).toBeChecked({ timeout: 1_000 });
+  }).toPass();
+  await expect(page.getByText('1 selected')).toBeVisible();
+  await expectNoSeriousAxeViolations(page);
+  await page.getByRole('button', { name: 'Clear', exact: true }).click();
 
   await page.getByRole('combobox', { name: 'Goal' }).click();
   await page.getByRole('option', { name: 'No goal (chosen)' }).click();
   await expect(page).toHaveURL(/goal_selection=none/);
-  await expect(rows).toHaveCount(30);
+  await expect(rows.first()).toHaveAttribute('aria-setsize', '30');
   await expect(page.getByText('30 sessions')).toBeVisible();
 
   // A closed row's pencil opens the time editor on that session.
@@ -166,4 +184,37 @@ test('reads reports, switches tabs and downloads the exact CSV, then generates a
   await expect(insight).toContainText('Link more sessions to a goal: most of this week was reactive work.');
   await expectNoSeriousAxeViolations(page);
   await page.screenshot({ path: screenshotPath('insights'), fullPage: true });
+});
+
+test('shows the time by department as a tree, parents before their sub-teams', async ({ page, request, returningUser: user }) => {
+  const yesterday = startOfTodayUtc() - 24 * HOUR;
+  const dana = await teammateOf(request, user, 'dana', 'Dana');
+  const post = async (path: string, data: Record<string, unknown>) => {
+    const answer = await request.post(`/v1${path}`, { headers: { authorization: `Bearer ${user.accessToken}` }, data });
+    expect(answer.ok()).toBe(true);
+    return (await answer.json()).data as { team_id: string };
+  };
+  // Company holds Engineering (which holds Platform) and Sales; Dana works in Platform, the owner in Sales.
+  const company = await post('/teams', { name: 'Company' });
+  const engineering = await post('/teams', { name: 'Engineering', parent_team_id: company.team_id });
+  const platform = await post('/teams', { name: 'Platform', parent_team_id: engineering.team_id });
+  const sales = await post('/teams', { name: 'Sales', parent_team_id: company.team_id });
+  await post(`/teams/${platform.team_id}/members`, { actor_id: dana.actorId });
+  await post(`/teams/${sales.team_id}/members`, { actor_id: user.actorId });
+  seedClosedSessions(dana.actorId, user.workspaceId, [{ intent_text: 'Build pipeline', started_at: iso(yesterday + 9 * HOUR), closed_at: iso(yesterday + 10.5 * HOUR) }]);
+  seedClosedSessions(user.actorId, user.workspaceId, [{ intent_text: 'Call a client', started_at: iso(yesterday + 11 * HOUR), closed_at: iso(yesterday + 11.75 * HOUR) }]);
+
+  await storeSignIn(page, user);
+  await page.goto(`/w/${user.slug}/reports?group_by=team&scope=workspace`);
+  await expect(page.getByRole('heading', { name: 'Time by department' })).toBeVisible();
+  await expect(page.getByRole('combobox', { name: 'Group by' })).toHaveText('Department');
+  const table = page.locator('.report-table tbody');
+  await expect(table.getByRole('rowheader')).toHaveText(['Company', 'Engineering', 'Platform', 'Sales']);
+  // Company's 2h 15m are all its sub-teams' (own 0m, three teams below); Platform sits two levels down.
+  await expect(table.getByRole('row').first().getByRole('cell')).toHaveText(['0m', '3', '0m', '2h 15m', '2', '']);
+  await expect(table.getByRole('rowheader', { name: 'Platform' })).toHaveCSS('padding-left', '40px');
+  await expect(page.locator('.report-figures')).toContainText('Total time2h 15m');
+  await expectNoSeriousAxeViolations(page);
+  await page.getByRole('heading', { name: 'Time by department' }).scrollIntoViewIfNeeded();
+  await page.screenshot({ path: screenshotPath('reports-department-tree') });
 });

@@ -40,6 +40,7 @@ import { SessionCorrectionsService } from './areas/sessions/session-corrections-
 import { DayTimelineService } from './areas/reports/day-timeline-service.js';
 import { ReportsRepository } from './areas/reports/reports-repository.js';
 import { ReportsService } from './areas/reports/reports-service.js';
+import { SessionCompaction } from './areas/reports/session-compaction.js';
 import { GoalsRepository } from './areas/work-items/goals-repository.js';
 import { ProjectsRepository } from './areas/work-items/projects-repository.js';
 import { ClientsRepository } from './areas/clients/clients-repository.js';
@@ -248,7 +249,7 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   const focusService = new FocusService({ db, clock, focus, dnd, sessions, plate });
   const sessionTimesService = new SessionTimesService({ db, clock, sessions, times: new SessionTimesRepository(db), audit: sessionAudit });
   const insightsService = new InsightsService({ clock, insights });
-  const reportsService = new ReportsService({ reports: new ReportsRepository(db), users, workspaces, absences, teams });
+  const reportsService = new ReportsService({ clock, reports: new ReportsRepository(db), users, workspaces, absences, teams });
   const dayTimelineService = new DayTimelineService({ db, clock, sessions, users, workspaces });
   const memberProfileService = new MemberProfileService({ clock, users, workspaces, plateService, dayTimelineService, profiles: new MemberProfileRepository(db) });
   const workItemSessionsService = new WorkItemSessionsService({ tasks, projects, sessions: new WorkItemSessionsRepository(db) });
@@ -272,6 +273,10 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
     streamTickets.prune();
     documentsArea.documentTickets.prune();
   };
+  // Sessions past their workspace's retention window are folded into daily numbers at start and then daily.
+  const sessionCompaction = new SessionCompaction({ db, clock });
+  sessionCompaction.run();
+  scheduler.every('compact-old-sessions', DAY_MS, () => void sessionCompaction.run());
   // Expired records and old mail go at start too, so a server that never runs an hour still purges them.
   purgeExpired();
   scheduler.every('purge-expired-records', HOUR_MS, purgeExpired);

@@ -20,6 +20,8 @@ export interface ReportFilter {
   workType?: 'intentional' | 'reactive';
   projectSelection?: 'unset' | 'none';
   goalSelection?: 'unset' | 'none';
+  /** Also count the daily numbers kept for sessions older than the retention window. */
+  withAggregates?: boolean;
 }
 
 export interface GroupRow {
@@ -39,29 +41,60 @@ export interface DayRow {
   intentional_minutes: number;
 }
 
-const MINUTES_SQL = `COALESCE(s.actual_duration_min, ROUND((julianday(s.closed_at) - julianday(s.started_at)) * 1440))`;
+export const MINUTES_SQL = `COALESCE(s.actual_duration_min, ROUND((julianday(s.closed_at) - julianday(s.started_at)) * 1440))`;
 /** Planned work: pinned as planned, else following the goal link (never NULL, so NOT works). */
-const INTENTIONAL_SQL = `(COALESCE(s.work_mode_override, CASE WHEN s.goal_id IS NOT NULL THEN 'planned' ELSE 'reactive' END) = 'planned')`;
+export const INTENTIONAL_SQL = `(COALESCE(s.work_mode_override, CASE WHEN s.goal_id IS NOT NULL THEN 'planned' ELSE 'reactive' END) = 'planned')`;
 
 /** Per-group sums over the counted sessions (the CTE "counted" has minutes, intentional and inferred per session). */
 const SUMS_SQL = `SUM(minutes) AS total_minutes,
   SUM(CASE WHEN intentional THEN minutes ELSE 0 END) AS intentional_minutes,
   SUM(CASE WHEN intentional THEN 0 ELSE minutes END) AS reactive_minutes,
-  COUNT(*) AS session_count,
+  SUM(sessions) AS session_count,
   SUM(CASE WHEN intentional AND NOT inferred THEN minutes ELSE 0 END) AS explicit_intentional_minutes,
   SUM(CASE WHEN intentional AND inferred THEN minutes ELSE 0 END) AS inferred_intentional_minutes`;
 
 /** Per grouping: the key and label of a counted session ("c"), joined where the label lives elsewhere. */
-const GROUP_KEYS: Record<Exclude<GroupBy, 'tag'>, { key: string; label: string; join?: string }> = {
+const GROUP_KEYS: Record<Exclude<GroupBy, 'tag' | 'team'>, { key: string; label: string; join?: string }> = {
   goal: { key: 'c.goal_id', label: 'g.title', join: 'LEFT JOIN goals g ON g.goal_id = c.goal_id' },
   project: { key: 'c.project_id', label: 'p.name', join: 'LEFT JOIN projects p ON p.project_id = c.project_id' },
-  // Clients and departments are not recorded on this server: one row without a key.
+  // Clients are not recorded on this server: one row without a key.
   client: { key: 'NULL', label: 'NULL' },
-  team: { key: 'NULL', label: 'NULL' },
   member: { key: 'c.actor_id', label: 'u.display_name', join: 'JOIN members m ON m.actor_id = c.actor_id JOIN users u ON u.user_id = m.user_id' },
   day: { key: 'c.day', label: 'c.day' },
   week: { key: "date(c.day, '-6 days', 'weekday 1')", label: "date(c.day, '-6 days', 'weekday 1')" },
 };
+
+/**
+ * The CTEs "belongs" (each team with every actor who counts in it: its members and those of the teams below it,
+ * once each, `direct` for its own members) and "in_teams" (every actor in some team). Parent loops end, since
+ * the reach of a team is a set.
+ */
+const BELONGS_SQL = `reach(team_id, ancestor_id) AS (
+    SELECT team_id, team_id FROM teams WHERE workspace_id = @workspaceId
+    UNION SELECT t.team_id, r.ancestor_id FROM teams t JOIN reach r ON t.parent_team_id = r.team_id),
+  belongs AS (SELECT r.ancestor_id AS team_id, tm.actor_id, MAX(r.team_id = r.ancestor_id) AS direct
+    FROM reach r JOIN team_members tm ON tm.team_id = r.team_id GROUP BY r.ancestor_id, tm.actor_id),
+  in_teams AS (SELECT DISTINCT actor_id FROM belongs)`;
+
+/**
+ * Rows per department from per-actor sums ("per_actor", built from "counted"): one per team with anybody counted,
+ * rolled up over its sub-teams unless `rollup` is false, and one without a key for the actors in no team.
+ */
+function byDepartmentSql(counted: string, perActor: string, sums: (row: string) => string, rollup: boolean, own = ''): string {
+  return `${counted.replace(/^WITH /, 'WITH RECURSIVE ')}, ${BELONGS_SQL}, per_actor AS (${perActor})
+    SELECT b.team_id AS key, t.name AS label, t.parent_team_id AS parent_key, ${sums('p')}${own && `, SUM(CASE WHEN b.direct THEN p.${own} ELSE 0 END) AS own_${own}`}
+    FROM per_actor p JOIN belongs b ON b.actor_id = p.actor_id JOIN teams t ON t.team_id = b.team_id ${rollup ? '' : 'WHERE b.direct'}
+    GROUP BY b.team_id
+    UNION ALL SELECT NULL, NULL, NULL, ${sums('p')}${own && `, SUM(p.${own})`}
+    FROM per_actor p LEFT JOIN in_teams i ON i.actor_id = p.actor_id WHERE i.actor_id IS NULL HAVING COUNT(*) > 0`;
+}
+
+const sumsOf = (row: string) => SUM_KEYS.map((key) => `SUM(${row}.${key}) AS ${key}`).join(', ');
+
+export interface DepartmentRow extends GroupRow {
+  parent_key: string | null;
+  own_total_minutes: number;
+}
 
 export interface MoneyRow {
   key: string | null;
@@ -72,7 +105,7 @@ export interface MoneyRow {
 }
 
 export interface SummaryRows {
-  groups: GroupRow[];
+  groups: (GroupRow | DepartmentRow)[];
   days: DayRow[];
   totals: { total_minutes: number; intentional_minutes: number; reactive_minutes: number; session_count: number };
 }
@@ -88,24 +121,30 @@ function addSums(into: SumRow, row: SumRow): void {
 export class ReportsRepository {
   constructor(private readonly db: Db) {}
 
-  /** The CTE of counted sessions and its parameters. */
+  /**
+   * The CTE "counted": one row per counted session, and with `withAggregates` one per kept daily number, each with
+   * its minutes, how many sessions it stands for, its split and its money. Every value is bound.
+   */
   private counted(filter: ReportFilter, withDay = false): { sql: string; params: Record<string, unknown> } {
     // With named actors the actor index leads ("+" keeps SQLite off the workspace index).
     const clauses = [
       filter.actorIds ? '+s.workspace_id = @workspaceId' : 's.workspace_id = @workspaceId', 's.started_at >= @start', 's.started_at < @end',
       "s.state IN ('closed', 'enriched')", 's.archived_at IS NULL',
     ];
+    const kept = [filter.actorIds ? '+a.workspace_id = @workspaceId' : 'a.workspace_id = @workspaceId', 'a.day_start >= @start', 'a.day_start < @end'];
     const params: Record<string, unknown> = { workspaceId: filter.workspaceId, start: filter.start, end: filter.end };
     if (filter.actorIds) {
-      clauses.push(`s.actor_id IN (${filter.actorIds.map((_, i) => `@actor${i}`).join(', ') || 'NULL'})`);
+      const actors = filter.actorIds.map((_, i) => `@actor${i}`).join(', ') || 'NULL';
+      clauses.push(`s.actor_id IN (${actors})`);
+      kept.push(`a.actor_id IN (${actors})`);
       filter.actorIds.forEach((actorId, i) => (params[`actor${i}`] = actorId));
     }
-    if (filter.projectId) (clauses.push('s.project_id = @projectId'), (params.projectId = filter.projectId));
-    if (filter.goalId) (clauses.push('s.goal_id = @goalId'), (params.goalId = filter.goalId));
-    if (filter.clientId) clauses.push('0');
+    if (filter.projectId) (clauses.push('s.project_id = @projectId'), kept.push('a.project_id = @projectId'), (params.projectId = filter.projectId));
+    if (filter.goalId) (clauses.push('s.goal_id = @goalId'), kept.push('a.goal_id = @goalId'), (params.goalId = filter.goalId));
+    if (filter.clientId) (clauses.push('0'), kept.push('0'));
     if (filter.tag) (clauses.push('EXISTS (SELECT 1 FROM json_each(s.user_tags_json) WHERE json_each.value = @tag)'), (params.tag = filter.tag));
-    if (filter.workType === 'intentional') clauses.push(INTENTIONAL_SQL);
-    if (filter.workType === 'reactive') clauses.push(`NOT ${INTENTIONAL_SQL}`);
+    if (filter.workType === 'intentional') (clauses.push(INTENTIONAL_SQL), kept.push('a.intentional'));
+    if (filter.workType === 'reactive') (clauses.push(`NOT ${INTENTIONAL_SQL}`), kept.push('NOT a.intentional'));
     if (filter.goalSelection === 'none') clauses.push("s.goal_selection = 'none'");
     if (filter.goalSelection === 'unset') clauses.push('s.goal_id IS NULL AND s.goal_selection IS NULL');
     if (filter.projectSelection === 'none') clauses.push("s.project_selection = 'none'");
@@ -122,20 +161,30 @@ export class ReportsRepository {
       });
       day = `, date(s.started_at, ${cases.length === 1 ? '@modifier0' : `CASE ${cases.join(' ')} END`}) AS day`;
     }
-    const sql = `WITH counted AS (SELECT s.session_id, s.actor_id, s.goal_id, s.project_id, s.started_at, s.user_tags_json,
-      s.estimated_duration_min, s.plate_item_id, s.cost_rate_minor, s.bill_rate_minor, s.rate_currency, ${MINUTES_SQL} AS minutes, ${INTENTIONAL_SQL} AS intentional,
-      (s.goal_inferred_at IS NOT NULL) AS inferred${day}
-      FROM sessions s WHERE ${clauses.join(' AND ')})`;
-    return { sql, params };
+    const raw = `SELECT s.actor_id, s.goal_id, s.project_id, s.user_tags_json, s.estimated_duration_min, ${MINUTES_SQL} AS minutes, 1 AS sessions,
+      ${INTENTIONAL_SQL} AS intentional, (s.goal_inferred_at IS NOT NULL) AS inferred,
+      CASE WHEN s.bill_rate_minor IS NOT NULL THEN ${MINUTES_SQL} ELSE 0 END AS billable_minutes,
+      ${MINUTES_SQL} * s.cost_rate_minor AS cost_rate_minutes, ${MINUTES_SQL} * s.bill_rate_minor AS bill_rate_minutes, s.rate_currency${day}
+      FROM sessions s WHERE ${clauses.join(' AND ')}`;
+    const aggregates = `SELECT a.actor_id, a.goal_id, a.project_id, '[]', NULL, a.minutes, a.session_count, a.intentional, a.inferred,
+      a.billable_minutes, a.cost_rate_minutes, a.bill_rate_minutes, a.rate_currency${withDay ? ', a.day' : ''}
+      FROM session_day_aggregates a WHERE ${kept.join(' AND ')}`;
+    // Without daily numbers in the range the CTE stays one plain select, which SQLite folds into each query.
+    const withAggregates = filter.withAggregates && this.db.prepare(`SELECT 1 FROM session_day_aggregates a WHERE ${kept.join(' AND ')} LIMIT 1`).get(params) !== undefined;
+    return { sql: `WITH counted AS (${raw}${withAggregates ? ` UNION ALL ${aggregates}` : ''})`, params };
   }
 
-  /** Groups, days and totals of a summary in one pass (two for tags, where a session counts once per tag). */
-  summary(filter: ReportFilter, groupBy: GroupBy): SummaryRows {
+  /**
+   * Groups, days and totals of a summary in one pass; two for tags and departments, where a session counts once
+   * per tag or team. Departments roll sub-teams up into their parents unless `rollup` is false.
+   */
+  summary(filter: ReportFilter, groupBy: GroupBy, rollup = true): SummaryRows {
     const { sql, params } = this.counted(filter, true);
     const days = new Map<string, SumRow>();
     const totals = zeroSums();
     const groups = new Map<string | null, GroupRow>();
-    const byDayAndKey = groupBy === 'tag'
+    const ungrouped = groupBy === 'tag' || groupBy === 'team';
+    const byDayAndKey = ungrouped
       ? (this.db.prepare(`${sql} SELECT NULL AS key, NULL AS label, day, ${SUMS_SQL} FROM counted GROUP BY day`).all(params) as (GroupRow & { day: string })[])
       : (() => {
           const { key, label, join = '' } = GROUP_KEYS[groupBy];
@@ -148,12 +197,14 @@ export class ReportsRepository {
       const day = days.get(row.day) ?? zeroSums();
       addSums(day, row);
       days.set(row.day, day);
-      if (groupBy === 'tag') continue;
+      if (ungrouped) continue;
       const group = groups.get(row.key) ?? { key: row.key, label: row.label, ...zeroSums() };
       addSums(group, row);
       groups.set(row.key, group);
     }
-    const grouped = groupBy === 'tag'
+    const grouped = groupBy === 'team'
+      ? (this.db.prepare(byDepartmentSql(sql, `SELECT actor_id, ${SUMS_SQL} FROM counted GROUP BY actor_id`, sumsOf, rollup, 'total_minutes')).all(params) as DepartmentRow[])
+      : groupBy === 'tag'
       ? (this.db.prepare(`${sql} SELECT t.value AS key, t.value AS label, ${SUMS_SQL} FROM counted c, json_each(c.user_tags_json) t GROUP BY t.value
           UNION ALL SELECT NULL, NULL, ${SUMS_SQL} FROM counted WHERE json_array_length(user_tags_json) = 0 HAVING COUNT(*) > 0`).all(params) as GroupRow[])
       : [...groups.values()];
@@ -168,12 +219,19 @@ export class ReportsRepository {
    * Money per group from the rates stamped on each entry: minutes × hourly rate, in minor units. A group whose
    * entries carry two currencies has no single sum, so its money is left out.
    */
-  money(filter: ReportFilter, groupBy: GroupBy): MoneyRow[] {
+  money(filter: ReportFilter, groupBy: GroupBy, rollup = true): MoneyRow[] {
     const { sql, params } = this.counted(filter, groupBy === 'day' || groupBy === 'week');
-    const sums = `SUM(CASE WHEN c.bill_rate_minor IS NOT NULL THEN c.minutes ELSE 0 END) AS billable_minutes,
-      ROUND(SUM(c.minutes * c.cost_rate_minor) / 60.0) AS cost_minor, ROUND(SUM(c.minutes * c.bill_rate_minor) / 60.0) AS billable_minor,
-      CASE WHEN COUNT(DISTINCT c.rate_currency) = 1 THEN MIN(c.rate_currency) END AS currency`;
+    const moneyOf = (row: string) => `SUM(${row}.billable_minutes) AS billable_minutes,
+      ROUND(SUM(${row}.cost_rate_minutes) / 60.0) AS cost_minor, ROUND(SUM(${row}.bill_rate_minutes) / 60.0) AS billable_minor,
+      CASE WHEN COUNT(DISTINCT ${row}.rate_currency) = 1 THEN MIN(${row}.rate_currency) END AS currency`;
+    const sums = moneyOf('c');
     const rated = 'WHERE c.rate_currency IS NOT NULL';
+    if (groupBy === 'team') {
+      const perActor = `SELECT actor_id, rate_currency, SUM(billable_minutes) AS billable_minutes, SUM(cost_rate_minutes) AS cost_rate_minutes,
+        SUM(bill_rate_minutes) AS bill_rate_minutes FROM counted WHERE rate_currency IS NOT NULL GROUP BY actor_id, rate_currency`;
+      return (this.db.prepare(byDepartmentSql(sql, perActor, moneyOf, rollup)).all(params) as (MoneyRow & { label: unknown; parent_key: unknown })[])
+        .map(({ key, billable_minutes, cost_minor, billable_minor, currency }) => ({ key, billable_minutes, cost_minor, billable_minor, currency }));
+    }
     if (groupBy === 'tag') {
       return this.db.prepare(`${sql} SELECT t.value AS key, ${sums} FROM counted c, json_each(c.user_tags_json) t ${rated} GROUP BY t.value
         UNION ALL SELECT NULL, ${sums} FROM counted c ${rated} AND json_array_length(c.user_tags_json) = 0 HAVING COUNT(*) > 0`).all(params) as MoneyRow[];

@@ -7,7 +7,9 @@ import { availabilityOf } from '../time-off/availability.js';
 import { teamCapacity } from './capacity-teams.js';
 import type { AbsencesRepository } from '../time-off/absences-repository.js';
 import type { TeamsRepository } from '../teams/teams-repository.js';
-import type { GroupBy, GroupRow, MoneyRow, ReportFilter, ReportsRepository } from './reports-repository.js';
+import type { DepartmentRow, GroupBy, GroupRow, MoneyRow, ReportFilter, ReportsRepository } from './reports-repository.js';
+import type { Clock } from '../../infra/clock.js';
+import { reportCoverage } from './report-coverage.js';
 import { dayRangeInstants, viewerZone } from './viewer-zone.js';
 
 export type Scope = 'me' | 'team' | 'workspace';
@@ -44,12 +46,12 @@ function daysBetween(from: string, to: string): number {
 }
 
 /**
- * Time reports: who the caller may report on (scope, role and the teams one leads), then the grouped sums. The
- * "team" grouping is still one flat row.
+ * Time reports: who the caller may report on (scope, role and the teams one leads), then the grouped sums over the
+ * kept sessions and, below the retention window, their daily numbers.
  */
 export class ReportsService {
   constructor(
-    private readonly deps: { reports: ReportsRepository; users: UsersRepository; workspaces: WorkspacesRepository; absences: AbsencesRepository; teams: TeamsRepository },
+    private readonly deps: { clock: Clock; reports: ReportsRepository; users: UsersRepository; workspaces: WorkspacesRepository; absences: AbsencesRepository; teams: TeamsRepository },
   ) {}
 
   private zone(member: MemberRow, workspace: WorkspaceRow): string {
@@ -105,11 +107,14 @@ export class ReportsService {
 
   summary(member: MemberRow, workspace: WorkspaceRow, query: ReportQuery) {
     const groupBy = query.group_by ?? 'goal';
-    const filter = this.filter(member, workspace, query, this.actorsInScope(member, query));
-    const { groups: rows, days, totals } = this.deps.reports.summary(filter, groupBy);
-    const money = new Map(this.deps.reports.money(filter, groupBy).map((row) => [row.key, row]));
-    const groups = rows.map((row) => groupRecord(row, groupBy, money.get(row.key)));
+    const coverage = reportCoverage(query, workspace, this.deps.clock.now());
+    const filter = { ...this.filter(member, workspace, query, this.actorsInScope(member, query)), withAggregates: !coverage.incomplete };
+    const rollup = query.rollup !== 'flat';
+    const { groups: rows, days, totals } = this.deps.reports.summary(filter, groupBy, rollup);
+    const money = new Map(this.deps.reports.money(filter, groupBy, rollup).map((row) => [row.key, row]));
+    let groups = rows.map((row) => groupRecord(row, money.get(row.key)));
     groups.sort((a, b) => (groupBy === 'day' || groupBy === 'week' ? String(a.key).localeCompare(String(b.key)) : b.total_minutes - a.total_minutes));
+    if (groupBy === 'team') groups = this.departmentRows(member, query, groups as (ReturnType<typeof groupRecord> & { parent_key: string | null })[]);
     return {
       group_by: groupBy,
       totals: {
@@ -119,7 +124,8 @@ export class ReportsService {
         ratio: ratio(totals.intentional_minutes, totals.total_minutes),
       },
       groups,
-      hierarchy: { additive: true },
+      // Rolled-up parents include their sub-teams' time, so their rows must not be summed with them.
+      hierarchy: { additive: !(groupBy === 'team' && rollup) },
       ratio_over_time: days.map((day) => ({
         date: day.day,
         total_minutes: day.total_minutes,
@@ -127,9 +133,31 @@ export class ReportsService {
         reactive_minutes: day.total_minutes - day.intentional_minutes,
         ratio: ratio(day.intentional_minutes, day.total_minutes),
       })),
-      // Every session is kept here (no retention window), so every range is fully covered.
-      coverage: { incomplete: false, reason: null, raw_since: null, aggregated_below_horizon: false },
+      coverage,
     };
+  }
+
+  /**
+   * Department rows with their place in the team tree: a team scope keeps only the teams it covers; depth counts
+   * from the top of the workspace's tree, and descendant_count the rows below a row in this answer.
+   */
+  private departmentRows<Row extends { key: string | null; parent_key: string | null }>(member: MemberRow, query: ReportQuery, rows: Row[]) {
+    const covered = query.scope === 'team' ? new Set(this.teamsInScope(member, query.team_id)) : null;
+    const kept = covered === null ? rows : rows.filter((row) => row.key === null || covered.has(row.key));
+    const parents = new Map(this.deps.teams.list(member.workspace_id).map((team) => [team.team_id, team.parent_team_id]));
+    // The teams above one, nearest first; a loop of parents stops where it comes round.
+    const ancestorsOf = (teamId: string | null): string[] => {
+      const chain: string[] = [];
+      const seen = new Set([teamId]);
+      for (let parent = teamId === null ? null : parents.get(teamId) ?? null; parent !== null && !seen.has(parent); parent = parents.get(parent) ?? null) {
+        seen.add(parent);
+        chain.push(parent);
+      }
+      return chain;
+    };
+    const descendants = new Map<string, number>();
+    for (const row of kept) for (const ancestor of ancestorsOf(row.key)) descendants.set(ancestor, (descendants.get(ancestor) ?? 0) + 1);
+    return kept.map((row) => ({ ...row, depth: ancestorsOf(row.key).length, descendant_count: row.key === null ? 0 : descendants.get(row.key) ?? 0 }));
   }
 
   estimationItems(member: MemberRow, workspace: WorkspaceRow, query: ReportQuery) {
@@ -235,7 +263,7 @@ export class ReportsService {
   }
 }
 
-function groupRecord(row: GroupRow, groupBy: GroupBy, money: MoneyRow | undefined) {
+function groupRecord(row: GroupRow | DepartmentRow, money: MoneyRow | undefined) {
   return {
     key: row.key,
     label: row.label,
@@ -250,6 +278,6 @@ function groupRecord(row: GroupRow, groupBy: GroupBy, money: MoneyRow | undefine
     cost_minor: money?.currency ? money.cost_minor : null,
     billable_minor: money?.currency ? money.billable_minor : null,
     currency: money?.currency ?? null,
-    ...(groupBy === 'team' ? { parent_key: null, depth: 0, descendant_count: 0, own_total_minutes: row.total_minutes } : {}),
+    ...('own_total_minutes' in row ? { parent_key: row.parent_key, own_total_minutes: row.own_total_minutes } : {}),
   };
 }

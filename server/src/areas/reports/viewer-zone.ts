@@ -5,7 +5,7 @@ import type { UserRow } from '../accounts/users-repository.js';
 import type { WorkspaceRow } from '../workspaces/workspaces-repository.js';
 
 /** The zone a viewer's days are counted in: theirs, else the workspace's, else UTC. */
-export function viewerZone(user: UserRow | null, workspace: WorkspaceRow | null): string {
+export function viewerZone(user: Pick<UserRow, 'timezone'> | null, workspace: Pick<WorkspaceRow, 'default_timezone'> | null): string {
   for (const zone of [user?.timezone, workspace?.default_timezone]) {
     if (zone && isKnownZone(zone)) return zone;
   }

@@ -5,13 +5,15 @@ import type { AuditRepository } from '../audit/audit-repository.js';
 import { slugBase, slugProblem } from './slug-rules.js';
 import type { MemberRow, Role, WorkspaceRow, WorkspaceSettingsChanges, WorkspacesRepository } from './workspaces-repository.js';
 
-/** What this server grants every workspace: it serves one small team, so team features are on. */
+/**
+ * What this server grants every workspace: it serves one small team, so team features are on. The retention
+ * window is the workspace's own (`retention_days`, ten years unless changed).
+ */
 export const LOCAL_ENTITLEMENTS = {
   max_members: 100,
   team_reports: true,
   org_risk_digest: false,
   agent_tracking: true,
-  retention_days: 3650,
   session_graph: true,
 } as const;
 
@@ -100,7 +102,7 @@ export class WorkspaceService {
       intent: workspace.intent ?? null,
       role: member.role,
       plan: LOCAL_PLAN,
-      entitlements: { ...LOCAL_ENTITLEMENTS },
+      entitlements: { ...LOCAL_ENTITLEMENTS, retention_days: workspace.retention_days },
       onboarding_state: {
         completed_steps: this.workspaces.completedOnboardingSteps(workspace.workspace_id),
         dismissed: workspace.onboarding_dismissed === 1,

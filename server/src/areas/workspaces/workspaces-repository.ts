@@ -28,6 +28,8 @@ export interface WorkspaceRow {
   at_risk_buffer_days: number;
   reactive_ratio_warning_pct: number;
   estimation_drift_threshold_pct: number;
+  /** Days individual sessions are kept before they are folded into daily numbers. */
+  retention_days: number;
   created_at: string;
   updated_at: string;
 }

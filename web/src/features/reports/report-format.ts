@@ -32,7 +32,8 @@ export function rowLabel(group: Pick<SummaryGroup, 'key' | 'label'>, groupBy: Gr
 
 /**
  * Rows ordered as a tree: each parent before its children, siblings by weight descending, with their depth. A row
- * whose parent is not listed is an orphan: a root, or (with `orphansLast`) put after the tree at depth 0.
+ * whose parent is not listed is an orphan: a root, or (with `orphansLast`) put after the tree, its own rows below
+ * it. Rows caught in a loop of parents come last, each once.
  */
 export function treeOrder<Row>(
   rows: readonly Row[],
@@ -47,21 +48,20 @@ export function treeOrder<Row>(
     if (missing && how.orphansLast) orphans.push(row);
     else children.set(missing ? null : parent, [...(children.get(missing ? null : parent) ?? []), row]);
   }
+  const heaviestFirst = (list: readonly Row[]) => [...list].sort((a, b) => how.weight(b) - how.weight(a));
   const ordered: { row: Row; depth: number }[] = [];
-  const seen = new Set<string>();
-  const visit = (parent: string | null, depth: number) => {
-    for (const row of [...(children.get(parent) ?? [])].sort((a, b) => how.weight(b) - how.weight(a))) {
-      const key = how.key(row);
-      ordered.push({ row, depth });
-      // A key met twice would be a cycle: its children are drawn once.
-      if (key !== null && !seen.has(key)) {
-        seen.add(key);
-        visit(key, depth + 1);
-      }
-    }
+  const placed = new Set<Row>();
+  const visit = (row: Row, depth: number) => {
+    if (placed.has(row)) return;
+    placed.add(row);
+    ordered.push({ row, depth });
+    const key = how.key(row);
+    if (key !== null) for (const child of heaviestFirst(children.get(key) ?? [])) visit(child, depth + 1);
   };
-  visit(null, 0);
-  return [...ordered, ...orphans.map((row) => ({ row, depth: 0 }))];
+  for (const row of heaviestFirst(children.get(null) ?? [])) visit(row, 0);
+  for (const row of heaviestFirst(orphans)) visit(row, 0);
+  for (const row of heaviestFirst(rows)) visit(row, 0);
+  return ordered;
 }
 
 /** Departments as a tree when parents include their sub-teams: parents first, siblings by total descending, orphans last. */

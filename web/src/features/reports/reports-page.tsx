@@ -17,7 +17,7 @@ import type { OrgTeam } from './org-tree';
 import { CapacityView, EstimationView, FlowView, TeamView, type CapacityReply, type EstimationReply, type FlowReply, type TeamReply } from './other-tabs';
 import {
   GROUP_LABELS, OFFERED_GROUPS, OFFERED_PRESETS, PRESET_LABELS, TABS, TAB_LABELS, readFilters, reportQuery, switchTab, withChanges,
-  type ReportFilters, type Tab,
+  type GroupBy, type ReportFilters, type Tab,
 } from './report-filters';
 import { SummaryView, type Summary } from './summary-tab';
 import { useReport } from './use-report';
@@ -66,6 +66,12 @@ function tabPath(filters: ReportFilters): string {
 }
 
 /** Reports: where the time went, in five tabs whose filters live in the address. */
+/** The offered groupings, and the current one when a link chose another (departments), so the control names it. */
+function groupOptions(current: GroupBy) {
+  const offered: readonly GroupBy[] = OFFERED_GROUPS.includes(current) ? OFFERED_GROUPS : [...OFFERED_GROUPS, current];
+  return offered.map((g) => ({ value: g, label: GROUP_LABELS[g] }));
+}
+
 export function ReportsPage() {
   const { user } = useAuth();
   const { canViewTeamReports } = useWorkspace();
@@ -108,7 +114,7 @@ export function ReportsPage() {
       <span>to</span>
       <TextInput type="date" size="sm" aria-label="To" value={filters.to} onChange={(e) => change({ preset: 'custom', from: filters.from, to: e.target.value })} />
       {filters.tab === 'summary' && (
-        <Select label="Group by" size="sm" value={filters.groupBy} onValueChange={(group_by) => change({ group_by })} options={OFFERED_GROUPS.map((g) => ({ value: g, label: GROUP_LABELS[g] }))} />
+        <Select label="Group by" size="sm" value={filters.groupBy} onValueChange={(group_by) => change({ group_by })} options={groupOptions(filters.groupBy)} />
       )}
       {showScope && (
         <Field label="Scope">

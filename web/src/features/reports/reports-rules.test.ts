@@ -98,6 +98,23 @@ describe('report figures', () => {
     expect(ordered.map((g) => g.key)).toEqual(['a', 'a2', 'a1', 'b', 'x']);
   });
 
+  it.each([
+    [
+      'three levels with a team-less row among the roots',
+      [['platform', 65, 'eng'], [null, 30, null], ['company', 335, null], ['sales', 90, 'company'], ['eng', 185, 'company'], ['infra', 70, 'eng']],
+      ['company', 'eng', 'infra', 'platform', 'sales', null],
+    ],
+    [
+      'a chosen subtree whose top names a parent outside the answer, followed by its own rows',
+      [['platform', 65, 'eng'], ['eng', 185, 'company'], ['solo', 10, null], ['api', 80, 'eng']],
+      ['solo', 'eng', 'api', 'platform'],
+    ],
+    ['parents that loop, each row once', [['a', 5, 'b'], ['b', 9, 'a'], ['c', 1, null]], ['c', 'b', 'a']],
+  ] as [string, [string | null, number, string | null][], (string | null)[]][])('orders departments as a tree: %s', (_, rows, expected) => {
+    const ordered = orderDepartments(rows.map(([key, total_minutes, parent_key]) => group({ key, total_minutes, parent_key })));
+    expect(ordered.map((g) => g.key)).toEqual(expected);
+  });
+
   it('draws capacity teams as a tree with depths, a team under an unlisted parent as a root', () => {
     const team = (team_id: string, parent_team_id: string | null, available_minutes: number) => ({ team_id, parent_team_id, available_minutes });
     const rows = [team('sales', null, 100), team('web', 'eng', 300), team('eng', null, 900), team('api', 'eng', 600), team('ops', 'hidden', 50)];

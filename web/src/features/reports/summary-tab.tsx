@@ -135,6 +135,7 @@ export function SummaryView({ filters, summary, loading, onChange }: { filters: 
           <tr>
             <th scope="col">{GROUP_LABELS[summary.group_by]}</th>
             {departments && <th scope="col">Own</th>}
+            {departments && <th scope="col">Sub-teams</th>}
             <th scope="col">Intentional</th>
             <th scope="col">Reactive</th>
             <th scope="col">Sessions</th>
@@ -153,6 +154,7 @@ export function SummaryView({ filters, summary, loading, onChange }: { filters: 
                   {filter ? <button type="button" className="report-row-button" onClick={() => onChange(filter)}>{label}</button> : label}
                 </th>
                 {departments && <td>{formatMinutes(g.own_total_minutes ?? g.total_minutes)}</td>}
+                {departments && <td>{g.descendant_count ?? 0}</td>}
                 <td>{formatMinutes(g.intentional_minutes)}</td>
                 <td>{formatMinutes(g.reactive_minutes)}</td>
                 <td>{g.session_count}</td>

@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { memo, useState } from 'react';
 import { toast } from 'sonner';
 import { publish } from '../../core/tab-sync/tab-sync';
 import { WorkspaceLink } from '../../core/routing/workspace-link';
@@ -20,11 +20,18 @@ export interface SessionRowProps {
   longestMinutes: number;
   flag: string | null;
   goalTitle: string | null;
-  project: { name: string; color?: string | null } | null;
+  /** The project's name, when the session has one. */
+  project: string | null;
   selected: boolean;
-  onSelectedChange(selected: boolean): void;
+  onSelect(sessionId: string, selected: boolean): void;
   onReviewed(session: ListedSession): void;
   timeText: string;
+  /** Where the row sits in the virtualised list: its index, the list's length and its offset from the top. */
+  index: number;
+  count: number;
+  start: number;
+  /** Lets the list measure the row's real height. */
+  measureRef(element: HTMLLIElement | null): void;
 }
 
 function barColour(minutes: number): string {
@@ -33,8 +40,8 @@ function barColour(minutes: number): string {
   return 'var(--lake)';
 }
 
-/** One listed session with its flag, bar and actions. */
-export function SessionRow({ session, minutes, longestMinutes, flag, goalTitle, project, selected, onSelectedChange, onReviewed, timeText }: SessionRowProps) {
+/** One listed session with its flag, bar and actions; drawn again only when its own props change. */
+export const SessionRow = memo(function SessionRow({ session, minutes, longestMinutes, flag, goalTitle, project, selected, onSelect, onReviewed, timeText, index, count, start, measureRef }: SessionRowProps) {
   const { activeSession, startSession } = useActiveSession();
   const [reviewOpen, setReviewOpen] = useState(false);
   const openTimeEditor = useOpenTimeEditor();
@@ -77,9 +84,17 @@ export function SessionRow({ session, minutes, longestMinutes, flag, goalTitle, 
   };
 
   return (
-    <li className="sessions-row" data-testid="session-row">
+    <li
+      ref={measureRef}
+      className="sessions-row"
+      data-testid="session-row"
+      data-index={index}
+      aria-posinset={index + 1}
+      aria-setsize={count}
+      style={{ transform: `translateY(${start}px)` }}
+    >
       <div className="sessions-row__select">
-        <Checkbox checked={selected} onCheckedChange={onSelectedChange} label={<span className="visually-hidden">Select {session.intent_text}</span>} />
+        <Checkbox checked={selected} onCheckedChange={(on) => onSelect(session.session_id, on)} label={<span className="visually-hidden">Select {session.intent_text}</span>} />
       </div>
       <div className="sessions-row__main">
         <div className="sessions-row__title">
@@ -90,8 +105,8 @@ export function SessionRow({ session, minutes, longestMinutes, flag, goalTitle, 
           <span>{timeText}</span>
           {project && (
             <span className="sessions-row__project">
-              <span className="sessions-row__dot" style={{ background: project.color || 'var(--silver)' }} aria-hidden="true" />
-              {project.name}
+              <span className="sessions-row__dot" style={{ background: 'var(--silver)' }} aria-hidden="true" />
+              {project}
             </span>
           )}
           {goalTitle && <span>{goalTitle}</span>}
@@ -124,23 +139,26 @@ export function SessionRow({ session, minutes, longestMinutes, flag, goalTitle, 
           </Tooltip>
         )}
       </div>
-      <Dialog
-        open={reviewOpen}
-        onOpenChange={setReviewOpen}
-        title="Mark reviewed"
-        description={flag ?? undefined}
-        size="sm"
-        footer={
-          <>
-            <Button tone="secondary" onClick={() => setReviewOpen(false)}>Cancel</Button>
-            <Button onClick={() => void review()} loading={saving}>{saving ? 'Saving…' : 'Mark reviewed'}</Button>
-          </>
-        }
-      >
-        <Field label="Why is this ok? (optional)">
-          <TextArea value={note} onChange={(event) => setNote(event.target.value)} maxLength={1000} />
-        </Field>
-      </Dialog>
+      {/* Mounted only while open: a list of rows keeps no closed dialogs around. */}
+      {reviewOpen && (
+        <Dialog
+          open={reviewOpen}
+          onOpenChange={setReviewOpen}
+          title="Mark reviewed"
+          description={flag ?? undefined}
+          size="sm"
+          footer={
+            <>
+              <Button tone="secondary" onClick={() => setReviewOpen(false)}>Cancel</Button>
+              <Button onClick={() => void review()} loading={saving}>{saving ? 'Saving…' : 'Mark reviewed'}</Button>
+            </>
+          }
+        >
+          <Field label="Why is this ok? (optional)">
+            <TextArea value={note} onChange={(event) => setNote(event.target.value)} maxLength={1000} />
+          </Field>
+        </Dialog>
+      )}
     </li>
   );
-}
+});

@@ -1,4 +1,4 @@
-import { useEffect, useMemo, useState } from 'react';
+import { useCallback, useEffect, useMemo, useState } from 'react';
 import { useSearchParams } from 'react-router';
 import { useAuth } from '../../core/auth/auth-provider';
 import { dateInZone, userZone } from '../../core/dates/local-dates';
@@ -8,7 +8,7 @@ import { EmptyState } from '../../core/ui/empty-state';
 import { Skeleton } from '../../core/ui/skeleton';
 import { BulkActionsBar } from './bulk-actions-bar';
 import { DayTimelineView } from './day-timeline-view';
-import { SessionRow } from './session-row';
+import { SessionsList, type ListedRow } from './sessions-list';
 import { reviewFlag, sessionDurationMin, type WorkingHours } from './session-rules';
 import { fetchGoals, fetchProjects, fetchTaskTitle, type NamedChoice } from './sessions-page-api';
 import { SessionsFilterBar } from './sessions-filter-bar';
@@ -47,16 +47,22 @@ export function SessionsPage() {
     if (taskId) fetchTaskTitle(taskId).then(setTaskTitle, () => undefined);
   }, [taskId]);
 
-  const rows = useMemo(
-    () => listing.sessions.map((session) => ({ session, minutes: sessionDurationMin(session, now), flag: reviewFlag(session, now, workingHours, zone) })),
-    // `now` moves every render; the rows follow the list and the user's settings.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-    [listing.sessions, workingHours?.start, workingHours?.end, zone],
-  );
-  const longest = rows.reduce((max, row) => Math.max(max, row.minutes), 0);
   const goalTitles = useMemo(() => new Map(goals.map((g) => [g.id, g.label])), [goals]);
-  const timeOf = (iso: string) => new Intl.DateTimeFormat(undefined, { hour: '2-digit', minute: '2-digit', hour12: false, timeZone: zone }).format(Date.parse(iso));
-  const dayOf = (iso: string) => new Intl.DateTimeFormat(undefined, { weekday: 'short', month: 'short', day: 'numeric', timeZone: zone }).format(Date.parse(iso));
+  const rows = useMemo(() => {
+    const time = new Intl.DateTimeFormat(undefined, { hour: '2-digit', minute: '2-digit', hour12: false, timeZone: zone });
+    const day = new Intl.DateTimeFormat(undefined, { weekday: 'short', month: 'short', day: 'numeric', timeZone: zone });
+    return listing.sessions.map((session): ListedRow => ({
+      session,
+      minutes: sessionDurationMin(session, now),
+      flag: reviewFlag(session, now, workingHours, zone),
+      goalTitle: session.goal?.title ?? (session.goal_id ? goalTitles.get(session.goal_id) ?? null : null),
+      timeText: `${day.format(Date.parse(session.started_at))} · ${time.format(Date.parse(session.started_at))}–${session.closed_at ? time.format(Date.parse(session.closed_at)) : '—'}`,
+    }));
+    // `now` moves every render; the rows follow the list, the goals and the user's settings.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [listing.sessions, goalTitles, workingHours?.start, workingHours?.end, zone]);
+  const selectedIds = useMemo(() => new Set(selected), [selected]);
+  const select = useCallback((sessionId: string, on: boolean) => setSelected((ids) => (on ? [...ids, sessionId] : ids.filter((id) => id !== sessionId))), []);
 
   const change = (next: URLSearchParams) => {
     setSelected([]);
@@ -106,23 +112,7 @@ export function SessionsPage() {
               </EmptyState>
             )
           ) : (
-            <ul className="sessions-list" aria-label="Sessions">
-              {rows.map(({ session, minutes, flag }) => (
-                <SessionRow
-                  key={session.session_id}
-                  session={session}
-                  minutes={minutes}
-                  longestMinutes={longest}
-                  flag={flag}
-                  goalTitle={session.goal?.title ?? (session.goal_id ? goalTitles.get(session.goal_id) ?? null : null)}
-                  project={session.project ? { name: session.project.name } : null}
-                  selected={selected.includes(session.session_id)}
-                  onSelectedChange={(on) => setSelected((ids) => (on ? [...ids, session.session_id] : ids.filter((id) => id !== session.session_id)))}
-                  onReviewed={listing.replace}
-                  timeText={`${dayOf(session.started_at)} · ${timeOf(session.started_at)}–${session.closed_at ? timeOf(session.closed_at) : '—'}`}
-                />
-              ))}
-            </ul>
+            <SessionsList rows={rows} selected={selectedIds} onSelect={select} onReviewed={listing.replace} />
           )}
           {listing.hasMore && (
             <div className="sessions-page__more">

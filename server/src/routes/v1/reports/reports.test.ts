@@ -57,7 +57,7 @@ describe('GET /reports/summary', () => {
       expect.objectContaining({ key: null, label: null, total_minutes: 120, intentional_minutes: 30, reactive_minutes: 90, session_count: 2, explicit_intentional_minutes: 30, inferred_intentional_minutes: 0 }),
       expect.objectContaining({ key: goalId, label: 'Ship billing', total_minutes: 105, intentional_minutes: 105, session_count: 2, explicit_intentional_minutes: 60, inferred_intentional_minutes: 45, currency: null }),
     ]);
-    expect(data.coverage).toEqual({ incomplete: false, reason: null, raw_since: null, aggregated_below_horizon: false });
+    expect(data.coverage).toEqual({ incomplete: false, reason: null, raw_since: '2016-03-04', aggregated_below_horizon: false });
     expect(data.ratio_over_time.map((d: { date: string }) => d.date)).toEqual(['2026-02-09', '2026-02-10', '2026-02-17', '2026-02-24']);
   });
 
