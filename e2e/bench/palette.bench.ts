@@ -1,6 +1,7 @@
 // How fast the start palette answers typing in a workspace of 5,000 sessions and 1,000 tasks, measured inside
-// Chromium with the Performance API: each keystroke's time to the next painted frame (p50/p95), and the time
-// from the last keystroke to the server's results on screen, less the palette's typing pause.
+// Chromium with the Performance API: each character typed into it to the next painted frame (p50/p95), Ctrl+K to
+// the open palette's frame, and the time from the last keystroke to the server's results on screen, less the
+// palette's typing pause.
 import { test } from '@playwright/test';
 import { storeSignIn } from '../support/fixtures';
 import { completeOnboarding, newEmail, signInThroughApi } from '../support/server-api';
@@ -38,12 +39,18 @@ test('the start palette answers typing in a large workspace', async ({ page, req
   // queued from it runs after, so its time is when the frame was on screen.
   await page.evaluate(() => {
     const keystrokes: number[] = [];
+    const opens: number[] = [];
     const mutations: number[] = [];
-    Object.assign(window, { paletteBench: { keystrokes, mutations, lastKey: 0 } });
+    Object.assign(window, { paletteBench: { keystrokes, opens, mutations, lastKey: 0 } });
     document.addEventListener('keydown', (event) => {
       const bench = (window as unknown as { paletteBench: { lastKey: number } }).paletteBench;
       bench.lastKey = event.timeStamp;
-      requestAnimationFrame(() => setTimeout(() => keystrokes.push(performance.now() - event.timeStamp), 0));
+      // A character typed into the palette's field is a keystroke; Ctrl+K opening it is timed on its own.
+      const typed = event.key.length === 1 && !event.ctrlKey && (event.target as Element | null)?.getAttribute('role') === 'combobox';
+      const opening = event.ctrlKey && event.key === 'k';
+      if (!typed && !opening) return;
+      const into = typed ? keystrokes : opens;
+      requestAnimationFrame(() => setTimeout(() => into.push(performance.now() - event.timeStamp), 0));
     }, true);
     new MutationObserver(() => mutations.push(performance.now())).observe(document.body, { subtree: true, childList: true, characterData: true });
   });
@@ -73,9 +80,10 @@ test('the start palette answers typing in a large workspace', async ({ page, req
     await page.keyboard.press('Escape');
     await field.waitFor({ state: 'hidden' });
   }
-  const keystrokes = await page.evaluate(() => (window as unknown as { paletteBench: { keystrokes: number[] } }).paletteBench.keystrokes);
+  const { keystrokes, opens } = await page.evaluate(() => (window as unknown as { paletteBench: { keystrokes: number[]; opens: number[] } }).paletteBench);
 
   console.log(`start palette, ${SESSIONS.toLocaleString('en')} sessions and ${TASKS.toLocaleString('en')} tasks:`);
-  console.log(`  keystroke to next frame  (${keystrokes.length} keys)    p50 ${figure(keystrokes, 50)}   p95 ${figure(keystrokes, 95)}`);
+  console.log(`  keystroke to next frame  (${keystrokes.length} keys)    p50 ${figure(keystrokes, 50)}   p95 ${figure(keystrokes, 95)}   goal p95 ≤ 100 ms`);
+  console.log(`  Ctrl+K to the open palette's frame  (${opens.length} opens)    p50 ${figure(opens, 50)}   p95 ${figure(opens, 95)}`);
   console.log(`  results on screen after the ${TYPING_PAUSE_MS} ms pause (${answers.length} queries)  p50 ${figure(answers, 50)}   p95 ${figure(answers, 95)}`);
 });
