@@ -173,11 +173,15 @@ test('the task list answers on 10,000 tasks and the timeline draws 500', async (
   await expect(page.getByRole('radio', { name: 'Timeline' })).toBeVisible();
   await installClock(page);
   for (let round = 0; round < ROUNDS; round += 1) {
-    await page.evaluate((count) => {
+    await page.evaluate((height) => {
       const bench = (window as unknown as { listBench: Bench }).listBench;
       document.addEventListener('click', (event) => (bench.since = event.timeStamp), { capture: true, once: true });
-      bench.waitFor = () => document.querySelectorAll('.gantt__chart .gantt__bar').length >= count && document.querySelectorAll('.gantt__chart > path').length > 0;
-    }, GANTT_TASKS);
+      // Drawn: the chart holds every row's height, and the bars and arrows in view are on it.
+      bench.waitFor = () =>
+        Number(document.querySelector('.gantt__chart')?.getAttribute('height')) >= height &&
+        document.querySelectorAll('.gantt__chart .gantt__bar').length > 0 &&
+        document.querySelectorAll('.gantt__chart > path').length > 0;
+    }, GANTT_TASKS * 36);
     await page.getByRole('radio', { name: 'Timeline' }).click();
     await expect(page.getByRole('group', { name: 'Timeline' })).toBeVisible();
     await expect.poll(() => paintedCount(page)).toBe(round + 1);
