@@ -97,4 +97,21 @@ describe('query plans', () => {
     }
     expect(problems).toEqual([]);
   });
+
+  it('looks subtasks up by parent even when the statistics say nearly no task has one', () => {
+    const db = t.app.services.db;
+    // What ANALYZE records for a workspace of 10,000 tasks without subtasks.
+    db.exec('ANALYZE');
+    db.prepare("DELETE FROM sqlite_stat1 WHERE tbl = 'tasks'").run();
+    const stat = db.prepare("INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ('tasks', ?, ?)");
+    for (const [index, figures] of [['tasks_subtasks_by_parent', '0 0 0'], ['tasks_by_workspace', '10000 10000 2500 1'], ['tasks_by_human_number', '10000 10000 1'], ['sqlite_autoindex_tasks_1', '10000 1']]) {
+      stat.run(index, figures);
+    }
+    db.exec('ANALYZE sqlite_schema');
+    const subtasksOfEach = [...prepared].find((sql) => sql.includes('FROM json_each(?) AS parent'))!;
+    expect(planOf(subtasksOfEach).map((row) => row.detail).join('\n')).toContain('tasks_subtasks_by_parent');
+    db.exec('DELETE FROM sqlite_stat1');
+    db.exec('ANALYZE sqlite_schema');
+  });
 });
+
