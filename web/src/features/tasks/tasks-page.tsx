@@ -7,26 +7,25 @@ import { apiClient } from '../../core/api/api-client';
 import { useSearchParams } from 'react-router';
 import { useAuth } from '../../core/auth/auth-provider';
 import { publish } from '../../core/tab-sync/tab-sync';
-import { Button, IconButton } from '../../core/ui/button';
+import { Button } from '../../core/ui/button';
 import { Checkbox } from '../../core/ui/checkbox';
 import { EmptyState } from '../../core/ui/empty-state';
-import { ListChecks, Play, Plus, Timer } from '../../core/ui/icons';
+import { Plus } from '../../core/ui/icons';
 import { Select } from '../../core/ui/select';
 import { Sheet } from '../../core/ui/sheet';
 import { LoadingRegion, Skeleton } from '../../core/ui/skeleton';
 import { ToggleGroup } from '../../core/ui/toggle-group';
-import { Tooltip } from '../../core/ui/tooltip';
 import { useActiveSession } from '../sessions/active-session-context';
 import { teamLabel } from '../work-items/project-types';
 import { useTaskChoices } from '../work-items/task-choices';
-import { nextStatus, STATUS_COLORS, STATUS_LABEL, type Task } from '../work-items/task-types';
+import { nextStatus, type Task } from '../work-items/task-types';
 import { useReloading } from '../work-items/use-reloading';
-import { formatDuration } from '../work-items/work-item-format';
 import { fetchMembers, fetchProjects, fetchTask, fetchTeams, patchTask, readOrEmpty } from '../work-items/work-items-api';
 import { usePlateActions } from './use-plate-actions';
 import { TaskBulkBar } from './task-bulk-bar';
 import { TaskCreateForm } from './task-create-form';
 import { TaskEditor } from './task-editor';
+import { TaskRow, type TaskRowActions } from './task-row';
 import { tasksPath } from './task-list-paging';
 import {
   ASSIGNED_TO_ME, chooseSort, filterTasks, NO_PROJECT, readTaskListQuery, UNASSIGNED, writeTaskListQuery,
@@ -91,7 +90,8 @@ export function TasksPage() {
   const shown = virtualizer.getVirtualItems();
   const firstShown = shown[0]?.index ?? 0;
   const lastShown = shown[shown.length - 1]?.index ?? 0;
-  useEffect(() => tasks.show(firstShown, lastShown), [tasks, firstShown, lastShown]);
+  const { show } = tasks;
+  useEffect(() => show(firstShown, lastShown), [show, firstShown, lastShown]);
   // Another filter, order or view starts again at the top.
   const listIdentity = tasksPath({ ...query, selected: null }, actorId, { key: '', id: null, label: '', count: 0 });
   useEffect(() => virtualizer.scrollToOffset(0), [listIdentity, virtualizer]);
@@ -239,63 +239,42 @@ export function TasksPage() {
     </div>
   );
 
-  const taskRow = (task: Task) => {
-    const colors = STATUS_COLORS[task.status];
-    const next = STATUS_LABEL[nextStatus(task.status)];
-    const running = activeSession?.task_id === task.task_id;
-    const onPlate = plate.today?.taskIds.has(task.task_id) ?? false;
-    return (
-      <div className="task-row" role="row" aria-selected={query.selected === task.task_id}>
-        <div role="gridcell" className="task-row__select">
-          <Checkbox checked={selection.has(task.task_id)} onCheckedChange={(on) => toggle([task], on)} label={<span className="visually-hidden">Select {task.title}</span>} />
-        </div>
-        <div role="gridcell">
-          <Tooltip content={`Click to change to ${next}`}>
-            <button type="button" className="task-row__status" style={{ color: colors.text, background: colors.background }} onClick={() => void cycleStatus(task)} aria-label={`${STATUS_LABEL[task.status]} — click to change to ${next}`}>
-              {STATUS_LABEL[task.status]}
-            </button>
-          </Tooltip>
-        </div>
-        <div role="gridcell" className="task-row__main">
-          <button type="button" className="task-row__title" onClick={() => openTask(task.task_id)}>
-            <span className="task-row__key">{task.human_id}</span> {task.title}
-          </button>
-          <span className="task-row__meta">
-            {task.project_id && (
-              <span className="task-row__project">
-                <span className="task-row__swatch" style={{ background: projectColors.get(task.project_id) ?? '#9CA3AF' }} aria-hidden="true" />
-                {projectNames.get(task.project_id) ?? 'Unknown'}
-              </span>
-            )}
-            {task.goal_id && <span className="task-row__goal">{goalTitles.get(task.goal_id) ?? ''}</span>}
-          </span>
-        </div>
-        {showProjectColumn && <div role="gridcell" className="task-row__time">{projectNames.get(task.project_id ?? '') ?? ''}</div>}
-        <div role="gridcell" className="task-row__time">
-          {task.time_logged_min > 0 ? formatDuration(task.time_logged_min) : task.estimated_duration_min ? formatDuration(task.estimated_duration_min) : ''}
-        </div>
-        <div role="gridcell" className="task-row__actions">
-          <IconButton
-            size="sm"
-            tone="ghost"
-            icon={Play}
-            label={running ? 'Session already active for this task' : 'Start session'}
-            disabled={running}
-            onClick={() => void startSession({ kind: 'task', task: { task_id: task.task_id, title: task.title, goal_id: task.goal_id, project_id: task.project_id } }).catch(() => undefined)}
-          />
-          <IconButton size="sm" tone="ghost" icon={Timer} label="Start focus session" onClick={() => void plate.focusOn(task)} />
-          <IconButton
-            size="sm"
-            tone="ghost"
-            icon={ListChecks}
-            label={onPlate ? 'Already on today’s plate' : 'Add to today’s plate'}
-            disabled={onPlate}
-            onClick={() => void plate.addOne(task)}
-          />
-        </div>
-      </div>
-    );
+  // The rows' handlers go through one stable object, so a row redraws only when its own task or marks change.
+  const handlers = useRef<TaskRowActions | null>(null);
+  handlers.current = {
+    cycleStatus: (task) => void cycleStatus(task),
+    open: (task) => openTask(task.task_id),
+    select: (task, on) => toggle([task], on),
+    startSession: (task) =>
+      void startSession({ kind: 'task', task: { task_id: task.task_id, title: task.title, goal_id: task.goal_id, project_id: task.project_id } }).catch(() => undefined),
+    focus: (task) => void plate.focusOn(task),
+    addToPlate: (task) => void plate.addOne(task),
   };
+  const rowActions = useMemo<TaskRowActions>(
+    () => ({
+      cycleStatus: (task) => handlers.current!.cycleStatus(task),
+      open: (task) => handlers.current!.open(task),
+      select: (task, on) => handlers.current!.select(task, on),
+      startSession: (task) => handlers.current!.startSession(task),
+      focus: (task) => handlers.current!.focus(task),
+      addToPlate: (task) => handlers.current!.addToPlate(task),
+    }),
+    [],
+  );
+  const taskRow = (task: Task) => (
+    <TaskRow
+      task={task}
+      open={query.selected === task.task_id}
+      checked={selection.has(task.task_id)}
+      running={activeSession?.task_id === task.task_id}
+      onPlate={plate.today?.taskIds.has(task.task_id) ?? false}
+      projectName={task.project_id ? (projectNames.get(task.project_id) ?? 'Unknown') : null}
+      projectColor={task.project_id ? (projectColors.get(task.project_id) ?? '#9CA3AF') : null}
+      goalTitle={task.goal_id ? (goalTitles.get(task.goal_id) ?? '') : null}
+      showProjectColumn={showProjectColumn}
+      actions={rowActions}
+    />
+  );
 
   const pendingRow = (
     <div className="task-row task-row--pending" role="row" aria-busy="true">
