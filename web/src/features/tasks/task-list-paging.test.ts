@@ -1,9 +1,8 @@
 import { describe, expect, it } from 'vitest';
-import { countsPath, groupsOf, pagesFor, rowsOf, tasksPath } from './task-list-paging';
+import { countsPath, groupsOf, pagesFor, rowsOf, tasksPath, WHOLE_LIST } from './task-list-paging';
 import { DEFAULT_QUERY, type TaskListQuery } from './task-list-query';
 
 const query = (overrides: Partial<TaskListQuery>): TaskListQuery => ({ ...DEFAULT_QUERY, ...overrides });
-const WHOLE = { key: '', id: null, label: '', count: 0 };
 
 describe('the requests of a query', () => {
   it.each([
@@ -16,7 +15,7 @@ describe('the requests of a query', () => {
   ] as const)('%o counts with %s', (overrides, counts, firstPage) => {
     const q = query(overrides);
     expect(countsPath(q, 'act_me')).toBe(counts);
-    if (q.view === 'flat') expect(tasksPath(q, 'act_me', WHOLE)).toBe(firstPage);
+    if (q.view === 'flat') expect(tasksPath(q, 'act_me', WHOLE_LIST)).toBe(firstPage);
   });
 
   it("asks for one group's tasks by its project or assignee, from an offset or all of them", () => {

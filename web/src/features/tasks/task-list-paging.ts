@@ -15,8 +15,8 @@ export interface TaskCounts {
 
 /** The server's word for "no project" and "unassigned". */
 const SERVER_NONE = '__none__';
-/** The flat list is one segment without a header. */
-const WHOLE_LIST: Omit<TaskGroup, 'count'> = { key: '', id: null, label: '' };
+/** The flat list is one group without a header; as a request it stands for every task the filters match. */
+export const WHOLE_LIST: TaskGroup = { key: '', id: null, label: '', count: 0 };
 
 export type ListRow = { kind: 'group'; group: TaskGroup } | { kind: 'task'; group: TaskGroup; offset: number };
 

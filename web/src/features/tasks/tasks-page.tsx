@@ -26,7 +26,7 @@ import { TaskBulkBar } from './task-bulk-bar';
 import { TaskCreateForm } from './task-create-form';
 import { TaskEditor } from './task-editor';
 import { TaskRow, type TaskRowActions } from './task-row';
-import { tasksPath } from './task-list-paging';
+import { tasksPath, WHOLE_LIST } from './task-list-paging';
 import {
   ASSIGNED_TO_ME, chooseSort, filterTasks, NO_PROJECT, readTaskListQuery, UNASSIGNED, writeTaskListQuery,
   type SortKey, type TaskGroup, type TaskListQuery,
@@ -93,8 +93,7 @@ export function TasksPage() {
   const { show } = tasks;
   useEffect(() => show(firstShown, lastShown), [show, firstShown, lastShown]);
   // Another filter, order or view starts again at the top.
-  const listIdentity = tasksPath({ ...query, selected: null }, actorId, { key: '', id: null, label: '', count: 0 });
-  useEffect(() => virtualizer.scrollToOffset(0), [listIdentity, virtualizer]);
+  useEffect(() => virtualizer.scrollToOffset(0), [tasks.identity, virtualizer]);
 
   const replaceTask = (task: Task) => {
     tasks.replace(task);
@@ -312,7 +311,7 @@ export function TasksPage() {
               checked={allVisibleSelected ? true : someVisibleSelected ? 'indeterminate' : false}
               onCheckedChange={(on) =>
                 on && !allVisibleSelected
-                  ? void selectAllOf({ key: '', id: null, label: '', count: total })
+                  ? void selectAllOf(WHOLE_LIST)
                   : toggle([...selection.values()].filter(matches), false)
               }
               label={<span className="visually-hidden">Select all visible tasks</span>}

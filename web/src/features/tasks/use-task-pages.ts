@@ -5,7 +5,7 @@ import { apiClient } from '../../core/api/api-client';
 import { subscribe } from '../../core/tab-sync/tab-sync';
 import type { Task } from '../work-items/task-types';
 import {
-  countsPath, groupsOf, pageKey, pagesFor, PAGE_SIZE, rowsOf, tasksPath, type ListRow, type PageRef, type TaskCounts,
+  countsPath, groupsOf, pageKey, pagesFor, PAGE_SIZE, rowsOf, tasksPath, WHOLE_LIST, type ListRow, type PageRef, type TaskCounts,
 } from './task-list-paging';
 import type { TaskListQuery } from './task-list-query';
 
@@ -19,6 +19,8 @@ interface Loaded {
 }
 
 export interface TaskPages {
+  /** Names the query's filters, order and view: another identity is another list. */
+  identity: string;
   counts: TaskCounts | null;
   rows: ListRow[];
   /** The task in a row's slot, once its page has arrived. */
@@ -56,7 +58,7 @@ export function useTaskPages(query: TaskListQuery, myActorId: string | null, nam
     setLoading(true);
     try {
       // The flat list's first page needs no counts: it is asked for alongside them.
-      const firstFlat = q.view === 'flat' && visible.current[0] === 0 ? readPage({ group: { key: '', id: null, label: '', count: 0 }, offset: 0 }) : null;
+      const firstFlat = q.view === 'flat' && visible.current[0] === 0 ? readPage({ group: WHOLE_LIST, offset: 0 }) : null;
       firstFlat?.catch(() => undefined);
       const counts = await read<TaskCounts>(countsPath(q, me));
       const rows = rowsOf(groupsOf(counts, q.view, labels), q.view);
@@ -127,5 +129,5 @@ export function useTaskPages(query: TaskListQuery, myActorId: string | null, nam
 
   const reload = useCallback(() => void load(false), [load]);
 
-  return { counts: current, rows, taskAt, show, find, replace, reload, isLoading, failed };
+  return { identity, counts: current, rows, taskAt, show, find, replace, reload, isLoading, failed };
 }
