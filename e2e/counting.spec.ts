@@ -165,6 +165,8 @@ async function addColleague(request: APIRequestContext, user: SignedInUser, name
 }
 
 test('an admin books leave for a colleague, sees it in a department\'s capacity and on the team page, and a required field holds a task back', async ({ page, request, returningUser: user }) => {
+  // This journey walks four pages with two accessibility checks; a shared two-core machine needs more than a minute.
+  test.setTimeout(180_000);
   const bea = await addColleague(request, user, 'Bea Harbour');
   const post = async <T>(path: string, body: unknown) => (await api<T>(request, user.accessToken, 'POST', path, body)).data;
   const ops = (await post<{ team_id: string }>('/v1/teams', { name: 'Harbour ops' })).team_id;
@@ -172,6 +174,7 @@ test('an admin books leave for a colleague, sees it in a department\'s capacity 
   await post(`/v1/teams/${ops}/members`, { actor_id: user.actorId, is_lead: true });
   await post(`/v1/teams/${dock}/members`, { actor_id: bea.actor_id });
   await post(`/v1/teams/${ops}/work-types/apply-template`, { template_id: 'engineering', replace_existing: true });
+  await post(`/v1/teams/${ops}/workflow-statuses/apply-template`, { template_id: 'simple', replace_existing: true });
 
   // Leave for the colleague, booked by the admin.
   await storeSignIn(page, user);
@@ -222,8 +225,22 @@ test('an admin books leave for a colleague, sees it in a department\'s capacity 
   await editing.getByRole('button', { name: 'Save' }).click();
   await expect(editing).toBeHidden();
   await expect(page.getByText('@harbour-ops')).toBeVisible();
+  // Only the leads hear that a goal of the team was completed, and a task must pass through "Doing".
+  await page.getByRole('combobox', { name: 'Team goal completed' }).click();
+  await page.getByRole('option', { name: 'Leads only' }).click();
+  await expect(page.getByRole('combobox', { name: 'Team goal completed' })).toHaveText('Leads only');
+  await page.getByRole('group', { name: 'From To do' }).getByRole('checkbox', { name: 'Doing' }).click();
+  await page.getByRole('group', { name: 'From Doing' }).getByRole('checkbox', { name: 'Done' }).click();
+  await page.getByRole('button', { name: 'Save transitions' }).click();
+  await expect(page.getByRole('button', { name: 'Save transitions' })).toBeDisabled();
   await expectNoSeriousAxeViolations(page, 'the team page', 'main');
   await page.screenshot({ path: screenshotPath('counting-team-page') });
+  await page.getByRole('heading', { name: 'Notification settings' }).scrollIntoViewIfNeeded();
+  await page.screenshot({ path: screenshotPath('counting-team-notices') });
+  await page.getByRole('list', { name: 'Allowed moves' }).scrollIntoViewIfNeeded();
+  await page.screenshot({ path: screenshotPath('counting-team-transitions') });
+  const audiences = (await api<{ event_type: string; audience: string }[]>(request, user.accessToken, 'GET', `/v1/teams/${ops}/notification-preferences`)).data;
+  expect(audiences.find((entry) => entry.event_type === 'team.goal_completed')?.audience).toBe('leads_only');
 
   // A bug needs its severity before it is created.
   await page.goto(`/w/${user.slug}/tasks`);
@@ -243,4 +260,12 @@ test('an admin books leave for a colleague, sees it in a department\'s capacity 
   await expect(page.getByRole('button', { name: 'Gangway creaks' })).toBeVisible();
   const tasks = (await api<{ title: string; field_values: Record<string, string> }[]>(request, user.accessToken, 'GET', '/v1/tasks')).data;
   expect(tasks.find((task) => task.title === 'Gangway creaks')?.field_values).toEqual({ severity: 'Major' });
+
+  // The team's task may not skip "Doing".
+  const statuses = (await api<{ status_id: string; name: string }[]>(request, user.accessToken, 'GET', `/v1/teams/${ops}/workflow-statuses`)).data;
+  const skipping = await post<{ task_id: string }>('/v1/tasks', { title: 'Skip ahead', team_id: ops });
+  const skipped = await request.fetch(`/v1/tasks/${skipping.task_id}`, {
+    method: 'PATCH', data: { workflow_status_id: statuses.find((status) => status.name === 'Done')!.status_id }, headers: { Authorization: `Bearer ${user.accessToken}` },
+  });
+  expect([skipped.status(), ((await skipped.json()) as { error: { message: string } }).error.message]).toEqual([409, 'A task in “To do” cannot move to “Done”. From “To do” it can move to “Doing”.']);
 });

@@ -4,7 +4,7 @@
 import AxeBuilder from '@axe-core/playwright';
 import type { APIRequestContext, Page } from '@playwright/test';
 import { expect, screenshotPath, storeSignIn, test } from './support/fixtures';
-import type { SignedInUser } from './support/server-api';
+import { type SignedInUser, teammateOf } from './support/server-api';
 import { seedClosedSessions } from './support/server-database';
 
 /** Checks this feature's page and any open dialog or panel; the shared layout has its own checks. */
@@ -93,6 +93,16 @@ test('tasks are created inline, cycle their status and are edited on their own p
   });
   await page.getByRole('button', { name: 'Activity' }).click();
   await expect(page.getByText('Status changed').first()).toBeVisible();
+
+  // A teammate's session on the task shows there too, with who logged it.
+  const mate = await teammateOf(request, returningUser, 'ines', 'Ines Vale');
+  const mateSession = await api(request, mate, 'post', '/sessions', { intent_text: 'Check the table on a phone', task_id: task.task_id });
+  await api(request, mate, 'post', `/sessions/${mateSession.session_id}/close`, {});
+  const mateName = (await api(request, returningUser, 'get', '/team/members')).find((member: { actor_id: string }) => member.actor_id === mate.actorId).display_name;
+  await page.reload();
+  const mateRow = page.getByRole('list', { name: 'Sessions on this task' }).getByRole('listitem').filter({ hasText: 'Check the table on a phone' });
+  await expect(mateRow).toContainText(mateName);
+  await expect(mateRow.getByRole('link')).toHaveAttribute('href', `/w/${returningUser.slug}/sessions/${mateSession.session_id}`);
   await page.screenshot({ path: screenshotPath('task-page'), fullPage: true });
   await expectNoSeriousAxeViolations(page);
 });

@@ -58,15 +58,23 @@ try {
   console.log(`${clients.length} editors over ${DOCUMENTS} documents, ${KEYSTROKES_PER_SECOND} keystrokes/s each, ${DURATION_MS / 1000} s`);
   const started = performance.now();
   let sequence = 0;
-  const timers = clients.map((client, index) =>
-    setInterval(() => {
+  // Editors type independently: each one's keystrokes start at its own point of the interval, spread evenly,
+  // instead of all of them pressing a key in the same millisecond.
+  const periodMs = 1000 / KEYSTROKES_PER_SECOND;
+  const timers: NodeJS.Timeout[] = [];
+  clients.forEach((client, index) => {
+    const press = () => {
       const marker = `<${index}.${(sequence += 1)}>`;
       sentAt.set(marker, performance.now());
       client.type(marker);
-    }, 1000 / KEYSTROKES_PER_SECOND),
-  );
+    };
+    timers.push(setTimeout(() => {
+      press();
+      timers.push(setInterval(press, periodMs));
+    }, (index / clients.length) * periodMs));
+  });
   await new Promise((resolve) => setTimeout(resolve, DURATION_MS));
-  for (const timer of timers) clearInterval(timer);
+  for (const timer of timers) clearTimeout(timer);
   await new Promise((resolve) => setTimeout(resolve, 2000));
 
   latencies.sort((a, b) => a - b);

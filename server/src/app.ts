@@ -67,6 +67,7 @@ export async function buildApp({ config, clock = systemClock, print = (line) => 
     services.liveRooms.closeAllRooms();
     services.jobs.stop();
     await services.jobs.idle();
+    await services.reads.close();
     db.close();
   });
   if (tls) print(`HTTPS with the certificate ${tls.certFile}; its SHA-256 fingerprint is ${tls.fingerprint}`);

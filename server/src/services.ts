@@ -4,6 +4,7 @@ import type { ServerConfig } from './infra/config.js';
 import { type Clock, isoAt } from './infra/clock.js';
 import type { Db } from './infra/database.js';
 import { RateLimiter } from './infra/rate-limiter.js';
+import { inlineReads, ReadWorkers } from './read-workers.js';
 import { DataKey, Sealer } from './infra/server-key.js';
 import { PrivateRecordAudit } from './areas/audit/private-record-audit.js';
 import { SkillsRepository } from './areas/skills/skills-repository.js';
@@ -36,8 +37,6 @@ import { type SessionRow, SessionsRepository } from './areas/sessions/sessions-r
 import { SessionsService } from './areas/sessions/sessions-service.js';
 import { SessionCorrectionsRepository } from './areas/sessions/session-corrections-repository.js';
 import { SessionCorrectionsService } from './areas/sessions/session-corrections-service.js';
-import { SessionsListingRepository } from './areas/sessions/sessions-listing-repository.js';
-import { SessionsListingService } from './areas/sessions/sessions-listing-service.js';
 import { DayTimelineService } from './areas/reports/day-timeline-service.js';
 import { ReportsRepository } from './areas/reports/reports-repository.js';
 import { ReportsService } from './areas/reports/reports-service.js';
@@ -90,6 +89,11 @@ import { RateCardsRepository } from './areas/rates/rate-cards-repository.js';
 import { RateCardsService } from './areas/rates/rate-cards-service.js';
 import { WorkflowsRepository } from './areas/workflows/workflows-repository.js';
 import { WorkflowsService } from './areas/workflows/workflows-service.js';
+import { WorkflowTransitionsRepository } from './areas/workflows/workflow-transitions-repository.js';
+import { WorkflowTransitionsService } from './areas/workflows/workflow-transitions-service.js';
+import { WorkItemSessionsRepository } from './areas/team/work-item-sessions-repository.js';
+import { WorkItemSessionsService } from './areas/team/work-item-sessions-service.js';
+import { TeamGoalNotifier, TeamNotificationAudiencesRepository } from './areas/teams/team-goal-notifications.js';
 import { AgentsRepository } from './areas/agents/agents-repository.js';
 import { AgentsService } from './areas/agents/agents-service.js';
 import { WorkspaceLifecycleService } from './areas/workspaces/workspace-lifecycle-service.js';
@@ -205,7 +209,9 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   const plateAudit = new PrivateRecordAudit<PlateItemRow>(audit, {
     entityType: 'plate_item', idOf: (row) => row.plate_item_id, labelField: 'title', textFields: ['title', 'description'],
   });
-  const workflowsService = new WorkflowsService({ clock, teams, workflows: new WorkflowsRepository(db) });
+  const workflows = new WorkflowsRepository(db);
+  const workflowsService = new WorkflowsService({ clock, teams, workflows });
+  const workflowTransitionsService = new WorkflowTransitionsService({ teams, workflows, transitions: new WorkflowTransitionsRepository(db) });
   const sessionsService = new SessionsService({
     db, clock, sessions, plate, tasks, goals, projects, jobs, inferenceDelayMs: config.inferenceDelayMs, rates: rateCardsService, audit: sessionAudit,
   });
@@ -234,15 +240,18 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   const notificationHub = new NotificationHub();
   const streamTickets = new StreamTickets(clock);
   const notificationsService = new NotificationsService({ clock, notifications, preferences: notificationPreferences, dnd, hub: notificationHub });
+  const teamGoalNotifier = new TeamGoalNotifier({
+    teams, audiences: new TeamNotificationAudiencesRepository(db), notify: (actorId, type, payload) => void notificationsService.notify(actorId, type, payload),
+  });
   const agentsService = new AgentsService({ clock, agents: new AgentsRepository(db), tokens, notifications: notificationsService });
   const remindersService = new RemindersService({ db, clock, reminders, jobs, sessions, tasks, plate, notifications: notificationsService });
   const focusService = new FocusService({ db, clock, focus, dnd, sessions, plate });
   const sessionTimesService = new SessionTimesService({ db, clock, sessions, times: new SessionTimesRepository(db), audit: sessionAudit });
   const insightsService = new InsightsService({ clock, insights });
-  const sessionsListingService = new SessionsListingService({ clock, listing: new SessionsListingRepository(db), users, workspaces });
   const reportsService = new ReportsService({ reports: new ReportsRepository(db), users, workspaces, absences, teams });
   const dayTimelineService = new DayTimelineService({ db, clock, sessions, users, workspaces });
   const memberProfileService = new MemberProfileService({ clock, users, workspaces, plateService, dayTimelineService, profiles: new MemberProfileRepository(db) });
+  const workItemSessionsService = new WorkItemSessionsService({ tasks, projects, sessions: new WorkItemSessionsRepository(db) });
   const sessionCorrectionsService = new SessionCorrectionsService({ db, clock, sessions, corrections: new SessionCorrectionsRepository(db), audit: sessionAudit });
   const assistantLimits = {
     askLimiter: new RateLimiter(db, clock, 'ask-messages-by-actor', 60, HOUR_MS),
@@ -270,8 +279,11 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
     for (const limiter of [...Object.values(signInLimits), ...Object.values(quotas), ...Object.values(assistantLimits)]) limiter.prune();
   });
 
+  // The large listings run beside the request thread, on read-only connections of their own.
+  const reads = config.readWorkers > 0 ? new ReadWorkers(config.databaseFile, config.readWorkers, log) : inlineReads(db);
+
   return {
-    config, clock, db, scheduler, jobs, mailer, quotas,
+    config, clock, db, scheduler, jobs, mailer, quotas, reads,
     outbox, users, workspaces, tokens, invites, sessions, plate, tasks, goals, projects, presence,
     teams, taskRelationships, taskActivity,
     workspaceService, authService, invitesService, sessionsService, plateService, purgeExpired,
@@ -279,11 +291,12 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
     search, searchService, searchEmbeddings, sessionSuggestions, team, feedback, hints,
     notifications, notificationPreferences, notificationHub, streamTickets, notificationsService,
     reminders, remindersService, focusService, sessionTimesService, insightsService,
-    sessionsListingService, sessionCorrectionsService, reportsService, dayTimelineService,
+    sessionCorrectionsService, reportsService, dayTimelineService,
     audit, images, mfaService, securityService, membersService, accountMergeService,
     assistantService, inferenceInsightsService,
     timeOffService, rateCardsService, workflowsService, agentsService, skillsService,
     workspaceLifecycleService, memberProfileService,
+    workflowTransitionsService, teamGoalNotifier, workItemSessionsService,
     ...documentsArea,
     clients, tags,
   };

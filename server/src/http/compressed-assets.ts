@@ -35,28 +35,40 @@ export interface CompressedAsset {
 }
 
 async function compressedVariants(data: Buffer): Promise<Variants> {
-  const [br, gz] = await Promise.all([
-    brotli(data, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: zlib.constants.BROTLI_MAX_QUALITY, [zlib.constants.BROTLI_PARAM_SIZE_HINT]: data.length } }),
-    gzip(data, { level: zlib.constants.Z_BEST_COMPRESSION }),
-  ]);
+  // A window no larger than the file: Brotli's encoder holds buffers in proportion to it.
+  const window = Math.min(zlib.constants.BROTLI_MAX_WINDOW_BITS, Math.max(zlib.constants.BROTLI_MIN_WINDOW_BITS, Math.ceil(Math.log2(data.length + 1))));
+  const br = await brotli(data, {
+    params: {
+      [zlib.constants.BROTLI_PARAM_QUALITY]: zlib.constants.BROTLI_MAX_QUALITY,
+      [zlib.constants.BROTLI_PARAM_LGWIN]: window,
+      [zlib.constants.BROTLI_PARAM_SIZE_HINT]: data.length,
+    },
+  });
+  const gz = await gzip(data, { level: zlib.constants.Z_BEST_COMPRESSION });
   return { ...(br.length < data.length ? { br } : {}), ...(gz.length < data.length ? { gzip: gz } : {}) };
 }
 
 /**
- * Reads the built client's hashed files once and starts compressing the text ones with Brotli and gzip on the
- * thread pool, so the event loop stays free and every file is compressed once, not per request.
+ * Reads the built client's hashed files once and compresses the text ones with Brotli and gzip off the event
+ * loop, one file at a time (the best Brotli quality takes tens of megabytes per file in hand, which the
+ * process would keep), source maps last; every file is compressed once, not per request.
  */
 export function loadCompressedAssets(assetsDir: string): Map<string, CompressedAsset> {
   const assets = new Map<string, CompressedAsset>();
   if (!fs.existsSync(assetsDir)) return assets;
-  for (const entry of fs.readdirSync(assetsDir, { withFileTypes: true, recursive: true })) {
-    if (!entry.isFile()) continue;
-    const file = path.join(entry.parentPath, entry.name);
-    const kind = CONTENT_TYPES[path.extname(entry.name).toLowerCase()] ?? { type: 'application/octet-stream', compress: false };
+  const files = fs
+    .readdirSync(assetsDir, { withFileTypes: true, recursive: true })
+    .filter((entry) => entry.isFile())
+    .map((entry) => path.join(entry.parentPath, entry.name))
+    .sort((a, b) => Number(a.endsWith('.map')) - Number(b.endsWith('.map')));
+  let queue: Promise<unknown> = Promise.resolve();
+  for (const file of files) {
+    const kind = CONTENT_TYPES[path.extname(file).toLowerCase()] ?? { type: 'application/octet-stream', compress: false };
     const identity = fs.readFileSync(file);
-    const variants = kind.compress ? compressedVariants(identity) : Promise.resolve({});
+    const variants = kind.compress ? queue.then(() => compressedVariants(identity)) : Promise.resolve({});
     // A failed compression only means the file is sent as it is.
     const settled = variants.catch(() => ({}));
+    if (kind.compress) queue = settled;
     assets.set(path.relative(assetsDir, file).split(path.sep).join('/'), { contentType: kind.type, identity, variants: settled });
   }
   return assets;

@@ -13,6 +13,8 @@ export interface ServerConfig {
   serverSecretKey: Buffer | null;
   /** SQLite file; ":memory:" is refused, tests pass a file in a temporary directory. */
   databaseFile: string;
+  /** Threads that answer the large reads beside the request thread; 0 answers them in the request's turn. */
+  readWorkers: number;
   webOrigin: string;
   allowedOrigins: string[];
   webDistDir: string;
@@ -173,6 +175,11 @@ function readServerSecretKey(read: Reader): Buffer | null {
 }
 
 /** Builds the validated configuration from the environment; throws ConfigError with a readable message. */
+/** One read worker per spare core, at most two; none on a single core, where a worker only adds copying. */
+export function defaultReadWorkerCount(cores = os.availableParallelism()): number {
+  return Math.max(0, Math.min(2, cores - 1));
+}
+
 export function loadConfig(env: Env = process.env): ServerConfig {
   const read = new Reader(env);
   const dataDir = path.resolve(read.string('DATA_DIR', defaultDataDir(env)));
@@ -212,6 +219,7 @@ export function loadConfig(env: Env = process.env): ServerConfig {
     dataDir,
     serverSecretKey: readServerSecretKey(read),
     databaseFile: path.resolve(read.string('DATABASE_FILE', path.join(dataDir, 'zobrin.sqlite'))),
+    readWorkers: read.int('READ_WORKERS', defaultReadWorkerCount(), 0, 16),
     webOrigin,
     allowedOrigins: [...new Set([webOrigin, shellOrigin, ...extraOrigins])],
     webDistDir: path.resolve(read.string('WEB_DIST', path.join(serverPackageDir, '..', 'web', 'dist'))),

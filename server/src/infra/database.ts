@@ -29,6 +29,13 @@ export function openDatabase(file: string): Db {
   return db;
 }
 
+/** A second, read-only connection to a database the server has opened (and migrated) already. */
+export function openReadOnlyDatabase(file: string): Db {
+  const db = new Database(file, { readonly: true, fileMustExist: true });
+  db.pragma('busy_timeout = 5000');
+  return db;
+}
+
 /** Migrations are files named NNN_title.sql, applied once each in number order inside one transaction. */
 export function applyMigrations(db: Db, dir = migrationsDir): string[] {
   db.exec('CREATE TABLE IF NOT EXISTS schema_migrations (id TEXT PRIMARY KEY, applied_at TEXT NOT NULL)');

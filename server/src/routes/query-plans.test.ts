@@ -41,6 +41,7 @@ beforeAll(async () => {
     `/v1/tasks/${task.task_id}`, `/v1/tasks/${task.task_id}/relationships`, '/v1/relationships/tasks',
     `/v1/audit-log?entity_type=task&entity_id=${task.task_id}&limit=20`, '/v1/teams', '/v1/team/members', '/v1/team/activity', '/v1/clients',
     '/v1/tags?q=a', '/v1/mentions?filter=unread', `/v1/projects?client_id=${project.project_id}`,
+    `/v1/tasks/${task.task_id}/sessions`, `/v1/projects/${project.project_id}/sessions`,
   ];
   for (const url of reads) expect((await call('GET', url)).status, url).toBe(200);
   await call('POST', `/v1/sessions/${session.session_id}/close`, {});

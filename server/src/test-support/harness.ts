@@ -47,6 +47,7 @@ export function callerOf(t: TestApp, who: Tokens) {
     get: (url: string) => t.call('GET', `/v1${url}`, { token: who.access_token }),
     post: (url: string, body: unknown = {}) => t.call('POST', `/v1${url}`, { token: who.access_token, body }),
     patch: (url: string, body: unknown) => t.call('PATCH', `/v1${url}`, { token: who.access_token, body }),
+    put: (url: string, body: unknown) => t.call('PUT', `/v1${url}`, { token: who.access_token, body }),
     del: (url: string) => t.call('DELETE', `/v1${url}`, { token: who.access_token }),
   };
 }
@@ -64,6 +65,8 @@ export async function startTestApp(
     ZOBRIN_SERVER_WEB_DIST: path.join(dir, 'no-web-build'),
     ZOBRIN_SERVER_INFERENCE_DELAY_MS: '0',
     ZOBRIN_SERVER_CODE_REQUESTS_PER_WINDOW: '1000',
+    // Large reads in the request's turn: a test's app boots in milliseconds and reads its own writes at once.
+    ZOBRIN_SERVER_READ_WORKERS: '0',
     ...env,
   });
   const clock = new TestClock();

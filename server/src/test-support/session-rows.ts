@@ -19,6 +19,7 @@ export interface SessionSeed {
   user_tags?: string[];
   estimated_duration_min?: number | null;
   plate_item_id?: string | null;
+  task_id?: string | null;
   visibility?: string;
 }
 
@@ -32,9 +33,9 @@ export function insertSession(db: Db, seed: SessionSeed): string {
     : closedAt ? Math.round((Date.parse(closedAt) - Date.parse(seed.started_at)) / 60_000) : null;
   db.prepare(
     `INSERT INTO sessions (session_id, workspace_id, actor_id, intent_text, state, started_at, closed_at, goal_id, goal_selection, goal_inferred_at,
-       project_id, project_selection, work_mode_override, user_tags_json, estimated_duration_min, plate_item_id, visibility, actual_duration_min, created_at, updated_at)
+       project_id, project_selection, work_mode_override, user_tags_json, estimated_duration_min, plate_item_id, task_id, visibility, actual_duration_min, created_at, updated_at)
      VALUES (@session_id, @workspace_id, @actor_id, @intent_text, @state, @started_at, @closed_at, @goal_id, @goal_selection, @goal_inferred_at,
-       @project_id, @project_selection, @work_mode_override, @user_tags_json, @estimated_duration_min, @plate_item_id, @visibility, @actual, @started_at, @started_at)`,
+       @project_id, @project_selection, @work_mode_override, @user_tags_json, @estimated_duration_min, @plate_item_id, @task_id, @visibility, @actual, @started_at, @started_at)`,
   ).run({
     session_id: sessionId,
     workspace_id: seed.workspace_id,
@@ -52,6 +53,7 @@ export function insertSession(db: Db, seed: SessionSeed): string {
     user_tags_json: JSON.stringify(seed.user_tags ?? []),
     estimated_duration_min: seed.estimated_duration_min ?? null,
     plate_item_id: seed.plate_item_id ?? null,
+    task_id: seed.task_id ?? null,
     visibility: seed.visibility ?? 'normal',
     actual,
   });

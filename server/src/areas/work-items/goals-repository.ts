@@ -291,8 +291,9 @@ export class GoalsRepository {
     return this.stmt.teamsOf.all(goalId) as { team_id: string; name: string }[];
   }
 
-  assignTeam(goalId: string, teamId: string): void {
-    this.stmt.assignTeam.run(goalId, teamId);
+  /** Assigns the team to the goal; false when it already was. */
+  assignTeam(goalId: string, teamId: string): boolean {
+    return this.stmt.assignTeam.run(goalId, teamId).changes === 1;
   }
 
   unassignTeam(goalId: string, teamId: string): void {

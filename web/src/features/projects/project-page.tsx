@@ -18,6 +18,7 @@ import type { Member, Project } from '../work-items/project-types';
 import { statusWords, type Task } from '../work-items/task-types';
 import { formatDuration, shortDate, shortMonthDay } from '../work-items/work-item-format';
 import { fetchMembers, fetchRelationships } from '../work-items/work-items-api';
+import { fetchWorkItemSessions, type WorkItemSession, WorkItemSessionList } from '../work-items/work-item-sessions';
 import type { TaskRelationship } from '../work-items/project-types';
 import { GanttChart } from './gantt-chart';
 import { PROJECT_COLORS, ProjectFields } from './project-fields';
@@ -52,7 +53,7 @@ export function ProjectPage() {
   const openTask = (taskId: string) => navigate(`/tasks/${taskId}`);
   const [project, setProject] = useState<Project | null>(null);
   const [failure, setFailure] = useState<'missing' | 'failed' | null>(null);
-  const [sessions, setSessions] = useState<{ session_id: string; intent_text: string; started_at: string }[]>([]);
+  const [sessions, setSessions] = useState<WorkItemSession[]>([]);
   const [goals, setGoals] = useState<{ goal_id: string; title: string; status: string }[]>([]);
   const [health, setHealth] = useState<ProjectHealth | null>(null);
   const [tasks, setTasks] = useState<Task[]>([]);
@@ -63,7 +64,7 @@ export function ProjectPage() {
     const base = `/projects/${encodeURIComponent(id)}`;
     const [record, recent, linked, healthReply, list, people] = await Promise.all([
       apiClient.get<{ data: Project }>(base).then((reply) => reply.data).catch((error: unknown) => error),
-      orEmpty<{ session_id: string; intent_text: string; started_at: string; project_id?: string }>(apiClient.get(`/sessions?project_id=${encodeURIComponent(id)}&limit=10`)),
+      fetchWorkItemSessions('projects', id),
       orEmpty<{ goal_id: string; title: string; status: string }>(apiClient.get(`/goals?project_id=${encodeURIComponent(id)}`)),
       apiClient.get<{ data: ProjectHealth }>(`${base}/health`).then((reply) => reply.data).catch(() => null),
       orEmpty<Task>(apiClient.get(`/tasks?project_id=${encodeURIComponent(id)}&limit=500`)),
@@ -74,7 +75,7 @@ export function ProjectPage() {
       return;
     }
     setProject(record as Project);
-    setSessions(recent.filter((session) => session.project_id === undefined || session.project_id === id));
+    setSessions(recent);
     setGoals(linked);
     setHealth(healthReply);
     setTasks(list);
@@ -178,13 +179,7 @@ export function ProjectPage() {
       )}
       {sessions.length > 0 && (
         <Card title=" Recent sessions">
-          <ul className="project-page__list">
-            {sessions.map((session) => (
-              <li key={session.session_id}>
-                <WorkspaceLink to={`/sessions/${session.session_id}`}>{session.intent_text}</WorkspaceLink> <span className="project-page__muted">{shortMonthDay(session.started_at)}</span>
-              </li>
-            ))}
-          </ul>
+          <WorkItemSessionList sessions={sessions} label="Recent sessions on this project" />
         </Card>
       )}
       <Card

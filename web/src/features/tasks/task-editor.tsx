@@ -1,7 +1,6 @@
 // One task edited in place: every field saves by itself when changed or left, with a "Saving..." / "Saved {time}"
 // indicator; below the fields its figures, subtasks, sessions, relationships and activity.
 import { useEffect, useState } from 'react';
-import { apiClient } from '../../core/api/api-client';
 import { WorkspaceLink } from '../../core/routing/workspace-link';
 import { Field, TextArea, TextInput } from '../../core/ui/field';
 import { ExternalLink } from '../../core/ui/icons';
@@ -10,8 +9,9 @@ import { publish } from '../../core/tab-sync/tab-sync';
 import type { Project, Team, WorkType } from '../work-items/project-types';
 import { teamLabel } from '../work-items/project-types';
 import { STATUS_COLORS, STATUS_LABEL, statusWords, TASK_STATUSES, type Task, type TaskStatus } from '../work-items/task-types';
-import { endOfLocalDayIso, formatDuration, localDayOf, savedTime, shortDate, shortMonthDay } from '../work-items/work-item-format';
+import { endOfLocalDayIso, formatDuration, localDayOf, savedTime, shortDate } from '../work-items/work-item-format';
 import { fetchWorkTypes, patchTask } from '../work-items/work-items-api';
+import { fetchWorkItemSessions, type WorkItemSession, WorkItemSessionList } from '../work-items/work-item-sessions';
 import { TaskTypeFields } from './task-type-fields';
 import { AttachmentsBlock } from '../entity-blocks/attachments-block';
 import { NeededSkills } from '../skills/needed-skills';
@@ -30,12 +30,6 @@ export interface TaskChoices {
   tasks: Task[];
 }
 
-interface SessionSummary {
-  session_id: string;
-  intent_text: string;
-  started_at: string;
-}
-
 const ORIGIN_NAMES: Record<string, string> = { jira: 'Jira', github: 'GitHub' };
 
 export function TaskEditor({ task, choices, onSaved }: { task: Task; choices: TaskChoices; onSaved(task: Task): void }) {
@@ -46,7 +40,7 @@ export function TaskEditor({ task, choices, onSaved }: { task: Task; choices: Ta
   const [editingDescription, setEditingDescription] = useState(false);
   const [estimate, setEstimate] = useState(task.estimated_duration_min?.toString() ?? '');
   const [workTypes, setWorkTypes] = useState<WorkType[]>([]);
-  const [sessions, setSessions] = useState<SessionSummary[]>([]);
+  const [sessions, setSessions] = useState<WorkItemSession[]>([]);
 
   useEffect(() => {
     setTitle(task.title);
@@ -60,10 +54,7 @@ export function TaskEditor({ task, choices, onSaved }: { task: Task; choices: Ta
   }, [task.team_id]);
 
   useEffect(() => {
-    apiClient
-      .get<{ data: SessionSummary[] }>(`/sessions?task_id=${encodeURIComponent(task.task_id)}&limit=10`)
-      .then((reply) => setSessions(reply.data.filter((session) => (session as { task_id?: string }).task_id === task.task_id)))
-      .catch(() => setSessions([]));
+    void fetchWorkItemSessions('tasks', task.task_id).then(setSessions);
   }, [task.task_id]);
 
   const save = async (changes: Partial<Task>) => {
@@ -282,16 +273,7 @@ export function TaskEditor({ task, choices, onSaved }: { task: Task; choices: Ta
       {sessions.length > 0 && (
         <section className="task-editor__section" aria-labelledby="task-sessions">
           <h3 id="task-sessions" className="task-editor__heading"> Sessions</h3>
-          <ul className="task-editor__list">
-            {sessions.map((session) => (
-              <li key={session.session_id}>
-                <WorkspaceLink to={`/sessions/${session.session_id}`} className="task-editor__row-link">
-                  <span>{session.intent_text}</span>
-                  <span className="task-editor__muted">{shortMonthDay(session.started_at)}</span>
-                </WorkspaceLink>
-              </li>
-            ))}
-          </ul>
+          <WorkItemSessionList sessions={sessions} label="Sessions on this task" />
         </section>
       )}
 

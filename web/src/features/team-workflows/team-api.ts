@@ -1,5 +1,7 @@
-// The server calls of one team's page: the team, its roster and leads, its sub-teams and goals, and its capacity over a range.
+// The server calls of one team's page: the team, its roster and leads, its sub-teams and goals, its capacity over a range,
+// who hears about its goals, and the moves it allows between its workflow statuses.
 import { apiClient } from '../../core/api/api-client';
+import type { WorkflowStatus } from './workflow-rules';
 
 export interface TeamDetail {
   team_id: string;
@@ -47,6 +49,23 @@ export interface TeamSummary {
   name: string;
   parent_team_id: string | null;
   member_ids: string[];
+  /** Whether the caller owns, administers or leads this team (directly or from a team above it). */
+  can_report_on?: boolean;
+}
+
+export type Audience = 'all_members' | 'leads_only';
+
+/** Who hears about one kind of goal event of the team. */
+export interface TeamNotificationPreference {
+  event_type: string;
+  label: string;
+  audience: Audience;
+}
+
+/** A move the team allows between two of its workflow statuses. */
+export interface WorkflowTransition {
+  from_status_id: string;
+  to_status_id: string;
 }
 
 /** A goal assigned to the team. */
@@ -71,3 +90,14 @@ export const saveTeamDetails = (id: string, changes: TeamDetailChanges) => apiCl
 export const addToTeam = (id: string, actorId: string) => apiClient.post(`${team(id)}/members`, { actor_id: actorId });
 export const removeFromTeam = (id: string, actorId: string) => apiClient.delete(`${team(id)}/members/${encodeURIComponent(actorId)}`);
 export const setLead = (id: string, actorId: string, isLead: boolean) => apiClient.patch(`${team(id)}/members/${encodeURIComponent(actorId)}`, { is_lead: isLead });
+
+export const fetchNotificationPreferences = async (id: string) =>
+  (await apiClient.get<{ data: TeamNotificationPreference[] }>(`${team(id)}/notification-preferences`, { silent: true })).data;
+export const saveNotificationPreferences = async (id: string, preferences: readonly TeamNotificationPreference[]) =>
+  (await apiClient.put<{ data: TeamNotificationPreference[] }>(`${team(id)}/notification-preferences`, {
+    preferences: preferences.map(({ event_type, audience }) => ({ event_type, audience })),
+  })).data;
+export const fetchStatuses = async (id: string) => (await apiClient.get<{ data: WorkflowStatus[] }>(`${team(id)}/workflow-statuses`, { silent: true })).data;
+export const fetchTransitions = async (id: string) => (await apiClient.get<{ data: WorkflowTransition[] }>(`${team(id)}/workflow-transitions`, { silent: true })).data;
+export const saveTransitions = async (id: string, transitions: readonly WorkflowTransition[]) =>
+  (await apiClient.put<{ data: WorkflowTransition[] }>(`${team(id)}/workflow-transitions`, { transitions })).data;

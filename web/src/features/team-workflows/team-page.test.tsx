@@ -31,6 +31,26 @@ function serveTeam(role: 'admin' | 'member', capacity: { status?: number; body: 
     body: { data: [{ ...TEAM, parent_name: undefined }, { team_id: 't3', name: 'Build tools', prefix: null, parent_team_id: 't2', member_ids: ['act_bea'], created_at: TEAM.created_at, depth: 2 }, { team_id: 't4', name: 'Design', prefix: null, parent_team_id: 't1', member_ids: [], created_at: TEAM.created_at, depth: 1 }] },
   });
   server.on('GET', '/v1/goals?team_id=t2', { body: { data: [{ goal_id: 'g1', title: 'Faster builds', status: 'active' }, { goal_id: 'g2', title: 'Old cleanup', status: 'completed' }] } });
+  server.on('GET', '/v1/teams/t2/notification-preferences', { body: { data: NOTICES } });
+  server.on('GET', '/v1/teams/t2/workflow-transitions', { body: { data: [] } });
+  return server;
+}
+
+const NOTICES = [
+  { event_type: 'team.goal_assigned', label: 'Goal assigned to team', audience: 'all_members' },
+  { event_type: 'team.goal_completed', label: 'Team goal completed', audience: 'leads_only' },
+  { event_type: 'team.goal_at_risk', label: 'Team goal at risk', audience: 'all_members' },
+];
+const status = (status_id: string, name: string, position: number) => ({ status_id, name, category: 'unstarted', color: '#6B7280', is_default: position === 0, position, task_count: 0 });
+const STATUSES = [status('s_todo', 'To do', 0), status('s_doing', 'Doing', 1), status('s_done', 'Done', 2)];
+const move = (from_status_id: string, to_status_id: string) => ({ from_status_id, to_status_id });
+
+/** A team on a three-status workflow whose only allowed move is "To do" → "Doing". */
+function serveWorkflow(role: 'admin' | 'member', leads = false): FakeServer {
+  const server = serveTeam(role, { body: { data: CAPACITY } });
+  server.on('GET', '/v1/teams/t2/workflow-statuses', { body: { data: STATUSES } });
+  server.on('GET', '/v1/teams/t2/workflow-transitions', { body: { data: [move('s_todo', 's_doing')] } });
+  server.on('GET', '/v1/teams', { body: { data: [{ ...TEAM, parent_name: undefined, depth: 1, can_report_on: leads }] } });
   return server;
 }
 
@@ -106,6 +126,73 @@ describe('the team page', { timeout: 60_000 }, () => {
       { name: 'Platform', handle: 'web-crew', color: '#10b981', description: 'Ships the web app.', parent_team_id: 't1' },
     ]);
     expect(await screen.findByText('@web-crew')).toBeInTheDocument();
+  });
+});
+
+describe("the team page's notification settings and status transitions", { timeout: 60_000 }, () => {
+  beforeAll(async () => {
+    await import('./team-page');
+  }, 120_000);
+  beforeEach(() => localStorage.clear());
+
+  it('lets an admin choose who hears about goals and save the allowed moves', async () => {
+    const server = serveWorkflow('admin');
+    server.on('PUT', '/v1/teams/t2/notification-preferences', (request) => ({ body: { data: NOTICES.map((entry, index) => ({ ...entry, ...(request.json as { preferences: object[] }).preferences[index] })) } }));
+    server.on('PUT', '/v1/teams/t2/workflow-transitions', (request) => ({ body: { data: (request.json as { transitions: unknown[] }).transitions } }));
+    renderAppAt('/w/acme/teams/t2');
+
+    await userEvent.click(await screen.findByRole('combobox', { name: 'Team goal at risk' }, { timeout: 30_000 }));
+    await userEvent.click(screen.getByRole('option', { name: 'Leads only' }));
+    await waitFor(() => expect(server.requestsTo('PUT', '/v1/teams/t2/notification-preferences').map((request) => request.json)).toEqual([{
+      preferences: [
+        { event_type: 'team.goal_assigned', audience: 'all_members' },
+        { event_type: 'team.goal_completed', audience: 'leads_only' },
+        { event_type: 'team.goal_at_risk', audience: 'leads_only' },
+      ],
+    }]));
+    expect(screen.getByRole('combobox', { name: 'Team goal at risk' })).toHaveTextContent('Leads only');
+
+    const fromTodo = within(await screen.findByRole('group', { name: 'From To do' }));
+    expect(fromTodo.getByRole('checkbox', { name: 'Doing' })).toBeChecked();
+    expect(fromTodo.getByRole('checkbox', { name: 'Done' })).not.toBeChecked();
+    const save = screen.getByRole('button', { name: 'Save transitions' });
+    expect(save).toBeDisabled();
+    // Ticked out of order, the moves are sent in the list's order.
+    await userEvent.click(within(screen.getByRole('group', { name: 'From Doing' })).getByRole('checkbox', { name: 'Done' }));
+    await userEvent.click(within(screen.getByRole('group', { name: 'From Done' })).getByRole('checkbox', { name: 'To do' }));
+    await userEvent.click(fromTodo.getByRole('checkbox', { name: 'Doing' }));
+    await userEvent.click(fromTodo.getByRole('checkbox', { name: 'Doing' }));
+    await userEvent.click(save);
+    await waitFor(() => expect(server.requestsTo('PUT', '/v1/teams/t2/workflow-transitions').map((request) => request.json)).toEqual([
+      { transitions: [move('s_todo', 's_doing'), move('s_doing', 's_done'), move('s_done', 's_todo')] },
+    ]));
+    await waitFor(() => expect(screen.getByRole('button', { name: 'Save transitions' })).toBeDisabled());
+
+    await userEvent.click(screen.getByRole('button', { name: 'Allow every move' }));
+    expect(screen.queryAllByRole('checkbox', { checked: true })).toEqual([]);
+    await userEvent.click(screen.getByRole('button', { name: 'Undo changes' }));
+    expect(screen.getAllByRole('checkbox', { checked: true })).toHaveLength(3);
+  });
+
+  it('puts the earlier audience back when the server refuses the change', async () => {
+    const server = serveWorkflow('member', true);
+    server.on('PUT', '/v1/teams/t2/notification-preferences', { status: 403, body: { error: { code: 'FORBIDDEN', message: "Only owners, admins and the team's leads can change a team's notification settings" } } });
+    renderAppAt('/w/acme/teams/t2');
+    await userEvent.click(await screen.findByRole('combobox', { name: 'Goal assigned to team' }, { timeout: 30_000 }));
+    await userEvent.click(screen.getByRole('option', { name: 'Leads only' }));
+    await waitFor(() => expect(server.requestsTo('PUT', '/v1/teams/t2/notification-preferences')).toHaveLength(1));
+    await waitFor(() => expect(screen.getByRole('combobox', { name: 'Goal assigned to team' })).toHaveTextContent('All members'));
+  });
+
+  it('shows a member who leads nothing the settings and moves without ways to change them', async () => {
+    serveWorkflow('member');
+    renderAppAt('/w/acme/teams/t2');
+    const moves = within(await screen.findByRole('list', { name: 'Allowed moves' }, { timeout: 30_000 }));
+    expect(moves.getAllByRole('listitem').map((row) => row.textContent)).toEqual(['From To do→ Doing', 'From Doing→ No further move', 'From Done→ No further move']);
+    expect(screen.getByText('Team goal completed').nextSibling).toHaveTextContent('Leads only');
+    expect(screen.queryByRole('combobox', { name: 'Team goal completed' })).not.toBeInTheDocument();
+    expect(screen.queryByRole('checkbox')).not.toBeInTheDocument();
+    expect(screen.queryByRole('button', { name: 'Save transitions' })).not.toBeInTheDocument();
   });
 });
 

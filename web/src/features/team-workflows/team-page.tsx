@@ -1,5 +1,6 @@
-// One team's own page: where it sits in the tree, its members and leads, its sub-teams and assigned goals, its
-// capacity over the next two weeks, and how its work is described (workflow statuses and work types).
+// One team's own page: where it sits in the tree, its members and leads, its sub-teams and assigned goals, who hears
+// about those goals, its capacity over the next two weeks, and how its work is described (workflow statuses, the
+// moves allowed between them, and work types).
 import { useCallback, useEffect, useState } from 'react';
 import { useParams } from 'react-router';
 import { useAuth } from '../../core/auth/auth-provider';
@@ -15,12 +16,14 @@ import { Select } from '../../core/ui/select';
 import { LoadingRegion, Skeleton } from '../../core/ui/skeleton';
 import '../../core/layout/settings/settings-page.css';
 import {
-  addToTeam, fetchPeople, fetchRoster, fetchSubTeams, fetchTeam, fetchTeamCapacity, fetchTeamGoals, removeFromTeam, setLead,
+  addToTeam, fetchAllTeams, fetchPeople, fetchRoster, fetchSubTeams, fetchTeam, fetchTeamCapacity, fetchTeamGoals, removeFromTeam, setLead,
   type Person, type TeamCapacity, type TeamDetail, type TeamGoal, type TeamMember, type TeamSummary,
 } from './team-api';
 import { TeamDetailsCard } from './team-details-card';
+import { TeamNotificationSettings } from './team-notification-settings';
 import { WorkTypesEditor } from './work-types-editor';
 import { WorkflowStatusesEditor } from './workflow-statuses-editor';
+import { WorkflowTransitionsEditor } from './workflow-transitions-editor';
 import './team-workflows.css';
 
 const CAPACITY_DAYS = 14;
@@ -203,6 +206,13 @@ export function TeamPage() {
   const canEdit = user?.role === 'owner' || user?.role === 'admin';
   const [team, setTeam] = useState<TeamDetail | 'missing' | null>(null);
   const [version, setVersion] = useState(0);
+  const [statusesVersion, setStatusesVersion] = useState(0);
+  // The team's leads (and those of the teams above it) steer how it works, as the server allows.
+  const [leads, setLeads] = useState(false);
+  useEffect(() => {
+    fetchAllTeams().then((all) => setLeads(all.some((each) => each.team_id === id && each.can_report_on === true)), () => setLeads(false));
+  }, [id]);
+  const canSteer = canEdit || leads;
   useEffect(() => {
     if (version === 0) setTeam(null);
     fetchTeam(id).then(setTeam, () => setTeam('missing'));
@@ -245,13 +255,15 @@ export function TeamPage() {
       <TeamDetailsCard team={team} canEdit={canEdit} onSaved={() => setVersion((n) => n + 1)} />
       <MembersCard teamId={team.team_id} canEdit={canEdit} />
       <StructureCard key={version} teamId={team.team_id} />
+      <TeamNotificationSettings teamId={team.team_id} canEdit={canSteer} />
       <CapacityCard teamId={team.team_id} />
       <Card title="How this team describes its work">
         <div className="teams-panel">
-          <WorkflowStatusesEditor teamId={team.team_id} canEdit={canEdit} />
+          <WorkflowStatusesEditor teamId={team.team_id} canEdit={canEdit} onChanged={() => setStatusesVersion((n) => n + 1)} />
           <WorkTypesEditor teamId={team.team_id} canEdit={canEdit} />
         </div>
       </Card>
+      <WorkflowTransitionsEditor teamId={team.team_id} canEdit={canSteer} version={statusesVersion} />
     </div>
   );
 }

@@ -119,8 +119,8 @@ function StatusRow({ status, canEdit, onSave, onDefault, onDelete }: {
   );
 }
 
-/** A team's workflow statuses: templates, adding, inline renaming, the default, and deleting with confirmation. */
-export function WorkflowStatusesEditor({ teamId, canEdit }: { teamId: string; canEdit: boolean }) {
+/** A team's workflow statuses: templates, adding, inline renaming, the default, and deleting with confirmation; `onChanged` hears of every change. */
+export function WorkflowStatusesEditor({ teamId, canEdit, onChanged }: { teamId: string; canEdit: boolean; onChanged?: () => void }) {
   const [statuses, setStatuses] = useState<WorkflowStatus[] | null>(null);
   const [adding, setAdding] = useState(false);
   const [deleting, setDeleting] = useState<WorkflowStatus | null>(null);
@@ -137,6 +137,7 @@ export function WorkflowStatusesEditor({ teamId, canEdit }: { teamId: string; ca
   const change = async (call: Promise<unknown>) => {
     await call;
     await reload();
+    onChanged?.();
   };
   const remove = async (status: WorkflowStatus) => {
     await change(apiClient.delete(`${base}/${status.status_id}${status.task_count ? '?confirm=true' : ''}`));

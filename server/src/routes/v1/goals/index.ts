@@ -159,6 +159,7 @@ export default async function goalRoutes(app: FastifyInstance): Promise<void> {
       }
       return after;
     })();
+    tellAssignedTeams(app.services, goal, updated, member.actor_id);
     return { data: fullGoal(app.services, workspace.workspace_id, updated) };
   });
 
@@ -183,6 +184,17 @@ export default async function goalRoutes(app: FastifyInstance): Promise<void> {
   await app.register(keyResultRoutes);
   await app.register(goalLinkRoutes);
   await app.register(goalMergeRoutes);
+}
+
+/** Tells the goal's teams when an edit completed it or flagged it at risk. */
+function tellAssignedTeams(services: Services, before: GoalRow, after: GoalRow, byActorId: string): void {
+  const event = after.status === 'completed' && before.status !== 'completed'
+    ? 'team.goal_completed'
+    : after.health === 'at_risk' && before.health !== 'at_risk' && after.status === 'active'
+      ? 'team.goal_at_risk'
+      : null;
+  if (event === null) return;
+  for (const team of services.goals.teamsOf(after.goal_id)) services.teamGoalNotifier.notify(event, { team, goal: after, byActorId });
 }
 
 /** A parent must be a live goal of the workspace, not the goal itself or below it, and shallow enough to take a child. */

@@ -6,7 +6,7 @@ import { body, id, params } from '../schemas.js';
 
 /** A goal's linked projects and assigned teams. */
 export async function goalLinkRoutes(app: FastifyInstance): Promise<void> {
-  const { goals, projects, teams, clock } = app.services;
+  const { goals, projects, teams, clock, teamGoalNotifier } = app.services;
 
   app.get<{ Params: { id: string } }>('/goals/:id/projects', { schema: { params: params('id') } }, async (request) => {
     const goal = found(goals.find(membershipOf(request).workspace.workspace_id, request.params.id), 'Goal');
@@ -40,10 +40,10 @@ export async function goalLinkRoutes(app: FastifyInstance): Promise<void> {
     '/goals/:id/team-assignments',
     { schema: { params: params('id'), body: body({ team_id: id }, ['team_id']) } },
     async (request, reply) => {
-      const { workspace } = membershipOf(request);
+      const { member, workspace } = membershipOf(request);
       const goal = found(goals.find(workspace.workspace_id, request.params.id), 'Goal');
       const team = found(teams.find(workspace.workspace_id, request.body.team_id), 'Team');
-      goals.assignTeam(goal.goal_id, team.team_id);
+      if (goals.assignTeam(goal.goal_id, team.team_id)) teamGoalNotifier.notify('team.goal_assigned', { team, goal, byActorId: member.actor_id });
       reply.status(201);
       return { data: goals.teamsOf(goal.goal_id) };
     },

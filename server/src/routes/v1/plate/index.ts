@@ -1,5 +1,6 @@
 import type { FastifyInstance } from 'fastify';
-import { type AddPlateItem, type PlateItemPatch, plateItemRecord } from '../../../areas/plate/plate-service.js';
+import { plateItemRecord } from '../../../areas/plate/plate-overview.js';
+import type { AddPlateItem, PlateItemPatch } from '../../../areas/plate/plate-service.js';
 import { membershipOf } from '../../../http/authentication.js';
 import { notFound } from '../../../infra/errors.js';
 import { body, bool, date, id, int, nullableId, nullableInt, nullableStr, oneOf, params, query, str } from '../schemas.js';
@@ -42,17 +43,18 @@ const patchBody = body({
 
 /** The caller's plate: the day's list with its limit, additions, edits and removal. */
 export default async function plateRoutes(app: FastifyInstance): Promise<void> {
-  const { plateService, workspaces } = app.services;
+  const { plateService, workspaces, reads, clock } = app.services;
 
   app.get<{ Querystring: { local_date?: string; actor_id?: string } }>(
     '/plate',
     { schema: { querystring: query({ local_date: date, actor_id: id }) } },
-    async (request) => {
+    async (request, reply) => {
       const { member } = membershipOf(request);
       const { actor_id: actorId, local_date: localDate } = request.query;
       const viewed = actorId ? workspaces.findMemberByActor(actorId) : member;
       if (!viewed || viewed.workspace_id !== member.workspace_id) throw notFound('Member');
-      return { data: plateService.overview(member, localDate, viewed) };
+      reply.type('application/json; charset=utf-8');
+      return reads.run('plateOverview', { member, viewed, localDate, now: clock.now() });
     },
   );
 

@@ -2,6 +2,7 @@ import type { FastifyInstance } from 'fastify';
 import type { ListingQuery } from '../../../areas/sessions/sessions-listing-service.js';
 import { membershipOf } from '../../../http/authentication.js';
 import { badRequest } from '../../../infra/errors.js';
+import { workItemSessionRoutes } from './work-item-sessions.js';
 import { body, date, id, limitFrom, nullableStr, oneOf, params, query, queryInt, str } from '../schemas.js';
 
 const sessionParams = params('id');
@@ -33,9 +34,9 @@ const listingQuery = query({
 
 /** The sessions page's calls: the filtered listing with keyset pages and totals, review marks and deletion. */
 export default async function sessionListingRoutes(app: FastifyInstance): Promise<void> {
-  const { sessionsService, sessionsListingService, sessionCorrectionsService } = app.services;
+  const { sessionsService, sessionCorrectionsService, reads, clock } = app.services;
 
-  app.get<{ Querystring: ListingQuery }>('/sessions', { schema: { querystring: listingQuery } }, async (request) => {
+  app.get<{ Querystring: ListingQuery }>('/sessions', { schema: { querystring: listingQuery } }, async (request, reply) => {
     const { member, workspace } = membershipOf(request);
     const { from, to, goal_id, goal_selection, project_id, project_selection, min_duration_min, max_duration_min } = request.query;
     if (from && to && from > to) throw badRequest('"from" must not be after "to"');
@@ -44,11 +45,8 @@ export default async function sessionListingRoutes(app: FastifyInstance): Promis
     if (min_duration_min && max_duration_min && Number(min_duration_min) >= Number(max_duration_min)) {
       throw badRequest('The shortest duration must be below the longest');
     }
-    const page = sessionsListingService.list(member, workspace, request.query, limitFrom(request.query.limit, 20, 100));
-    return {
-      data: page.rows.map((row) => sessionsService.record(row, member)),
-      meta: { ...(page.cursor ? { cursor: page.cursor } : {}), total: page.total, total_minutes: page.totalMinutes },
-    };
+    reply.type('application/json; charset=utf-8');
+    return reads.run('sessionsPage', { member, workspace, query: request.query, limit: limitFrom(request.query.limit, 20, 100), now: clock.now() });
   });
 
   app.post<{ Params: { id: string }; Body: { note?: string | null } }>(
@@ -65,4 +63,6 @@ export default async function sessionListingRoutes(app: FastifyInstance): Promis
     sessionCorrectionsService.remove(member, request.params.id);
     return { data: { session_id: request.params.id, deleted: true } };
   });
+
+  await app.register(workItemSessionRoutes);
 }

@@ -133,17 +133,31 @@ export function checkTaskReferences(services: Services, workspaceId: string, ref
 
 /**
  * Keeps a task's workflow status within its team: a chosen status must be the team's and sets the task's own
- * status from its category; a new team starts the task in that team's default status.
+ * status from its category; a new team starts the task in that team's default status. Where the team allows only
+ * some moves, a move within the team must be one of them, and a change of the task's own status alone moves it
+ * to the allowed status that stands for it.
  */
 function applyWorkflowStatus(services: Services, before: TaskRow, changes: TaskChanges, team: string | null): void {
   const chosen = changes.workflow_status_id as string | null | undefined;
-  if (chosen === undefined && team === before.team_id) return;
+  const transitions = services.workflowTransitionsService;
+  // Within the same team, a move from one status to another must be one the team allows.
+  const current = team !== null && team === before.team_id ? before.workflow_status_id : null;
+  if (chosen === undefined && team === before.team_id) {
+    const status = changes.status as TaskRow['status'] | undefined;
+    if (current && status !== undefined && status !== before.status) {
+      const next = transitions.statusForPlainChange(team!, current, status);
+      if (next) changes.workflow_status_id = next.status_id;
+    }
+    return;
+  }
   if (team === null) {
     if (chosen) throw badRequest('Only a task in a team can have a workflow status');
     changes.workflow_status_id = null;
     return;
   }
   const status = chosen === null ? null : services.workflowsService.statusForTask(team, chosen);
+  if (current && status === null) transitions.checkLeave(team, current);
+  if (current && status && status.status_id !== current) transitions.checkMove(team, current, status.status_id);
   changes.workflow_status_id = status?.status_id ?? null;
   if (chosen && status && !('status' in changes)) changes.status = TASK_STATUS_OF_CATEGORY[status.category];
 }

@@ -5,6 +5,7 @@ import { membershipOf } from '../../../http/authentication.js';
 import { isoAt } from '../../../infra/clock.js';
 import { badRequest, conflict, found, notFound } from '../../../infra/errors.js';
 import { body, bool, id, nullableId, nullableStr, params, str } from '../schemas.js';
+import { teamNotificationPreferenceRoutes } from './notification-preferences.js';
 import { isManager, requireManager } from './roles.js';
 
 /** Teams and their members (work types and statuses: the workflows routes). */
@@ -145,4 +146,6 @@ export default async function teamsRoutes(app: FastifyInstance): Promise<void> {
       reply.status(204);
     },
   );
+
+  await app.register(teamNotificationPreferenceRoutes);
 }

@@ -1,20 +1,22 @@
 import type { FastifyInstance } from 'fastify';
 import { FIELD_LIBRARY, STATUS_CATEGORIES, type StatusCategory, WORK_TYPE_TEMPLATES, WORKFLOW_TEMPLATES } from '../../../areas/workflows/workflow-templates.js';
+import type { Transition } from '../../../areas/workflows/workflow-transitions-repository.js';
 import { membershipOf } from '../../../http/authentication.js';
 import { body, bool, id, oneOf, params, query, str } from '../schemas.js';
 
 const color = { type: 'string', pattern: '^#[0-9A-Fa-f]{6}$' };
 const category = oneOf(...STATUS_CATEGORIES);
 const confirmQuery = query({ confirm: oneOf('true', 'false') });
+const moveBody = body({ from_status_id: id, to_status_id: id }, ['from_status_id', 'to_status_id']);
 const templateBody = body({ template_id: id, replace_existing: { const: true } }, ['template_id', 'replace_existing']);
 
 type TeamParams = { id: string };
 type StatusParams = { id: string; status: string };
 type TypeParams = { id: string; type: string };
 
-/** Each team's workflow statuses, work types and their fields, and the templates and field library behind them. */
+/** Each team's workflow statuses, the moves allowed between them, work types and their fields, and the templates and field library behind them. */
 export default async function workflowRoutes(app: FastifyInstance): Promise<void> {
-  const { workflowsService: service } = app.services;
+  const { workflowsService: service, workflowTransitionsService: transitions } = app.services;
   const member = (request: Parameters<typeof membershipOf>[0]) => membershipOf(request).member;
 
   app.get('/workflow-templates', { schema: {} }, async () => ({ data: WORKFLOW_TEMPLATES }));
@@ -52,6 +54,16 @@ export default async function workflowRoutes(app: FastifyInstance): Promise<void
     '/teams/:id/workflow-statuses/:status',
     { schema: { params: params('id', 'status'), querystring: confirmQuery } },
     async (request) => ({ data: service.deleteStatus(member(request), request.params.id, request.params.status, request.query.confirm === 'true') }),
+  );
+
+  app.get<{ Params: TeamParams }>('/teams/:id/workflow-transitions', { schema: { params: params('id') } }, async (request) => ({
+    data: transitions.list(member(request), request.params.id),
+  }));
+
+  app.put<{ Params: TeamParams; Body: { transitions: Transition[] } }>(
+    '/teams/:id/workflow-transitions',
+    { schema: { params: params('id'), body: body({ transitions: { type: 'array', maxItems: 2500, items: moveBody } }, ['transitions']) } },
+    async (request) => ({ data: transitions.replace(member(request), request.params.id, request.body.transitions) }),
   );
 
   app.get<{ Params: TeamParams }>('/teams/:id/work-types', { schema: { params: params('id') } }, async (request) => ({

@@ -1,0 +1,100 @@
+import { Worker } from 'node:worker_threads';
+import type { FastifyBaseLogger } from 'fastify';
+import type { Db } from './infra/database.js';
+import { ApiError } from './infra/errors.js';
+import { buildReadOps, type ReadOpArgs, type ReadOpName } from './read-ops.js';
+
+/** Runs the large reads of read-ops.ts and answers each reply's body as JSON text. */
+export interface ReadRunner {
+  run<Name extends ReadOpName>(op: Name, args: ReadOpArgs<Name>): Promise<string>;
+  close(): Promise<void>;
+}
+
+/** How a read that failed crosses back from a worker: a refusal keeps its status, code and message. */
+type ReadFailure = { statusCode: number; code: string; message: string } | { message: string };
+
+export function serializeReadFailure(error: unknown): ReadFailure {
+  if (error instanceof ApiError) return { statusCode: error.statusCode, code: error.code, message: error.message };
+  return { message: error instanceof Error ? error.message : String(error) };
+}
+
+function reviveReadFailure(failure: ReadFailure): Error {
+  return 'code' in failure ? new ApiError(failure.statusCode, failure.code, failure.message) : new Error(`A read worker failed: ${failure.message}`);
+}
+
+/** The reads on the server's own connection, in the request's turn: for tests and single-core machines. */
+export function inlineReads(db: Db): ReadRunner {
+  const ops = buildReadOps(db);
+  return {
+    run: async (op, args) => JSON.stringify((ops[op] as (args: unknown) => unknown)(args)),
+    close: async () => {},
+  };
+}
+
+interface Pending {
+  resolve: (json: string) => void;
+  reject: (error: Error) => void;
+}
+
+interface ReadWorker {
+  worker: Worker;
+  pending: Map<number, Pending>;
+}
+
+const workerUrl = new URL('./read-worker-entry.mjs', import.meta.url);
+
+/**
+ * A pool of read workers, each with its own read-only connection. A read goes to the worker with the fewest
+ * reads in hand; a worker that dies fails its reads with a 500 and is replaced.
+ */
+export class ReadWorkers implements ReadRunner {
+  private readonly workers: ReadWorker[] = [];
+  private nextId = 1;
+  private closing = false;
+
+  constructor(
+    private readonly databaseFile: string,
+    size: number,
+    private readonly log: Pick<FastifyBaseLogger, 'error'>,
+  ) {
+    for (let n = 0; n < size; n += 1) this.workers.push(this.spawn());
+  }
+
+  run<Name extends ReadOpName>(op: Name, args: ReadOpArgs<Name>): Promise<string> {
+    if (this.closing) return Promise.reject(new Error('The server is stopping'));
+    const target = this.workers.reduce((least, candidate) => (candidate.pending.size < least.pending.size ? candidate : least));
+    const id = this.nextId++;
+    return new Promise((resolve, reject) => {
+      target.pending.set(id, { resolve, reject });
+      target.worker.postMessage({ id, op, args });
+    });
+  }
+
+  async close(): Promise<void> {
+    this.closing = true;
+    await Promise.all(this.workers.map(({ worker }) => worker.terminate()));
+  }
+
+  private spawn(): ReadWorker {
+    const worker = new Worker(workerUrl, { workerData: { databaseFile: this.databaseFile } });
+    const entry: ReadWorker = { worker, pending: new Map() };
+    worker.on('message', (message: { id: number; json?: string; failure?: ReadFailure }) => {
+      const pending = entry.pending.get(message.id);
+      if (!pending) return;
+      entry.pending.delete(message.id);
+      if (message.failure) pending.reject(reviveReadFailure(message.failure));
+      else pending.resolve(message.json!);
+    });
+    worker.on('error', (error) => this.log.error({ err: error }, 'a read worker failed'));
+    worker.on('exit', () => {
+      for (const pending of entry.pending.values()) pending.reject(new Error('A read worker stopped before answering'));
+      entry.pending.clear();
+      if (this.closing) return;
+      const index = this.workers.indexOf(entry);
+      if (index >= 0) this.workers[index] = this.spawn();
+    });
+    // Workers never keep the process alive on their own.
+    worker.unref();
+    return entry;
+  }
+}
