@@ -1,6 +1,8 @@
 /**
- * GET /v1/tasks on a workspace of 10,000 tasks and 100,000 closed sessions on them: the task list reads every
- * task with its minutes logged. One connection, as one person opening the page; p99 latency is the figure.
+ * GET /v1/tasks on a workspace of 10,000 tasks and 100,000 closed sessions on them: every task with its minutes
+ * logged (the task editor's choices, the project views), the first 500, and what the task list reads as it
+ * scrolls (its counts and pages of 100 in other orders). One connection, as one person opening the page; p99
+ * latency is the figure.
  */
 import fs from 'node:fs';
 import os from 'node:os';
@@ -17,6 +19,7 @@ const TASKS = 10_000;
 const SESSIONS = 100_000;
 const DURATION_SECONDS = 10;
 const EMAIL = 'bench-tasks@example.com';
+const GOAL_P99_MS = 30;
 
 function populate(databaseFile: string): void {
   const db = openDatabase(databaseFile);
@@ -46,21 +49,33 @@ function populate(databaseFile: string): void {
 }
 
 async function main(): Promise<void> {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zobrin-bench-tasks-'));
-  const populatedAt = Date.now();
-  populate(path.join(dir, 'zobrin.sqlite'));
-  console.log(`populated ${TASKS} tasks and ${SESSIONS} sessions in ${((Date.now() - populatedAt) / 1000).toFixed(1)} s`);
+  // ZOBRIN_BENCH_KEEP=<dir> keeps the populated data there and reuses it on the next run (for profiling).
+  const kept = process.env.ZOBRIN_BENCH_KEEP;
+  const dir = kept ?? fs.mkdtempSync(path.join(os.tmpdir(), 'zobrin-bench-tasks-'));
+  if (!kept || !fs.existsSync(path.join(dir, 'zobrin.sqlite'))) {
+    fs.mkdirSync(dir, { recursive: true });
+    const populatedAt = Date.now();
+    populate(path.join(dir, 'zobrin.sqlite'));
+    console.log(`populated ${TASKS} tasks and ${SESSIONS} sessions in ${((Date.now() - populatedAt) / 1000).toFixed(1)} s`);
+  }
   const { origin, server } = await startBenchServer(dir);
   try {
     const accessToken = await signIn(origin, EMAIL);
     const headers = { authorization: `Bearer ${accessToken}` };
     const sample = (await (await fetch(`${origin}/v1/tasks`, { headers })).json()) as { data: unknown[] };
-    console.log(`GET /v1/tasks answers ${sample.data.length} tasks; 1 connection for ${DURATION_SECONDS} s, loopback`);
-    report('GET /v1/tasks (every task)', await autocannon({ url: `${origin}/v1/tasks`, connections: 1, duration: DURATION_SECONDS, headers }));
-    report('GET /v1/tasks?limit=500', await autocannon({ url: `${origin}/v1/tasks?limit=500`, connections: 1, duration: DURATION_SECONDS, headers }));
+    console.log(`GET /v1/tasks answers ${sample.data.length} tasks; 1 connection for ${DURATION_SECONDS} s, loopback; goal for pages p99 ≤ ${GOAL_P99_MS} ms`);
+    const reads: [string, string][] = [
+      ['GET /v1/tasks (every task)', '/v1/tasks'],
+      ['GET /v1/tasks?limit=500', '/v1/tasks?limit=500'],
+      ['task list: counts, by project', '/v1/tasks/counts?status=active&group_by=project'],
+      ['task list: page 50 by creation', '/v1/tasks?status=active&limit=100&offset=5000'],
+      ['task list: page 1 by title', '/v1/tasks?status=active&sort=title&limit=100'],
+      ['task list: page 1 by project', '/v1/tasks?status=all&sort=project&dir=desc&limit=100'],
+    ];
+    for (const [name, url] of reads) report(name, await autocannon({ url: `${origin}${url}`, connections: 1, duration: DURATION_SECONDS, headers }));
   } finally {
     server.kill('SIGTERM');
-    fs.rmSync(dir, { recursive: true, force: true });
+    if (!kept) fs.rmSync(dir, { recursive: true, force: true });
   }
 }
 

@@ -21,7 +21,7 @@ describe('bad input', () => {
     ['POST', '/v1/tasks', { title: 'x', owner: 'me' }, 'The request has an unknown field "owner".'],
     ['POST', '/v1/tasks', [1, 2], 'The request body must be an object.'],
     ['POST', '/v1/sessions', { intent_text: 'x', user_tags: ['ok', ''] }, 'Item 2 of the field "user_tags" must not be empty.'],
-    ['GET', '/v1/tasks?sort=size', undefined, 'The field "sort" must be one of: recent, created_at, title.'],
+    ['GET', '/v1/tasks?sort=size', undefined, 'The field "sort" must be one of: recent, created_at, title, project.'],
     ['GET', '/v1/plate?local_date=tomorrow', undefined, 'The field "local_date" must be a real date such as 2026-03-02.'],
     ['POST', '/v1/plate', { entity_type: 'note', title: 'x', plate_date: '2024-13-45' }, 'The field "plate_date" must be a real date such as 2026-03-02.'],
     ['POST', '/v1/auth/magic-link/request', { email: 'not-an-address' }, 'The field "email" must be an e-mail address.'],

@@ -36,6 +36,8 @@ beforeAll(async () => {
     '/v1/goals?tree=true', `/v1/goals?project_id=${project.project_id}`, `/v1/goals/${goal.goal_id}`, `/v1/goals/${goal.goal_id}/health`,
     `/v1/goals/${goal.goal_id}/key-results`, `/v1/goals/${goal.goal_id}/projects`, `/v1/projects/${project.project_id}`,
     `/v1/projects/${project.project_id}/health`, `/v1/tasks?goal_id=${goal.goal_id}`, `/v1/tasks?project_id=${project.project_id}&limit=500`,
+    '/v1/tasks?sort=project&dir=desc&limit=100&offset=100', '/v1/tasks/counts?status=active&group_by=project', '/v1/tasks/counts?group_by=assignee',
+    '/v1/tasks/counts?project_id=__none__',
     `/v1/tasks/${task.task_id}`, `/v1/tasks/${task.task_id}/relationships`, '/v1/relationships/tasks',
     `/v1/audit-log?entity_type=task&entity_id=${task.task_id}&limit=20`, '/v1/teams', '/v1/team/members', '/v1/team/activity', '/v1/clients',
     '/v1/tags?q=a', '/v1/mentions?filter=unread', `/v1/projects?client_id=${project.project_id}`,
@@ -96,4 +98,21 @@ describe('query plans', () => {
     }
     expect(problems).toEqual([]);
   });
+
+  it('looks subtasks up by parent even when the statistics say nearly no task has one', () => {
+    const db = t.app.services.db;
+    // What ANALYZE records for a workspace of 10,000 tasks without subtasks.
+    db.exec('ANALYZE');
+    db.prepare("DELETE FROM sqlite_stat1 WHERE tbl = 'tasks'").run();
+    const stat = db.prepare("INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ('tasks', ?, ?)");
+    for (const [index, figures] of [['tasks_subtasks_by_parent', '0 0 0'], ['tasks_by_workspace', '10000 10000 2500 1'], ['tasks_by_human_number', '10000 10000 1'], ['sqlite_autoindex_tasks_1', '10000 1']]) {
+      stat.run(index, figures);
+    }
+    db.exec('ANALYZE sqlite_schema');
+    const subtasksOfEach = [...prepared].find((sql) => sql.includes('FROM json_each(?) AS parent'))!;
+    expect(planOf(subtasksOfEach).map((row) => row.detail).join('\n')).toContain('tasks_subtasks_by_parent');
+    db.exec('DELETE FROM sqlite_stat1');
+    db.exec('ANALYZE sqlite_schema');
+  });
 });
+

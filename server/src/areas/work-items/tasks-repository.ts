@@ -1,3 +1,4 @@
+import type { Statement } from 'better-sqlite3';
 import type { Db } from '../../infra/database.js';
 import { newId } from '../../infra/secrets.js';
 
@@ -56,7 +57,7 @@ export const TASK_EDITABLE = [
 ] as const;
 export type TaskChanges = Partial<Record<(typeof TASK_EDITABLE)[number], string | number | null>>;
 
-export interface TaskQuery {
+export interface TaskFilter {
   statuses: TaskStatus[];
   /** A project id, or null for tasks without a project; absent for any. */
   projectId?: string | null;
@@ -65,9 +66,24 @@ export interface TaskQuery {
   /** An actor id, or null for unassigned tasks; absent for anyone. */
   assigneeId?: string | null;
   parentTaskId?: string;
-  sort: 'recent' | 'created_at' | 'title';
+}
+
+export type TaskSort = 'recent' | 'created_at' | 'title' | 'project';
+export type SortDirection = 'asc' | 'desc';
+
+export interface TaskListQuery extends TaskFilter {
+  sort: TaskSort;
+  /** Absent: the sort's own direction (newest first for times, A to Z for names). */
+  dir?: SortDirection;
   limit: number | null;
   offset: number;
+}
+
+/** How many tasks match a filter, how many the workspace holds, and the matches per project or assignee. */
+export interface TaskCounts {
+  total: number;
+  workspace_total: number;
+  groups: { key: string | null; count: number }[];
 }
 
 export interface SubtaskRow {
@@ -81,14 +97,55 @@ export interface SubtaskRow {
 // time_logged_min, the closed sessions' minutes on the task, is a column that triggers on sessions keep up to date.
 const SELECT_TASK = 'SELECT t.* FROM tasks t';
 
-const ORDER_BY: Record<TaskQuery['sort'], string> = {
-  recent: 't.updated_at DESC, t.created_at DESC',
-  created_at: 't.created_at DESC, t.human_number DESC',
-  title: 't.title COLLATE NOCASE ASC',
+/**
+ * The members of a task as the API answers them, in the stored columns' own names; `human_id`, `field_values`
+ * (an object) and `subtasks` are added to them. Lists build each record as JSON inside SQLite from this list.
+ */
+const RECORD_COLUMNS = [
+  'task_id', 'title', 'description', 'description_content_type', 'status', 'project_id', 'goal_id', 'team_id', 'work_type_id',
+  'parent_task_id', 'assignee_id', 'due_date', 'target_date', 'estimated_duration_min', 'time_logged_min', 'origin_source',
+  'origin_ref', 'origin_url', 'completed_at', 'workflow_status_id', 'created_at', 'updated_at',
+] as const satisfies readonly (keyof TaskRow)[];
+
+const RECORD_JSON =
+  `json_object(${RECORD_COLUMNS.map((column) => `'${column}', t.${column}`).join(', ')}, ` +
+  "'human_id', 'T-' || t.human_number, 'field_values', json(t.field_values))";
+
+/** The sort keys; every order ends on the readable number so that pages of one order never overlap. */
+const ORDER_BY: Record<TaskSort, { keys: (dir: string) => string; dir: SortDirection }> = {
+  recent: { keys: (dir) => `t.updated_at ${dir}, t.created_at ${dir}, t.human_number ${dir}`, dir: 'desc' },
+  created_at: { keys: (dir) => `t.created_at ${dir}, t.human_number ${dir}`, dir: 'desc' },
+  // Equal names keep the newest first, whichever way the names run.
+  title: { keys: (dir) => `t.title COLLATE NOCASE ${dir}, t.created_at DESC, t.human_number DESC`, dir: 'asc' },
+  project: { keys: (dir) => `COALESCE(p.name, '') COLLATE NOCASE ${dir}, t.created_at DESC, t.human_number DESC`, dir: 'asc' },
 };
+
+const GROUP_COLUMN = { project: 't.project_id', assignee: 't.assignee_id' } as const;
+export type TaskGrouping = keyof typeof GROUP_COLUMN;
+
+/** The WHERE clause of a filter, from fixed texts, with its values to bind. */
+function whereOf(workspaceId: string, filter: TaskFilter): { where: string; values: Record<string, unknown> } {
+  const where = ['t.workspace_id = @workspaceId'];
+  const values: Record<string, unknown> = { workspaceId };
+  const statuses = [...new Set(filter.statuses)];
+  if (statuses.length < TASK_STATUSES.length) {
+    statuses.forEach((status, index) => (values[`status${index}`] = status));
+    where.push(`t.status IN (${statuses.map((_, index) => `@status${index}`).join(', ')})`);
+  }
+  if (filter.projectId === null) where.push('t.project_id IS NULL');
+  else if (filter.projectId !== undefined) (where.push('t.project_id = @projectId'), (values.projectId = filter.projectId));
+  if (filter.goalId !== undefined) (where.push('t.goal_id = @goalId'), (values.goalId = filter.goalId));
+  if (filter.teamId !== undefined) (where.push('t.team_id = @teamId'), (values.teamId = filter.teamId));
+  if (filter.assigneeId === null) where.push('t.assignee_id IS NULL');
+  else if (filter.assigneeId !== undefined) (where.push('t.assignee_id = @assigneeId'), (values.assigneeId = filter.assigneeId));
+  if (filter.parentTaskId !== undefined) (where.push('t.parent_task_id = @parentTaskId'), (values.parentTaskId = filter.parentTaskId));
+  return { where: where.join(' AND '), values };
+}
 
 export class TasksRepository {
   private readonly stmt;
+  /** Statements built from the fixed filter and order texts, prepared once per shape. */
+  private readonly byShape = new Map<string, Statement>();
 
   constructor(private readonly db: Db) {
     this.stmt = {
@@ -106,6 +163,11 @@ export class TasksRepository {
         'SELECT t.task_id, t.human_number, t.title, t.status, t.parent_task_id FROM json_each(?) AS parent ' +
           'CROSS JOIN tasks t ON t.parent_task_id = parent.value WHERE t.workspace_id = ? ORDER BY t.human_number',
       ),
+      // CROSS JOIN keeps the page's ids as the outer loop, in their order, each one look-up by primary key.
+      recordsInOrder: db.prepare(
+        `SELECT t.task_id, ${RECORD_JSON} FROM json_each(?) AS page CROSS JOIN tasks t ON t.task_id = page.value WHERE t.workspace_id = ? ORDER BY page.key`,
+      ),
+      countAll: db.prepare('SELECT COUNT(*) FROM tasks WHERE workspace_id = ?').pluck(),
       touch: db.prepare('UPDATE tasks SET updated_at = ? WHERE task_id = ?'),
       remove: db.prepare('DELETE FROM tasks WHERE workspace_id = ? AND task_id = ?'),
       detachSessions: db.prepare('UPDATE sessions SET task_id = NULL WHERE workspace_id = ? AND task_id = ?'),
@@ -143,23 +205,42 @@ export class TasksRepository {
     return taskId ? this.find(workspaceId, taskId) : null;
   }
 
-  list(workspaceId: string, query: TaskQuery): TaskRow[] {
-    const where = ['t.workspace_id = @workspaceId'];
-    const values: Record<string, unknown> = { workspaceId, limit: query.limit ?? -1, offset: query.offset };
-    if (query.statuses.length < TASK_STATUSES.length) {
-      query.statuses.forEach((status, index) => (values[`status${index}`] = status));
-      where.push(`t.status IN (${query.statuses.map((_, index) => `@status${index}`).join(', ')})`);
+  /**
+   * One page of tasks as JSON records (without their subtasks), each with its id. The page's ids are found first
+   * and only their records are written, as JSON inside SQLite: a sort or an offset never builds records it drops,
+   * and a long list costs no JavaScript object per task.
+   */
+  listRecords(workspaceId: string, query: TaskListQuery): { taskId: string; json: string }[] {
+    const { where, values } = whereOf(workspaceId, query);
+    const order = ORDER_BY[query.sort];
+    const dir = (query.dir ?? order.dir).toUpperCase();
+    const join = query.sort === 'project' ? ' LEFT JOIN projects p ON p.project_id = t.project_id' : '';
+    // Conditions, joins and ORDER BY come from fixed texts above; every value is a bound parameter.
+    const ids = this.prepared(`SELECT t.task_id FROM tasks t${join} WHERE ${where} ORDER BY ${order.keys(dir)} LIMIT @limit OFFSET @offset`)
+      .pluck()
+      .all({ ...values, limit: query.limit ?? -1, offset: query.offset }) as string[];
+    if (ids.length === 0) return [];
+    const rows = this.stmt.recordsInOrder.raw().all(JSON.stringify(ids), workspaceId) as [string, string][];
+    return rows.map(([taskId, json]) => ({ taskId, json }));
+  }
+
+  /** The number of tasks matching a filter and of the whole workspace, and per group when grouped. */
+  counts(workspaceId: string, filter: TaskFilter, groupBy: TaskGrouping | null): TaskCounts {
+    const { where, values } = whereOf(workspaceId, filter);
+    const workspaceTotal = this.stmt.countAll.get(workspaceId) as number;
+    if (groupBy === null) {
+      const total = this.prepared(`SELECT COUNT(*) FROM tasks t WHERE ${where}`).pluck().get(values) as number;
+      return { total, workspace_total: workspaceTotal, groups: [] };
     }
-    if (query.projectId === null) where.push('t.project_id IS NULL');
-    else if (query.projectId !== undefined) (where.push('t.project_id = @projectId'), (values.projectId = query.projectId));
-    if (query.goalId !== undefined) (where.push('t.goal_id = @goalId'), (values.goalId = query.goalId));
-    if (query.teamId !== undefined) (where.push('t.team_id = @teamId'), (values.teamId = query.teamId));
-    if (query.assigneeId === null) where.push('t.assignee_id IS NULL');
-    else if (query.assigneeId !== undefined) (where.push('t.assignee_id = @assigneeId'), (values.assigneeId = query.assigneeId));
-    if (query.parentTaskId !== undefined) (where.push('t.parent_task_id = @parentTaskId'), (values.parentTaskId = query.parentTaskId));
-    // Conditions and ORDER BY come from fixed texts above; every value is a bound parameter.
-    const sql = `${SELECT_TASK} WHERE ${where.join(' AND ')} ORDER BY ${ORDER_BY[query.sort]} LIMIT @limit OFFSET @offset`;
-    return this.db.prepare(sql).all(values) as TaskRow[];
+    const column = GROUP_COLUMN[groupBy];
+    const groups = this.prepared(`SELECT ${column} AS key, COUNT(*) AS count FROM tasks t WHERE ${where} GROUP BY ${column}`).all(values) as TaskCounts['groups'];
+    return { total: groups.reduce((sum, group) => sum + group.count, 0), workspace_total: workspaceTotal, groups };
+  }
+
+  private prepared(sql: string): Statement {
+    let statement = this.byShape.get(sql);
+    if (!statement) this.byShape.set(sql, (statement = this.db.prepare(sql)));
+    return statement;
   }
 
   subtasksOf(workspaceId: string, taskId: string): SubtaskRow[] {

@@ -44,6 +44,7 @@ describe('the capacity dialog', { timeout: 60_000 }, () => {
   it('is the one the task list offers when a task meets a full plate', async () => {
     const server = serveFullPlate();
     server.on('GET', '/v1/tasks', { body: { data: [makeTask({ task_id: 'tsk_7', title: 'Call the printer' })] } });
+    server.on('GET', '/v1/tasks/counts', { body: { data: { total: 1, workspace_total: 1, groups: [] } } });
     for (const list of ['/v1/goals', '/v1/projects', '/v1/team/members', '/v1/teams']) server.on('GET', list, { body: { data: [] } });
     // The task list draws only the rows inside its scrolling box, which needs a size to have any.
     const height = vi.spyOn(Element.prototype, 'clientHeight', 'get').mockReturnValue(800);

@@ -1,13 +1,15 @@
 // The timeline: a fixed task column at the left and an SVG chart of day columns, bars, the today line,
-// project milestones and dependency arrows. Past 500 tasks the chart says how many it leaves out.
-import { useMemo } from 'react';
+// project milestones and dependency arrows. Only the rows near the visible part are drawn; past 500 tasks the
+// chart says how many it leaves out.
+import { useLayoutEffect, useMemo, useRef, useState } from 'react';
 import type { Project, TaskRelationship } from '../work-items/project-types';
 import type { Task } from '../work-items/task-types';
 import { STATUS_LABEL } from '../work-items/task-types';
 import { shortDate } from '../work-items/work-item-format';
 import {
   DAY_PX, dayOf, daysBetween, dependencyPaths, DUE_DOT_COLOR, GANTT_STATUS_COLOR, ganttBar, ganttGroups, ganttRange, ganttRows,
-  GROUP_PX, HEADER_PX, LABEL_PX, MAX_GANTT_TASKS, monthCells, OVERDUE_COLOR, ROW_PX, startOfDay, weekCells, type GanttBar,
+  GANTT_OVERSCAN_PX, GROUP_PX, HEADER_PX, LABEL_PX, MAX_GANTT_TASKS, monthCells, OVERDUE_COLOR, ROW_PX, rowsInView, startOfDay, weekCells,
+  type GanttBar,
 } from './gantt';
 import './gantt-chart.css';
 
@@ -43,9 +45,36 @@ function Diamond({ x, y, color, title }: { x: number; y: number; color: string; 
   );
 }
 
+/** The scrolled band of the chart's rows (below the header), followed as the user scrolls or the box resizes. */
+function useVisibleBand() {
+  const scroller = useRef<HTMLDivElement>(null);
+  const [band, setBand] = useState({ top: 0, height: typeof window === 'undefined' ? 800 : window.innerHeight });
+  useLayoutEffect(() => {
+    const element = scroller.current;
+    if (!element) return undefined;
+    const measure = () =>
+      setBand((current) => {
+        // Before layout (or without one) the box reads 0 high: the window's height stands in.
+        const height = element.clientHeight || current.height;
+        const top = Math.max(0, element.scrollTop - HEADER_PX);
+        return current.top === top && current.height === height ? current : { top, height };
+      });
+    measure();
+    element.addEventListener('scroll', measure, { passive: true });
+    const resize = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(measure);
+    resize?.observe(element);
+    return () => {
+      element.removeEventListener('scroll', measure);
+      resize?.disconnect();
+    };
+  }, []);
+  return { scroller, top: band.top - GANTT_OVERSCAN_PX, bottom: band.top + band.height + GANTT_OVERSCAN_PX };
+}
+
 export function GanttChart({ tasks, projects, relationships, memberNames, groupBy, today = new Date(), onOpenTask, onOpenProject, maxHeight }: GanttChartProps) {
-  const shown = tasks.slice(0, MAX_GANTT_TASKS);
+  const shown = useMemo(() => tasks.slice(0, MAX_GANTT_TASKS), [tasks]);
   const hidden = tasks.length - shown.length;
+  const band = useVisibleBand();
   const model = useMemo(() => {
     const range = ganttRange(shown, projects, today);
     const groups = groupBy ? ganttGroups(shown, groupBy, projects, memberNames) : [{ key: 'all', label: '', color: null, project: null, tasks: shown }];
@@ -54,7 +83,9 @@ export function GanttChart({ tasks, projects, relationships, memberNames, groupB
     for (const row of rows) if (row.task) placed.set(row.task.task_id, { bar: ganttBar(row.task, range, today), centerY: row.y + ROW_PX / 2 });
     return { range, rows, height, placed, months: monthCells(range), weeks: weekCells(range), arrows: dependencyPaths(relationships, placed) };
     // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [tasks, projects, relationships, memberNames, groupBy, today.toDateString()]);
+  }, [shown, projects, relationships, memberNames, groupBy, today.toDateString()]);
+  const visibleRows = rowsInView(model.rows, band.top, band.bottom);
+  const visibleArrows = model.arrows.filter((arrow) => arrow.bottom >= band.top && arrow.top <= band.bottom);
 
   const width = model.range.days * DAY_PX;
   const todayX = daysBetween(model.range.start, startOfDay(today)) * DAY_PX + DAY_PX / 2;
@@ -79,7 +110,7 @@ export function GanttChart({ tasks, projects, relationships, memberNames, groupB
           </span>
         ))}
       </div>
-      <div className="gantt__scroll">
+      <div className="gantt__scroll" ref={band.scroller}>
         <div className="gantt__grid" style={{ gridTemplateColumns: `${LABEL_PX}px ${width}px` }}>
           <div className="gantt__corner" style={{ height: HEADER_PX }} />
           <svg className="gantt__header" width={width} height={HEADER_PX} role="presentation">
@@ -100,7 +131,7 @@ export function GanttChart({ tasks, projects, relationships, memberNames, groupB
             </circle>
           </svg>
           <div className="gantt__labels" style={{ height: model.height }}>
-            {model.rows.map((row) =>
+            {visibleRows.map((row) =>
               row.kind === 'group' ? (
                 <div key={`g${row.group.key}`} className="gantt__group-label" style={{ top: row.y, height: GROUP_PX }}>
                   <span className="gantt__swatch" style={{ background: row.group.color ?? '#9CA3AF' }} aria-hidden="true" />
@@ -132,7 +163,7 @@ export function GanttChart({ tasks, projects, relationships, memberNames, groupB
                 <path d="M 0 0 L 8 4 L 0 8 Z" fill="#6B7280" />
               </marker>
             </defs>
-            {model.rows.map((row) => {
+            {visibleRows.map((row) => {
               if (row.kind === 'group') {
                 const project = row.group.project;
                 return (
@@ -165,7 +196,7 @@ export function GanttChart({ tasks, projects, relationships, memberNames, groupB
                 </g>
               );
             })}
-            {model.arrows.map((arrow) => (
+            {visibleArrows.map((arrow) => (
               <path key={arrow.id} d={arrow.d} fill="none" stroke="#6B7280" strokeWidth={1.5} markerEnd="url(#gantt-arrow)" />
             ))}
           </svg>

@@ -2,7 +2,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { makeTask } from '../work-items/make-task';
 import type { Project } from '../work-items/project-types';
 import {
-  addDays, DAY_PX, daysBetween, dependencyPaths, ganttBar, ganttGroups, ganttRange, isoWeek, monthCells, weekCells,
+  addDays, DAY_PX, daysBetween, dependencyPaths, ganttBar, ganttGroups, ganttRange, ganttRows, isoWeek, monthCells, rowsInView, weekCells,
 } from './gantt';
 
 // A time zone with a DST change inside the charted weeks (Europe moves its clocks on 29 March 2026).
@@ -94,14 +94,14 @@ describe('dependency arrows', () => {
 
   it('routes from the blocking task to the blocked one, turning 8 px before the second bar', () => {
     expect(dependencyPaths([{ task_relationship_id: 'r', relationship_type: 'blocks', source_task_id: 'a', target_task_id: 'c' }], placed)).toEqual([
-      { id: 'r', d: 'M 110 18 H 212 V 90 H 220' },
+      { id: 'r', d: 'M 110 18 H 212 V 90 H 220', top: 18, bottom: 90 },
     ]);
   });
 
   it('draws depends_on from the task depended on, 8 px beyond its end when the bars overlap', () => {
     // "b depends on a": a comes first; a ends at 110, after b starts at 66.
     expect(dependencyPaths([{ task_relationship_id: 'r', relationship_type: 'depends_on', source_task_id: 'b', target_task_id: 'a' }], placed)).toEqual([
-      { id: 'r', d: 'M 110 18 H 118 V 54 H 66' },
+      { id: 'r', d: 'M 110 18 H 118 V 54 H 66', top: 18, bottom: 54 },
     ]);
   });
 
@@ -110,5 +110,19 @@ describe('dependency arrows', () => {
       { task_relationship_id: 'r1', relationship_type: 'related_to', source_task_id: 'a', target_task_id: 'b' },
       { task_relationship_id: 'r2', relationship_type: 'blocks', source_task_id: 'a', target_task_id: 'missing' },
     ], placed)).toEqual([]);
+  });
+});
+
+describe('drawing only what is in view', () => {
+  const group = { key: 'p', label: 'P', color: null, project: null, tasks: [] };
+  // A header at 0–38, tasks at 38–74, 74–110, …, 1,082–1,118 (30 tasks).
+  const { rows } = ganttRows([{ ...group, tasks: Array.from({ length: 30 }, (_, n) => makeTask({ task_id: `t${n}` })) }], true);
+
+  it('keeps the rows that overlap the band, a row cut by an edge included', () => {
+    expect(rowsInView(rows, 0, 38).map((row) => row.task?.task_id ?? 'header')).toEqual(['header']);
+    expect(rowsInView(rows, 73, 111).map((row) => row.task?.task_id)).toEqual(['t0', 't1', 't2']);
+    expect(rowsInView(rows, 1_100, 5_000).map((row) => row.task?.task_id)).toEqual(['t29']);
+    expect(rowsInView(rows, -400, 2_000)).toHaveLength(31);
+    expect(rowsInView(rows, 1_118, 2_000)).toEqual([]);
   });
 });

@@ -183,8 +183,8 @@ export function ganttRows(groups: GanttGroup[], withHeaders: boolean): { rows: G
 export function dependencyPaths(
   relationships: TaskRelationship[],
   placed: Map<string, { bar: GanttBar; centerY: number }>,
-): { id: string; d: string }[] {
-  const paths: { id: string; d: string }[] = [];
+): { id: string; d: string; top: number; bottom: number }[] {
+  const paths: { id: string; d: string; top: number; bottom: number }[] = [];
   for (const relationship of relationships) {
     if (relationship.relationship_type !== 'blocks' && relationship.relationship_type !== 'depends_on') continue;
     const [firstId, secondId] =
@@ -197,7 +197,31 @@ export function dependencyPaths(
     const fromX = first.bar.x + first.bar.width;
     const toX = second.bar.x;
     const turnX = Math.max(fromX + 8, toX - 8);
-    paths.push({ id: relationship.task_relationship_id, d: `M ${fromX} ${first.centerY} H ${turnX} V ${second.centerY} H ${toX}` });
+    paths.push({
+      id: relationship.task_relationship_id,
+      d: `M ${fromX} ${first.centerY} H ${turnX} V ${second.centerY} H ${toX}`,
+      top: Math.min(first.centerY, second.centerY),
+      bottom: Math.max(first.centerY, second.centerY),
+    });
   }
   return paths;
+}
+
+/** Extra height drawn above and below the visible rows, so a scroll shows drawn rows before the next render. */
+export const GANTT_OVERSCAN_PX = 400;
+
+/** The rows (sorted by y) that overlap the band from `top` to `bottom`; each row is `ROW_PX` or `GROUP_PX` high. */
+export function rowsInView(rows: GanttRow[], top: number, bottom: number): GanttRow[] {
+  let low = 0;
+  let high = rows.length;
+  // The first row whose bottom edge lies below `top`.
+  while (low < high) {
+    const middle = (low + high) >> 1;
+    const row = rows[middle]!;
+    if (row.y + (row.kind === 'group' ? GROUP_PX : ROW_PX) <= top) low = middle + 1;
+    else high = middle;
+  }
+  const shown: GanttRow[] = [];
+  for (let index = low; index < rows.length && rows[index]!.y < bottom; index += 1) shown.push(rows[index]!);
+  return shown;
 }

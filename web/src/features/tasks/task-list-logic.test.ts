@@ -3,7 +3,7 @@ import { makeTask } from '../work-items/make-task';
 import { nextStatus, type TaskStatus } from '../work-items/task-types';
 import { bulkDeleteMessage, bulkFieldMessage, planPlateAdd, plateAddMessage } from './bulk-messages';
 import {
-  chooseSort, DEFAULT_QUERY, filterTasks, groupTasks, readTaskListQuery, sortTasks, writeTaskListQuery,
+  chooseSort, DEFAULT_QUERY, filterTasks, groupTasks, readTaskListQuery, writeTaskListQuery,
 } from './task-list-query';
 
 describe('status cycle', () => {
@@ -50,22 +50,6 @@ describe('filtering', () => {
 });
 
 describe('sorting', () => {
-  const tasks = [
-    makeTask({ task_id: 'old', title: 'beta', created_at: '2026-03-01T09:00:00Z', project_id: 'p2' }),
-    makeTask({ task_id: 'new', title: 'Alpha', created_at: '2026-03-02T09:00:00Z', project_id: null }),
-    makeTask({ task_id: 'mid', title: 'gamma', created_at: '2026-03-01T12:00:00Z', project_id: 'p1' }),
-  ];
-  const names: Record<string, string> = { p1: 'Zeta', p2: 'Apex' };
-  const order = (sort: 'created_at' | 'title' | 'project', dir: 'asc' | 'desc') =>
-    sortTasks(tasks, sort, dir, (id) => (id ? names[id]! : '')).map((task) => task.task_id);
-
-  it('sorts by creation, title and project name (none as empty)', () => {
-    expect(order('created_at', 'desc')).toEqual(['new', 'mid', 'old']);
-    expect(order('title', 'asc')).toEqual(['new', 'old', 'mid']);
-    expect(order('project', 'asc')).toEqual(['new', 'old', 'mid']);
-    expect(order('project', 'desc')).toEqual(['mid', 'old', 'new']);
-  });
-
   it('flips on the same column; a new column starts descending for creation, ascending otherwise', () => {
     const byTitle = chooseSort({ sort: 'created_at', dir: 'desc' }, 'title');
     expect(byTitle).toEqual({ sort: 'title', dir: 'asc' });
@@ -76,15 +60,10 @@ describe('sorting', () => {
 
 describe('grouping', () => {
   it('orders groups by label with unknown ones named and the empty group last', () => {
-    const tasks = [
-      makeTask({ task_id: '1', project_id: null, assignee_id: 'x' }),
-      makeTask({ task_id: '2', project_id: 'p2', assignee_id: null }),
-      makeTask({ task_id: '3', project_id: 'gone', assignee_id: 'ghost' }),
-      makeTask({ task_id: '4', project_id: 'p1', assignee_id: 'x' }),
-    ];
     const names = new Map([['p1', 'Billing'], ['p2', 'Website'], ['x', 'Xena']]);
-    expect(groupTasks(tasks, 'grouped', names).map((group) => group.label)).toEqual(['Billing', 'Unknown', 'Website', 'No project']);
-    expect(groupTasks(tasks, 'by_assignee', names).map((group) => [group.label, group.tasks.length])).toEqual([
+    expect(groupTasks([{ key: null, count: 1 }, { key: 'p2', count: 1 }, { key: 'gone', count: 1 }, { key: 'p1', count: 1 }], 'grouped', names).map((group) => group.label))
+      .toEqual(['Billing', 'Unknown', 'Website', 'No project']);
+    expect(groupTasks([{ key: 'x', count: 2 }, { key: null, count: 1 }, { key: 'ghost', count: 1 }], 'by_assignee', names).map((group) => [group.label, group.count])).toEqual([
       ['Unknown member', 1], ['Xena', 2], ['Unassigned', 1],
     ]);
   });

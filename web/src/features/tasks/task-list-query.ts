@@ -68,46 +68,37 @@ export function filterTasks(tasks: Task[], query: TaskListQuery, myActorId: stri
   });
 }
 
-const compareText = (a: string, b: string) => (a < b ? -1 : a > b ? 1 : 0);
-
-/** Sorted by creation time (as text), project name (none reads as empty) or title; the direction applies to all. */
-export function sortTasks(tasks: Task[], sort: SortKey, dir: SortDir, projectName: (id: string | null) => string): Task[] {
-  const key = (task: Task) => (sort === 'created_at' ? task.created_at : sort === 'project' ? projectName(task.project_id) : task.title);
-  const sign = dir === 'asc' ? 1 : -1;
-  const keyed = tasks.map((task) => [key(task), task] as const);
-  keyed.sort((a, b) => sign * (sort === 'created_at' ? compareText(a[0], b[0]) : a[0].localeCompare(b[0])));
-  return keyed.map(([, task]) => task);
-}
-
 /** Choosing the current column flips the direction; another column starts descending for creation, else ascending. */
 export function chooseSort(query: Pick<TaskListQuery, 'sort' | 'dir'>, column: SortKey): Pick<TaskListQuery, 'sort' | 'dir'> {
   if (query.sort === column) return { sort: column, dir: query.dir === 'asc' ? 'desc' : 'asc' };
   return { sort: column, dir: column === 'created_at' ? 'desc' : 'asc' };
 }
 
+/** The tasks of one project or assignee as the server counts them; `id` null is "no project" or "unassigned". */
+export interface TaskGroupCount {
+  key: string | null;
+  count: number;
+}
+
 export interface TaskGroup {
   key: string;
+  id: string | null;
   label: string;
-  tasks: Task[];
+  count: number;
 }
 
 /**
- * Groups by project ("Unknown" for a project not in the list, "No project" last) or by assignee
+ * Orders the groups by project ("Unknown" for a project not in the list, "No project" last) or by assignee
  * ("Unknown member" for an unknown actor, "Unassigned" last); the other groups by label.
  */
-export function groupTasks(tasks: Task[], view: 'grouped' | 'by_assignee', names: Map<string, string>): TaskGroup[] {
+export function groupTasks(counts: TaskGroupCount[], view: 'grouped' | 'by_assignee', names: Map<string, string>): TaskGroup[] {
   const emptyKey = view === 'grouped' ? NO_PROJECT : UNASSIGNED;
   const emptyLabel = view === 'grouped' ? 'No project' : 'Unassigned';
   const unknownLabel = view === 'grouped' ? 'Unknown' : 'Unknown member';
-  const groups = new Map<string, TaskGroup>();
-  for (const task of tasks) {
-    const id = view === 'grouped' ? task.project_id : task.assignee_id;
-    const key = id ?? emptyKey;
-    const group = groups.get(key) ?? { key, label: id === null ? emptyLabel : (names.get(id) ?? unknownLabel), tasks: [] };
-    group.tasks.push(task);
-    groups.set(key, group);
-  }
-  const empty = groups.get(emptyKey);
-  const named = [...groups.values()].filter((group) => group.key !== emptyKey).sort((a, b) => a.label.localeCompare(b.label));
+  const groups = counts
+    .filter((group) => group.count > 0)
+    .map(({ key: id, count }): TaskGroup => ({ key: id ?? emptyKey, id, label: id === null ? emptyLabel : (names.get(id) ?? unknownLabel), count }));
+  const empty = groups.find((group) => group.id === null);
+  const named = groups.filter((group) => group.id !== null).sort((a, b) => a.label.localeCompare(b.label));
   return empty ? [...named, empty] : named;
 }

@@ -36,6 +36,7 @@ describe('creating a task of a type with a required field', { timeout: 60_000 },
     const server = installFakeFetch();
     serveSignedIn(server);
     server.on('GET', '/v1/tasks', { body: { data: [] } });
+    server.on('GET', '/v1/tasks/counts', { body: { data: { total: 0, workspace_total: 0, groups: [] } } });
     server.on('GET', '/v1/goals', { body: { data: [] } });
     server.on('GET', '/v1/projects', { body: { data: [] } });
     server.on('GET', '/v1/team/members', { body: { data: [] } });

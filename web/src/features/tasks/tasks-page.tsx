@@ -1,34 +1,37 @@
-// The task list: every task of the workspace, filtered, sorted and grouped from the address; one-click status
-// cycle; inline create; session and plate actions; bulk changes; the detail panel for the selected task.
+// The task list: every task of the workspace, filtered, sorted and grouped from the address by the server and
+// read a page at a time as the rows scroll into view; one-click status cycle; inline create; session and plate
+// actions; bulk changes; the detail panel for the selected task.
 import { useVirtualizer } from '@tanstack/react-virtual';
-import { useMemo, useRef, useState } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
+import { apiClient } from '../../core/api/api-client';
 import { useSearchParams } from 'react-router';
 import { useAuth } from '../../core/auth/auth-provider';
 import { publish } from '../../core/tab-sync/tab-sync';
-import { Button, IconButton } from '../../core/ui/button';
+import { Button } from '../../core/ui/button';
 import { Checkbox } from '../../core/ui/checkbox';
 import { EmptyState } from '../../core/ui/empty-state';
-import { ListChecks, Play, Plus, Timer } from '../../core/ui/icons';
+import { Plus } from '../../core/ui/icons';
 import { Select } from '../../core/ui/select';
 import { Sheet } from '../../core/ui/sheet';
 import { LoadingRegion, Skeleton } from '../../core/ui/skeleton';
 import { ToggleGroup } from '../../core/ui/toggle-group';
-import { Tooltip } from '../../core/ui/tooltip';
 import { useActiveSession } from '../sessions/active-session-context';
 import { teamLabel } from '../work-items/project-types';
-import { EMPTY_CHOICES } from '../work-items/task-choices';
-import { nextStatus, STATUS_COLORS, STATUS_LABEL, type Task } from '../work-items/task-types';
+import { useTaskChoices } from '../work-items/task-choices';
+import { nextStatus, type Task } from '../work-items/task-types';
 import { useReloading } from '../work-items/use-reloading';
-import { formatDuration } from '../work-items/work-item-format';
-import { fetchMembers, fetchProjects, fetchTasks, fetchTeams, patchTask, readOrEmpty } from '../work-items/work-items-api';
+import { fetchMembers, fetchProjects, fetchTask, fetchTeams, patchTask, readOrEmpty } from '../work-items/work-items-api';
 import { usePlateActions } from './use-plate-actions';
 import { TaskBulkBar } from './task-bulk-bar';
 import { TaskCreateForm } from './task-create-form';
 import { TaskEditor } from './task-editor';
+import { TaskRow, type TaskRowActions } from './task-row';
+import { tasksPath, WHOLE_LIST } from './task-list-paging';
 import {
-  ASSIGNED_TO_ME, chooseSort, filterTasks, groupTasks, NO_PROJECT, readTaskListQuery, sortTasks, UNASSIGNED, writeTaskListQuery,
-  type SortKey, type TaskListQuery,
+  ASSIGNED_TO_ME, chooseSort, filterTasks, NO_PROJECT, readTaskListQuery, UNASSIGNED, writeTaskListQuery,
+  type SortKey, type TaskGroup, type TaskListQuery,
 } from './task-list-query';
+import { useTaskPages } from './use-task-pages';
 import '../work-items/work-page.css';
 import './tasks.css';
 
@@ -43,26 +46,25 @@ interface GoalOption {
   status: string;
 }
 
-type Row = { kind: 'group'; key: string; label: string; tasks: Task[] } | { kind: 'task'; task: Task };
+async function loadChoices() {
+  const [goals, projects, teams, members] = await Promise.all([readOrEmpty<GoalOption>('/goals'), fetchProjects(false), fetchTeams(), fetchMembers()]);
+  return { goals, projects, teams, members };
+}
 
-async function loadPage() {
-  const [tasks, goals, projects, teams, members] = await Promise.all([
-    fetchTasks(),
-    readOrEmpty<GoalOption>('/goals'),
-    fetchProjects(false),
-    fetchTeams(),
-    fetchMembers(),
-  ]);
-  return { tasks, goals, projects, teams, members };
+/** The task editor in the detail panel, with the choices it offers (loaded while the panel is open). */
+function TaskDetail({ task, onSaved }: { task: Task; onSaved(task: Task): void }) {
+  const choices = useTaskChoices();
+  return <TaskEditor task={task} choices={choices} onSaved={onSaved} />;
 }
 
 export function TasksPage() {
   const [params, setParams] = useSearchParams();
   const query = readTaskListQuery(params);
   const { actorId } = useAuth();
-  const page = useReloading(loadPage, ['task:changed']);
+  const page = useReloading(loadChoices, ['task:changed']);
   const [creating, setCreating] = useState(false);
-  const [selection, setSelection] = useState<Set<string>>(new Set());
+  const [selection, setSelection] = useState<Map<string, Task>>(new Map());
+  const [opened, setOpened] = useState<Task | null>(null);
   const { activeSession, startSession } = useActiveSession();
   const plate = usePlateActions();
   const scroller = useRef<HTMLDivElement>(null);
@@ -70,31 +72,14 @@ export function TasksPage() {
   const setQuery = (changes: Partial<TaskListQuery>, replace = false) => setParams(writeTaskListQuery({ ...query, ...changes }), { replace });
 
   const data = page.data;
-  // The detail panel picks from what the page already holds, so the task list is read once.
-  const choices = useMemo(
-    () => (data ? { goals: data.goals.filter((goal) => goal.status === 'active'), projects: data.projects, teams: data.teams, tasks: data.tasks } : EMPTY_CHOICES),
-    [data],
-  );
   const projectNames = useMemo(() => new Map((data?.projects ?? []).map((project) => [project.project_id, project.name])), [data]);
   const memberNames = useMemo(() => new Map((data?.members ?? []).map((member) => [member.actor_id, member.display_name])), [data]);
   const goalTitles = useMemo(() => new Map((data?.goals ?? []).map((goal) => [goal.goal_id, goal.title])), [data]);
   const projectColors = useMemo(() => new Map((data?.projects ?? []).map((project) => [project.project_id, project.color ?? '#6C8664'])), [data]);
 
-  const visible = useMemo(() => {
-    if (!data) return [];
-    const filtered = filterTasks(data.tasks, query, actorId);
-    return sortTasks(filtered, query.sort, query.dir, (id) => (id ? (projectNames.get(id) ?? '') : ''));
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [data, params.toString(), actorId, projectNames]);
-
-  const rows: Row[] = useMemo(() => {
-    if (query.view === 'flat') return visible.map((task) => ({ kind: 'task', task }));
-    const names = query.view === 'grouped' ? projectNames : memberNames;
-    return groupTasks(visible, query.view, names).flatMap((group): Row[] => [
-      { kind: 'group', key: group.key, label: group.label, tasks: group.tasks },
-      ...group.tasks.map((task): Row => ({ kind: 'task', task })),
-    ]);
-  }, [visible, query.view, projectNames, memberNames]);
+  const tasks = useTaskPages(query, actorId, query.view === 'by_assignee' ? memberNames : projectNames);
+  const { rows } = tasks;
+  const matches = (task: Task) => filterTasks([task], query, actorId).length === 1;
 
   const virtualizer = useVirtualizer({
     count: rows.length,
@@ -102,31 +87,66 @@ export function TasksPage() {
     estimateSize: (index) => (rows[index]!.kind === 'group' ? GROUP_PX : ROW_PX),
     overscan: 12,
   });
+  const shown = virtualizer.getVirtualItems();
+  const firstShown = shown[0]?.index ?? 0;
+  const lastShown = shown[shown.length - 1]?.index ?? 0;
+  const { show } = tasks;
+  useEffect(() => show(firstShown, lastShown), [show, firstShown, lastShown]);
+  // Another filter, order or view starts again at the top.
+  useEffect(() => virtualizer.scrollToOffset(0), [tasks.identity, virtualizer]);
 
-  const replaceTask = (task: Task) => page.setData((current) => ({ ...current, tasks: current.tasks.map((row) => (row.task_id === task.task_id ? task : row)) }));
+  const replaceTask = (task: Task) => {
+    tasks.replace(task);
+    setOpened((current) => (current?.task_id === task.task_id ? task : current));
+    setSelection((current) => (current.has(task.task_id) ? new Map(current).set(task.task_id, task) : current));
+  };
 
   const cycleStatus = async (task: Task) => {
     const status = nextStatus(task.status);
     replaceTask({ ...task, status });
     try {
-      replaceTask(await patchTask(task.task_id, { status }));
+      const saved = await patchTask(task.task_id, { status });
+      replaceTask(saved);
       if (status === 'done' || task.status === 'done') publish({ kind: 'plate:changed' });
+      // A task that no longer matches the filters leaves the list.
+      if (!matches(saved)) tasks.reload();
     } catch {
       replaceTask(task);
     }
   };
 
   const openTask = (taskId: string | null) => setQuery({ selected: taskId }, query.selected !== null && taskId !== null);
-  const toggle = (taskIds: string[], on: boolean) =>
+  const toggle = (chosen: Task[], on: boolean) =>
     setSelection((current) => {
-      const next = new Set(current);
-      taskIds.forEach((id) => (on ? next.add(id) : next.delete(id)));
+      const next = new Map(current);
+      chosen.forEach((task) => (on ? next.set(task.task_id, task) : next.delete(task.task_id)));
       return next;
     });
+  /** Selects every task of a group, or of the whole filtered list, read in one request. */
+  const selectAllOf = async (group: TaskGroup) => {
+    try {
+      toggle((await apiClient.get<{ data: Task[] }>(tasksPath(query, actorId, group, 0, null))).data, true);
+    } catch {
+      // The API client has said why; the selection stays as it was.
+    }
+  };
 
-  const selectedTask = data?.tasks.find((task) => task.task_id === query.selected || task.human_id === query.selected) ?? null;
-  const allVisibleSelected = visible.length > 0 && visible.every((task) => selection.has(task.task_id));
-  const someVisibleSelected = visible.some((task) => selection.has(task.task_id));
+  // The open task comes from the loaded rows, else from the server (a task further down the list, or filtered out).
+  const loadedSelected = query.selected ? tasks.find(query.selected) : undefined;
+  useEffect(() => {
+    if (!query.selected || loadedSelected) return undefined;
+    let live = true;
+    fetchTask(query.selected).then((task) => live && setOpened(task), () => undefined);
+    return () => {
+      live = false;
+    };
+  }, [query.selected, loadedSelected]);
+  const selectedTask = loadedSelected ?? (opened && (opened.task_id === query.selected || opened.human_id === query.selected) ? opened : null);
+
+  const total = tasks.counts?.total ?? 0;
+  const selectedMatching = [...selection.values()].filter(matches).length;
+  const allVisibleSelected = total > 0 && selectedMatching >= total;
+  const someVisibleSelected = selectedMatching > 0;
   const showProjectColumn = query.project !== null && query.project !== NO_PROJECT;
 
   const teams = data?.teams ?? [];
@@ -218,82 +238,69 @@ export function TasksPage() {
     </div>
   );
 
-  const taskRow = (task: Task) => {
-    const colors = STATUS_COLORS[task.status];
-    const next = STATUS_LABEL[nextStatus(task.status)];
-    const running = activeSession?.task_id === task.task_id;
-    const onPlate = plate.today?.taskIds.has(task.task_id) ?? false;
-    return (
-      <div className="task-row" role="row" aria-selected={query.selected === task.task_id}>
-        <div role="gridcell" className="task-row__select">
-          <Checkbox checked={selection.has(task.task_id)} onCheckedChange={(on) => toggle([task.task_id], on)} label={<span className="visually-hidden">Select {task.title}</span>} />
-        </div>
-        <div role="gridcell">
-          <Tooltip content={`Click to change to ${next}`}>
-            <button type="button" className="task-row__status" style={{ color: colors.text, background: colors.background }} onClick={() => void cycleStatus(task)} aria-label={`${STATUS_LABEL[task.status]} — click to change to ${next}`}>
-              {STATUS_LABEL[task.status]}
-            </button>
-          </Tooltip>
-        </div>
-        <div role="gridcell" className="task-row__main">
-          <button type="button" className="task-row__title" onClick={() => openTask(task.task_id)}>
-            <span className="task-row__key">{task.human_id}</span> {task.title}
-          </button>
-          <span className="task-row__meta">
-            {task.project_id && (
-              <span className="task-row__project">
-                <span className="task-row__swatch" style={{ background: projectColors.get(task.project_id) ?? '#9CA3AF' }} aria-hidden="true" />
-                {projectNames.get(task.project_id) ?? 'Unknown'}
-              </span>
-            )}
-            {task.goal_id && <span className="task-row__goal">{goalTitles.get(task.goal_id) ?? ''}</span>}
-          </span>
-        </div>
-        {showProjectColumn && <div role="gridcell" className="task-row__time">{projectNames.get(task.project_id ?? '') ?? ''}</div>}
-        <div role="gridcell" className="task-row__time">
-          {task.time_logged_min > 0 ? formatDuration(task.time_logged_min) : task.estimated_duration_min ? formatDuration(task.estimated_duration_min) : ''}
-        </div>
-        <div role="gridcell" className="task-row__actions">
-          <IconButton
-            size="sm"
-            tone="ghost"
-            icon={Play}
-            label={running ? 'Session already active for this task' : 'Start session'}
-            disabled={running}
-            onClick={() => void startSession({ kind: 'task', task: { task_id: task.task_id, title: task.title, goal_id: task.goal_id, project_id: task.project_id } }).catch(() => undefined)}
-          />
-          <IconButton size="sm" tone="ghost" icon={Timer} label="Start focus session" onClick={() => void plate.focusOn(task)} />
-          <IconButton
-            size="sm"
-            tone="ghost"
-            icon={ListChecks}
-            label={onPlate ? 'Already on today’s plate' : 'Add to today’s plate'}
-            disabled={onPlate}
-            onClick={() => void plate.addOne(task)}
-          />
-        </div>
-      </div>
-    );
+  // The rows' handlers go through one stable object, so a row redraws only when its own task or marks change.
+  const handlers = useRef<TaskRowActions | null>(null);
+  handlers.current = {
+    cycleStatus: (task) => void cycleStatus(task),
+    open: (task) => openTask(task.task_id),
+    select: (task, on) => toggle([task], on),
+    startSession: (task) =>
+      void startSession({ kind: 'task', task: { task_id: task.task_id, title: task.title, goal_id: task.goal_id, project_id: task.project_id } }).catch(() => undefined),
+    focus: (task) => void plate.focusOn(task),
+    addToPlate: (task) => void plate.addOne(task),
   };
+  const rowActions = useMemo<TaskRowActions>(
+    () => ({
+      cycleStatus: (task) => handlers.current!.cycleStatus(task),
+      open: (task) => handlers.current!.open(task),
+      select: (task, on) => handlers.current!.select(task, on),
+      startSession: (task) => handlers.current!.startSession(task),
+      focus: (task) => handlers.current!.focus(task),
+      addToPlate: (task) => handlers.current!.addToPlate(task),
+    }),
+    [],
+  );
+  const taskRow = (task: Task) => (
+    <TaskRow
+      task={task}
+      open={query.selected === task.task_id}
+      checked={selection.has(task.task_id)}
+      running={activeSession?.task_id === task.task_id}
+      onPlate={plate.today?.taskIds.has(task.task_id) ?? false}
+      projectName={task.project_id ? (projectNames.get(task.project_id) ?? 'Unknown') : null}
+      projectColor={task.project_id ? (projectColors.get(task.project_id) ?? '#9CA3AF') : null}
+      goalTitle={task.goal_id ? (goalTitles.get(task.goal_id) ?? '') : null}
+      showProjectColumn={showProjectColumn}
+      actions={rowActions}
+    />
+  );
+
+  const pendingRow = (
+    <div className="task-row task-row--pending" role="row" aria-busy="true">
+      <div role="gridcell" className="task-row__main">
+        <Skeleton />
+      </div>
+    </div>
+  );
 
   let body;
-  if (!data && page.isLoading) {
+  if (!tasks.counts && tasks.isLoading) {
     body = (
       <LoadingRegion label="Loading tasks">
         <Skeleton lines={8} />
       </LoadingRegion>
     );
-  } else if (!data) {
+  } else if (!tasks.counts) {
     body = (
-      <EmptyState title="Couldn't load your tasks" action={<Button onClick={() => void page.reload()}>Try again</Button>}>
+      <EmptyState title="Couldn't load your tasks" action={<Button onClick={() => tasks.reload()}>Try again</Button>}>
         The server didn't answer.
       </EmptyState>
     );
-  } else if (data.tasks.length === 0) {
+  } else if (tasks.counts.workspace_total === 0) {
     body = (
       <EmptyState title="No tasks yet." action={!creating && <Button tone="primary" onClick={() => setCreating(true)}>Create your first task</Button>} />
     );
-  } else if (visible.length === 0) {
+  } else if (total === 0) {
     body = <EmptyState title="No tasks match these filters." />;
   } else {
     body = (
@@ -302,7 +309,11 @@ export function TasksPage() {
           <div role="columnheader" className="task-row__select">
             <Checkbox
               checked={allVisibleSelected ? true : someVisibleSelected ? 'indeterminate' : false}
-              onCheckedChange={(on) => toggle(visible.map((task) => task.task_id), on && !allVisibleSelected ? true : false)}
+              onCheckedChange={(on) =>
+                on && !allVisibleSelected
+                  ? void selectAllOf(WHOLE_LIST)
+                  : toggle([...selection.values()].filter(matches), false)
+              }
               label={<span className="visually-hidden">Select all visible tasks</span>}
             />
           </div>
@@ -335,15 +346,18 @@ export function TasksPage() {
                   {row.kind === 'group' ? (
                     <div className="task-group" role="row">
                       <div role="gridcell" className="task-group__cell">
-                        <span className="task-group__label">{row.label}</span>
-                        <span className="task-group__count">{row.tasks.length}</span>
-                        <Button size="sm" tone="ghost" onClick={() => toggle(row.tasks.map((task) => task.task_id), true)}>
+                        <span className="task-group__label">{row.group.label}</span>
+                        <span className="task-group__count">{row.group.count}</span>
+                        <Button size="sm" tone="ghost" onClick={() => void selectAllOf(row.group)}>
                           Select all in group
                         </Button>
                       </div>
                     </div>
                   ) : (
-                    taskRow(row.task)
+                    (() => {
+                      const task = tasks.taskAt(row);
+                      return task ? taskRow(task) : pendingRow;
+                    })()
                   )}
                 </div>
               );
@@ -373,14 +387,14 @@ export function TasksPage() {
       {body}
       {selection.size > 0 && data && (
         <TaskBulkBar
-          selected={data.tasks.filter((task) => selection.has(task.task_id))}
+          selected={[...selection.values()]}
           goals={data.goals}
           projects={data.projects}
           members={data.members}
           today={plate.today}
-          onClear={() => setSelection(new Set())}
+          onClear={() => setSelection(new Map())}
           onDone={(clear) => {
-            if (clear) setSelection(new Set());
+            if (clear) setSelection(new Map());
             publish({ kind: 'task:changed' });
             void plate.refresh();
           }}
@@ -388,7 +402,7 @@ export function TasksPage() {
       )}
       {plate.prompt}
       <Sheet open={selectedTask !== null} onOpenChange={(open) => !open && openTask(null)} title="Task detail" description="View and edit task">
-        {selectedTask && <TaskEditor task={selectedTask} choices={choices} onSaved={replaceTask} />}
+        {selectedTask && <TaskDetail task={selectedTask} onSaved={replaceTask} />}
       </Sheet>
     </section>
   );

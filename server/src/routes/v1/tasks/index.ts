@@ -1,5 +1,7 @@
 import type { FastifyInstance } from 'fastify';
-import { humanId, TASK_STATUSES, type SubtaskRow, type TaskChanges, type TaskRow, type TaskStatus } from '../../../areas/work-items/tasks-repository.js';
+import {
+  humanId, TASK_STATUSES, type SubtaskRow, type TaskChanges, type TaskFilter, type TaskRow, type TaskSort, type TaskStatus,
+} from '../../../areas/work-items/tasks-repository.js';
 import { changedFields } from '../../../areas/audit/audit-repository.js';
 import { membershipOf } from '../../../http/authentication.js';
 import { isoAt } from '../../../infra/clock.js';
@@ -12,13 +14,16 @@ import { type FieldValues, nextFieldValues } from '../../../areas/workflows/task
 
 const fieldValues = { type: 'object', additionalProperties: { type: 'string', maxLength: 2000 }, maxProperties: 50 };
 
+const subtaskRecords = (subtasks: SubtaskRow[]) =>
+  subtasks.map((subtask) => ({ task_id: subtask.task_id, human_id: humanId(subtask.human_number), title: subtask.title, status: subtask.status }));
+
 export function taskRecord(task: TaskRow, subtasks: SubtaskRow[] = []) {
   const { workspace_id: _workspace, created_by_actor_id: _creator, human_number, field_values, ...rest } = task;
   return {
     ...rest,
     field_values: JSON.parse(field_values ?? '{}') as FieldValues,
     human_id: humanId(human_number),
-    subtasks: subtasks.map((subtask) => ({ task_id: subtask.task_id, human_id: humanId(subtask.human_number), title: subtask.title, status: subtask.status })),
+    subtasks: subtaskRecords(subtasks),
   };
 }
 
@@ -38,16 +43,34 @@ function statusesFrom(value: string | undefined): TaskStatus[] {
 
 const NONE = '__none__';
 
-interface ListQuery {
+interface FilterQuery {
   status?: string;
-  sort?: 'recent' | 'created_at' | 'title';
-  limit?: string;
-  offset?: string;
   project_id?: string;
   goal_id?: string;
   team_id?: string;
   assignee_id?: string;
   parent_task_id?: string;
+}
+
+interface ListQuery extends FilterQuery {
+  sort?: TaskSort;
+  dir?: 'asc' | 'desc';
+  limit?: string;
+  offset?: string;
+}
+
+const filterSchema = { status: str(200, 1), project_id: id, goal_id: id, team_id: id, assignee_id: id, parent_task_id: id };
+
+/** The filter of a list or count request; "__none__" asks for tasks without a project or without an assignee. */
+function filterFrom(q: FilterQuery): TaskFilter {
+  return {
+    statuses: statusesFrom(q.status),
+    projectId: q.project_id === NONE ? null : q.project_id,
+    goalId: q.goal_id,
+    teamId: q.team_id,
+    assigneeId: q.assignee_id === NONE ? null : q.assignee_id,
+    parentTaskId: q.parent_task_id,
+  };
 }
 
 const createBody = body(
@@ -148,29 +171,36 @@ export default async function taskRoutes(app: FastifyInstance): Promise<void> {
     '/tasks',
     {
       schema: {
-        querystring: query({
-          status: str(200, 1), sort: oneOf('recent', 'created_at', 'title'), limit: queryInt, offset: queryInt,
-          project_id: id, goal_id: id, team_id: id, assignee_id: id, parent_task_id: id,
-        }),
+        querystring: query({ ...filterSchema, sort: oneOf('recent', 'created_at', 'title', 'project'), dir: oneOf('asc', 'desc'), limit: queryInt, offset: queryInt }),
       },
     },
-    async (request) => {
+    async (request, reply) => {
       const { workspace } = membershipOf(request);
       const q = request.query;
-      const rows = tasks.list(workspace.workspace_id, {
-        statuses: statusesFrom(q.status),
-        projectId: q.project_id === NONE ? null : q.project_id,
-        goalId: q.goal_id,
-        teamId: q.team_id,
-        assigneeId: q.assignee_id === NONE ? null : q.assignee_id,
-        parentTaskId: q.parent_task_id,
+      const records = tasks.listRecords(workspace.workspace_id, {
+        ...filterFrom(q),
         sort: q.sort ?? 'created_at',
+        dir: q.dir,
         // Without a limit the answer holds every task, as the task list reads it.
         limit: q.limit === undefined ? null : limitFrom(q.limit, 500, 10_000),
         offset: Number(q.offset ?? 0),
       });
-      const subtasks = tasks.subtasksByParent(workspace.workspace_id, rows.map((row) => row.task_id));
-      return { data: rows.map((row) => taskRecord(row, subtasks.get(row.task_id))) };
+      // The records arrive as JSON text; only the few tasks with subtasks get them spliced in before the closing brace.
+      const subtasks = tasks.subtasksByParent(workspace.workspace_id, records.map((record) => record.taskId));
+      const items = records.map(({ taskId, json }) => {
+        const own = subtasks.get(taskId);
+        return `${json.slice(0, -1)},"subtasks":${own ? JSON.stringify(subtaskRecords(own)) : '[]'}}`;
+      });
+      return reply.type('application/json; charset=utf-8').send(`{"data":[${items.join(',')}]}`);
+    },
+  );
+
+  app.get<{ Querystring: FilterQuery & { group_by?: 'project' | 'assignee' } }>(
+    '/tasks/counts',
+    { schema: { querystring: query({ ...filterSchema, group_by: oneOf('project', 'assignee') }) } },
+    async (request) => {
+      const { workspace } = membershipOf(request);
+      return { data: tasks.counts(workspace.workspace_id, filterFrom(request.query), request.query.group_by ?? null) };
     },
   );
 

@@ -50,10 +50,84 @@ describe('GET /tasks', () => {
     expect((await call(me, 'GET', `/tasks/${task.task_id}`)).json.data.time_logged_min).toBe(10);
   });
 
+  it('sorts by project name (none as empty) either way, keeps equal names newest first, and pages without overlap', async () => {
+    const me = await newUser();
+    const zeta = (await call(me, 'POST', '/projects', { name: 'zeta' })).json.data;
+    const apex = (await call(me, 'POST', '/projects', { name: 'Apex' })).json.data;
+    for (const [title, project] of [['one', zeta], ['two', null], ['three', apex], ['four', zeta], ['five', apex]] as const) {
+      await createTask(me, { title, project_id: project?.project_id });
+      t.clock.advance(1000);
+    }
+    const titles = async (query: string) => (await call(me, 'GET', `/tasks${query}`)).json.data.map((task: { title: string }) => task.title);
+    expect(await titles('?sort=project')).toEqual(['two', 'five', 'three', 'four', 'one']);
+    expect(await titles('?sort=project&dir=desc')).toEqual(['four', 'one', 'five', 'three', 'two']);
+    expect(await titles('?sort=created_at&dir=asc')).toEqual(['one', 'two', 'three', 'four', 'five']);
+    expect(await titles('?sort=title&dir=desc')).toEqual(['two', 'three', 'one', 'four', 'five']);
+    const pages = [...(await titles('?sort=project&limit=2')), ...(await titles('?sort=project&limit=2&offset=2')), ...(await titles('?sort=project&limit=2&offset=4'))];
+    expect(pages).toEqual(await titles('?sort=project'));
+  });
+
+  it('lists each task exactly as its own record reads', async () => {
+    const me = await newUser();
+    const parent = await createTask(me, { title: 'Parent "quoted" \\ ünïcode', estimated_duration_min: 45 });
+    await createTask(me, { title: 'Child', parent_task_id: parent.task_id });
+    await call(me, 'PATCH', `/tasks/${parent.task_id}`, { description: 'Line\nbreak', due_date: '2026-05-01T21:59:59.000Z', status: 'done' });
+    const listed = (await call(me, 'GET', '/tasks')).json.data.find((row: { task_id: string }) => row.task_id === parent.task_id);
+    expect(listed.subtasks).toHaveLength(1);
+    expect(listed).toEqual((await call(me, 'GET', `/tasks/${parent.task_id}`)).json.data);
+  });
+
+  it('refuses an unknown sort or direction with a readable message', async () => {
+    const me = await newUser();
+    for (const query of ['sort=assignee', 'dir=up']) {
+      const answer = await call(me, 'GET', `/tasks?${query}`);
+      expect(answer.status, query).toBe(400);
+      expect(answer.json.error.message).not.toMatch(/must be equal to one of|#\//);
+    }
+  });
+
   it('refuses an unknown status with a readable message', async () => {
     const answer = await call(await newUser(), 'GET', '/tasks?status=later');
     expect(answer.status).toBe(400);
     expect(answer.json.error.message).toContain('Unknown task status "later"');
+  });
+});
+
+describe('GET /tasks/counts', () => {
+  it('counts the matching tasks, the whole workspace, and the matches per project or assignee', async () => {
+    const me = await newUser();
+    const site = (await call(me, 'POST', '/projects', { name: 'Site' })).json.data;
+    await createTask(me, { title: 'a', project_id: site.project_id });
+    await createTask(me, { title: 'b', project_id: site.project_id, assignee_id: null });
+    const done = await createTask(me, { title: 'c' });
+    await call(me, 'PATCH', `/tasks/${done.task_id}`, { status: 'done' });
+
+    const counts = async (query: string) => (await call(me, 'GET', `/tasks/counts${query}`)).json.data;
+    expect(await counts('?status=active')).toEqual({ total: 2, workspace_total: 3, groups: [] });
+    expect(await counts('?status=done&project_id=__none__')).toEqual({ total: 1, workspace_total: 3, groups: [] });
+    const byProject = await counts('?status=all&group_by=project');
+    expect(byProject.total).toBe(3);
+    expect(byProject.groups).toEqual(expect.arrayContaining([{ key: site.project_id, count: 2 }, { key: null, count: 1 }]));
+    expect((await counts('?group_by=assignee')).groups).toEqual(expect.arrayContaining([{ key: me.actor_id, count: 2 }, { key: null, count: 1 }]));
+    expect(await counts(`?assignee_id=${me.actor_id}&status=pending`)).toMatchObject({ total: 1 });
+  });
+
+  it('refuses an unknown grouping or status with a readable message', async () => {
+    const me = await newUser();
+    for (const query of ['group_by=team', 'status=later']) {
+      const answer = await call(me, 'GET', `/tasks/counts?${query}`);
+      expect(answer.status, query).toBe(400);
+      expect(answer.json.error.message).not.toMatch(/must be equal to one of|#\//);
+    }
+  });
+
+  it("never counts another workspace's tasks", async () => {
+    const owner = await newUser();
+    const stranger = await newUser();
+    const project = (await call(owner, 'POST', '/projects', { name: 'Private' })).json.data;
+    await createTask(owner, { title: 'Private', project_id: project.project_id });
+    expect((await call(stranger, 'GET', `/tasks/counts?project_id=${project.project_id}&group_by=project`)).json.data).toEqual({ total: 0, workspace_total: 0, groups: [] });
+    expect((await call(stranger, 'GET', `/tasks?project_id=${project.project_id}&sort=project`)).json.data).toEqual([]);
   });
 });
 

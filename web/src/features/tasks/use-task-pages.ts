@@ -1,0 +1,133 @@
+// The task list's rows, read a page at a time: the counts and the first rows of a query arrive together (the old
+// rows stay until then), and further pages load as their rows scroll into view.
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { apiClient } from '../../core/api/api-client';
+import { subscribe } from '../../core/tab-sync/tab-sync';
+import type { Task } from '../work-items/task-types';
+import {
+  countsPath, groupsOf, pageKey, pagesFor, PAGE_SIZE, rowsOf, tasksPath, WHOLE_LIST, type ListRow, type PageRef, type TaskCounts,
+} from './task-list-paging';
+import type { TaskListQuery } from './task-list-query';
+
+/** Rows read with the first answer of a new query: a screenful and then some. */
+const FIRST_ROWS = 60;
+
+interface Loaded {
+  identity: string;
+  counts: TaskCounts;
+  pages: Map<string, Task[]>;
+}
+
+export interface TaskPages {
+  /** Names the query's filters, order and view: another identity is another list. */
+  identity: string;
+  counts: TaskCounts | null;
+  rows: ListRow[];
+  /** The task in a row's slot, once its page has arrived. */
+  taskAt(row: ListRow): Task | undefined;
+  /** Loads the pages of rows `from` to `to` that have not arrived yet. */
+  show(from: number, to: number): void;
+  /** A loaded task by id or readable key. */
+  find(key: string): Task | undefined;
+  replace(task: Task): void;
+  reload(): void;
+  isLoading: boolean;
+  failed: boolean;
+}
+
+const read = async <T>(path: string) => (await apiClient.get<{ data: T }>(path)).data;
+
+export function useTaskPages(query: TaskListQuery, myActorId: string | null, names: Map<string, string>): TaskPages {
+  const identity = `${countsPath(query, myActorId)}&sort=${query.sort}&dir=${query.dir}`;
+  const [loaded, setLoaded] = useState<Loaded | null>(null);
+  const [isLoading, setLoading] = useState(true);
+  const [failed, setFailed] = useState(false);
+  const generation = useRef(0);
+  const requested = useRef(new Set<string>());
+  const visible = useRef<[number, number]>([0, FIRST_ROWS]);
+  const latest = useRef({ query, myActorId, names, identity });
+  latest.current = { query, myActorId, names, identity };
+
+  const readPage = (page: Pick<PageRef, 'group' | 'offset'>) => read<Task[]>(tasksPath(latest.current.query, latest.current.myActorId, page.group, page.offset));
+
+  /** Reads the counts and the pages of the rows in view, then shows them at once; `fromTop` starts at the first row. */
+  const load = useCallback(async (fromTop: boolean) => {
+    const call = ++generation.current;
+    const { query: q, myActorId: me, names: labels, identity: id } = latest.current;
+    if (fromTop) visible.current = [0, FIRST_ROWS];
+    setLoading(true);
+    try {
+      // The flat list's first page needs no counts: it is asked for alongside them.
+      const firstFlat = q.view === 'flat' && visible.current[0] === 0 ? readPage({ group: WHOLE_LIST, offset: 0 }) : null;
+      firstFlat?.catch(() => undefined);
+      const counts = await read<TaskCounts>(countsPath(q, me));
+      const rows = rowsOf(groupsOf(counts, q.view, labels), q.view);
+      const wanted = pagesFor(rows, visible.current[0], visible.current[1]);
+      const pages = await Promise.all(wanted.map((page) => (firstFlat && page.offset === 0 ? firstFlat : readPage(page))));
+      if (call !== generation.current) return;
+      requested.current = new Set(wanted.map((page) => page.key));
+      setLoaded({ identity: id, counts, pages: new Map(wanted.map((page, index) => [page.key, pages[index]!])) });
+      setFailed(false);
+    } catch {
+      if (call === generation.current) setFailed(true);
+    } finally {
+      if (call === generation.current) setLoading(false);
+    }
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, []);
+
+  useEffect(() => void load(true), [identity, load]);
+  useEffect(() => subscribe('task:changed', () => void load(false)), [load]);
+
+  const current = loaded?.counts ?? null;
+  const rows = useMemo(() => (current ? rowsOf(groupsOf(current, query.view, names), query.view) : []), [current, query.view, names]);
+
+  const show = useCallback(
+    (from: number, to: number) => {
+      visible.current = [from, to];
+      if (!loaded || loaded.identity !== latest.current.identity) return;
+      const call = generation.current;
+      for (const page of pagesFor(rows, from, to)) {
+        if (requested.current.has(page.key)) continue;
+        requested.current.add(page.key);
+        readPage(page).then(
+          (tasks) => {
+            if (call === generation.current) setLoaded((state) => state && { ...state, pages: new Map(state.pages).set(page.key, tasks) });
+          },
+          // A page that failed is asked for again when its rows next come into view.
+          () => requested.current.delete(page.key),
+        );
+      }
+    },
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+    [loaded, rows],
+  );
+
+  const taskAt = useCallback(
+    (row: ListRow) => (row.kind === 'task' ? loaded?.pages.get(pageKey(row.group, row.offset))?.[row.offset % PAGE_SIZE] : undefined),
+    [loaded],
+  );
+
+  const find = useCallback(
+    (key: string) => {
+      for (const tasks of loaded?.pages.values() ?? []) {
+        const task = tasks.find((candidate) => candidate.task_id === key || candidate.human_id === key);
+        if (task) return task;
+      }
+      return undefined;
+    },
+    [loaded],
+  );
+
+  const replace = useCallback((task: Task) => {
+    setLoaded((state) => {
+      if (!state) return state;
+      const pages = new Map([...state.pages].map(([key, tasks]) => [key, tasks.map((row) => (row.task_id === task.task_id ? task : row))]));
+      return { ...state, pages };
+    });
+  }, []);
+
+  const reload = useCallback(() => void load(false), [load]);
+
+  return { identity, counts: current, rows, taskAt, show, find, replace, reload, isLoading, failed };
+}
