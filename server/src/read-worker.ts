@@ -10,7 +10,7 @@ const ops = buildReadOps(db);
 
 parentPort!.on('message', (message: { id: number; op: ReadOpName; args: never }) => {
   try {
-    const json = JSON.stringify(ops[message.op](message.args));
+    const json = ops[message.op](message.args);
     parentPort!.postMessage({ id: message.id, json });
   } catch (error) {
     parentPort!.postMessage({ id: message.id, failure: serializeReadFailure(error) });

@@ -32,6 +32,15 @@ describe('large reads in a read worker', () => {
     expect(page.json.meta).toMatchObject({ total: 1, total_minutes: 10 });
   });
 
+  it('answers a page of tasks with the subtasks of the tasks on it', async () => {
+    const parent = (await me.post('/tasks', { title: 'Ship the release' })).json.data;
+    expect((await me.post('/tasks', { title: 'Tag the build', parent_task_id: parent.task_id })).status).toBe(201);
+    const page = await me.get('/tasks?sort=title&limit=1');
+    expect(page.status).toBe(200);
+    expect(page.json.data).toHaveLength(1);
+    expect(page.json.data[0]).toMatchObject({ title: 'Ship the release', subtasks: [{ title: 'Tag the build', status: 'pending' }] });
+  });
+
   it('keeps a refusal readable when it comes from the worker', async () => {
     const refused = await me.get('/sessions?cursor=not-a-cursor');
     expect(refused.status).toBe(400);

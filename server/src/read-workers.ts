@@ -26,7 +26,7 @@ function reviveReadFailure(failure: ReadFailure): Error {
 export function inlineReads(db: Db): ReadRunner {
   const ops = buildReadOps(db);
   return {
-    run: async (op, args) => JSON.stringify((ops[op] as (args: unknown) => unknown)(args)),
+    run: async (op, args) => (ops[op] as (args: unknown) => string)(args),
     close: async () => {},
   };
 }

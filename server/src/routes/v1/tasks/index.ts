@@ -1,7 +1,8 @@
 import type { FastifyInstance } from 'fastify';
 import {
-  humanId, TASK_STATUSES, type SubtaskRow, type TaskChanges, type TaskFilter, type TaskRow, type TaskSort, type TaskStatus,
+  TASK_STATUSES, type TaskChanges, type TaskFilter, type TaskListQuery, type TaskRow, type TaskSort, type TaskStatus,
 } from '../../../areas/work-items/tasks-repository.js';
+import { taskRecord } from '../../../areas/work-items/task-records.js';
 import { changedFields } from '../../../areas/audit/audit-repository.js';
 import { membershipOf } from '../../../http/authentication.js';
 import { isoAt } from '../../../infra/clock.js';
@@ -13,19 +14,6 @@ import { TASK_STATUS_OF_CATEGORY } from '../../../areas/workflows/workflow-templ
 import { type FieldValues, nextFieldValues } from '../../../areas/workflows/task-field-values.js';
 
 const fieldValues = { type: 'object', additionalProperties: { type: 'string', maxLength: 2000 }, maxProperties: 50 };
-
-const subtaskRecords = (subtasks: SubtaskRow[]) =>
-  subtasks.map((subtask) => ({ task_id: subtask.task_id, human_id: humanId(subtask.human_number), title: subtask.title, status: subtask.status }));
-
-export function taskRecord(task: TaskRow, subtasks: SubtaskRow[] = []) {
-  const { workspace_id: _workspace, created_by_actor_id: _creator, human_number, field_values, ...rest } = task;
-  return {
-    ...rest,
-    field_values: JSON.parse(field_values ?? '{}') as FieldValues,
-    human_id: humanId(human_number),
-    subtasks: subtaskRecords(subtasks),
-  };
-}
 
 /** Comma-separated statuses; "all" or nothing means every status, "active" means open or in progress. */
 function statusesFrom(value: string | undefined): TaskStatus[] {
@@ -164,7 +152,7 @@ function applyWorkflowStatus(services: Services, before: TaskRow, changes: TaskC
 
 /** The workspace's tasks: list with filters, read, create, edit and delete; relationships in their own module. */
 export default async function taskRoutes(app: FastifyInstance): Promise<void> {
-  const { tasks, taskActivity, clock, audit, db } = app.services;
+  const { tasks, taskActivity, clock, audit, db, reads } = app.services;
   const taskParams = params('id');
 
   app.get<{ Querystring: ListQuery }>(
@@ -177,21 +165,16 @@ export default async function taskRoutes(app: FastifyInstance): Promise<void> {
     async (request, reply) => {
       const { workspace } = membershipOf(request);
       const q = request.query;
-      const records = tasks.listRecords(workspace.workspace_id, {
+      const listing = {
         ...filterFrom(q),
         sort: q.sort ?? 'created_at',
         dir: q.dir,
         // Without a limit the answer holds every task, as the task list reads it.
         limit: q.limit === undefined ? null : limitFrom(q.limit, 500, 10_000),
         offset: Number(q.offset ?? 0),
-      });
-      // The records arrive as JSON text; only the few tasks with subtasks get them spliced in before the closing brace.
-      const subtasks = tasks.subtasksByParent(workspace.workspace_id, records.map((record) => record.taskId));
-      const items = records.map(({ taskId, json }) => {
-        const own = subtasks.get(taskId);
-        return `${json.slice(0, -1)},"subtasks":${own ? JSON.stringify(subtaskRecords(own)) : '[]'}}`;
-      });
-      return reply.type('application/json; charset=utf-8').send(`{"data":[${items.join(',')}]}`);
+      } satisfies TaskListQuery;
+      reply.type('application/json; charset=utf-8');
+      return reads.run('taskPage', { workspaceId: workspace.workspace_id, listing });
     },
   );
 
