@@ -22,14 +22,24 @@ export function prepareAudio(): void {
 
 let armed = false;
 
-/** Once per page, prepares audio on the first pointer press or key press (browsers need a gesture). */
+/** Runs soon, once the page is idle: the gesture's own work (a click's navigation) draws first. */
+function whenIdle(run: () => void): void {
+  if (typeof window.requestIdleCallback === 'function') window.requestIdleCallback(run, { timeout: 1000 });
+  else window.setTimeout(run, 50);
+}
+
+/**
+ * Once per page, prepares audio after the first pointer press or key press (browsers need a gesture; the
+ * page stays activated for seconds after it). Making the first audio output can take half a second where the
+ * system probes its audio devices, so it waits until the page is idle rather than holding up the press.
+ */
 export function armAudio(): void {
   if (armed) return;
   armed = true;
   const onGesture = () => {
     window.removeEventListener('pointerdown', onGesture, true);
     window.removeEventListener('keydown', onGesture, true);
-    prepareAudio();
+    whenIdle(prepareAudio);
   };
   window.addEventListener('pointerdown', onGesture, true);
   window.addEventListener('keydown', onGesture, true);
