@@ -1,4 +1,5 @@
 // What the rest of the client rings. Only `play` ignores the device switch (settings previews use it).
+import { whenIdle } from '../../core/idle';
 import { audioOutput } from './audio-output';
 import { isSoundId, type SoundId } from './sound-catalog';
 import { getNotificationSound, getReminderMode, getReminderSound, getSoundsEnabled } from './sound-settings';
@@ -21,12 +22,6 @@ export function prepareAudio(): void {
 }
 
 let armed = false;
-
-/** Runs soon, once the page is idle: the gesture's own work (a click's navigation) draws first. */
-function whenIdle(run: () => void): void {
-  if (typeof window.requestIdleCallback === 'function') window.requestIdleCallback(run, { timeout: 1000 });
-  else window.setTimeout(run, 50);
-}
 
 /**
  * Once per page, prepares audio after the first pointer press or key press (browsers need a gesture; the
