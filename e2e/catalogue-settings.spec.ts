@@ -1,4 +1,4 @@
-// A teammate's profile opened from the members page, the plan, the privacy and legal pages, and the owner's
+// A teammate's profile opened from the members page, the plan, the connectors, the privacy and legal pages, and the owner's
 // Danger Zone: deletion scheduled with the workspace URL typed and cancelled, the workspace archived and back.
 import type { APIRequestContext, Page } from '@playwright/test';
 import { expectNoSeriousAxeViolations } from './support/axe';
@@ -42,6 +42,13 @@ test("an owner reads a teammate's profile with a private session masked, the pla
   await page.goto(`/w/${owner.slug}/settings/plan`);
   await expect(page.getByRole('region', { name: 'Current plan' })).toContainText('2 of');
   await checkPage(page, 'Plan & billing', 'catalogue-plan');
+
+  // No source has credentials on this server: each says so, with nothing to press.
+  await page.goto(`/w/${owner.slug}/settings/connectors`);
+  for (const source of ['GitHub', 'Google Calendar', 'Jira', 'Outlook Calendar']) {
+    await expect(page.getByRole('region', { name: source })).toContainText('Not available');
+  }
+  await checkPage(page, 'Connectors', 'catalogue-connectors');
 
   await page.goto(`/w/${owner.slug}/settings/privacy`);
   await expect(page.getByRole('link', { name: 'Request an export' })).toHaveAttribute('href', /^mailto:privacy@[^?]+\?subject=Data%20export%20request/);

@@ -66,6 +66,7 @@ export const TeamPage = onDemand(() => import('../../features/team-workflows/tea
 export const OnboardingPage = onDemand(() => import('../../features/onboarding/onboarding-page'), 'OnboardingPage');
 export const SkillsSettingsPage = onDemand(() => import('../../features/skills/skills-settings-page'), 'SkillsSettingsPage');
 export const MemberProfilePage = onDemand(() => import('../../features/member-profile/member-profile-page'), 'MemberProfilePage');
+export const ConnectorsSettingsPage = onDemand(() => import('../../features/settings-connectors/connectors-settings-page'), 'ConnectorsSettingsPage');
 export const PlanSettingsPage = onDemand(() => import('../../features/settings-plan/plan-settings-page'), 'PlanSettingsPage');
 export const PrivacyPage = onDemand(() => import('../../features/settings-reference/privacy-page'), 'PrivacyPage');
 export const LegalPage = onDemand(() => import('../../features/settings-reference/legal-page'), 'LegalPage');

@@ -58,6 +58,7 @@ const SETTINGS_ELEMENTS: Readonly<Record<string, ReactNode>> = {
   files: onDemand(<pages.FilesStoragePage />),
   skills: onDemand(<pages.SkillsSettingsPage />),
   plan: onDemand(<pages.PlanSettingsPage />),
+  connectors: onDemand(<pages.ConnectorsSettingsPage />),
   privacy: onDemand(<pages.PrivacyPage />),
   legal: onDemand(<pages.LegalPage />),
   danger: onDemand(<pages.DangerZonePage />),

@@ -9,13 +9,15 @@ export type ConfirmDialogProps = {
   description?: ReactNode;
   /** The label of the confirming button ("Delete", "Deactivate"). */
   confirmLabel: string;
+  /** The confirming button's label while it runs ("Deleting..."); the confirm label when absent. */
+  busyLabel?: string;
   /** Runs on confirm; the dialog stays open and busy until it settles, and closes when it resolves. */
   onConfirm: () => Promise<unknown>;
   children?: ReactNode;
 };
 
 /** Asks before a destructive step: Cancel, or the danger button that does it. */
-export function ConfirmDialog({ open, onOpenChange, title, description, confirmLabel, onConfirm, children }: ConfirmDialogProps) {
+export function ConfirmDialog({ open, onOpenChange, title, description, confirmLabel, busyLabel, onConfirm, children }: ConfirmDialogProps) {
   const [busy, setBusy] = useState(false);
   const confirm = async () => {
     setBusy(true);
@@ -42,7 +44,7 @@ export function ConfirmDialog({ open, onOpenChange, title, description, confirmL
             Cancel
           </Button>
           <Button tone="danger" loading={busy} onClick={confirm}>
-            {confirmLabel}
+            {busy && busyLabel ? busyLabel : confirmLabel}
           </Button>
         </>
       }
