@@ -1,5 +1,5 @@
 // What the server benchmarks share: a free port, the real server in a child process, and a signed-in token.
-import { type ChildProcess, spawn } from 'node:child_process';
+import { type ChildProcess, execFileSync, spawn } from 'node:child_process';
 import net from 'node:net';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -32,13 +32,17 @@ export async function waitForHealth(origin: string, server: ChildProcess): Promi
   throw new Error('the server did not start within 60 s');
 }
 
-/** Starts the real server on a data directory with the development outbox on; resolves once it answers. */
+/**
+ * Starts the real server as it ships (the bundle `npm start` builds) on a data directory with the development outbox
+ * on; resolves once it answers.
+ */
 export async function startBenchServer(dataDir: string): Promise<{ origin: string; server: ChildProcess }> {
+  execFileSync(process.execPath, ['build.mjs'], { cwd: serverDir, stdio: 'inherit' });
   const port = await freePort();
   const origin = `http://127.0.0.1:${port}`;
   // ZOBRIN_BENCH_PROFILE=<dir> has the server write a CPU profile there when it stops.
   const profile = process.env.ZOBRIN_BENCH_PROFILE ? ['--cpu-prof', `--cpu-prof-dir=${process.env.ZOBRIN_BENCH_PROFILE}`] : [];
-  const server = spawn(process.execPath, [...profile, '--import', 'tsx', 'src/server.ts'], {
+  const server = spawn(process.execPath, [...profile, 'dist/server/server.mjs'], {
     cwd: serverDir,
     stdio: ['ignore', 'ignore', 'inherit'],
     env: {

@@ -1,5 +1,5 @@
 import { UsersRepository } from './areas/accounts/users-repository.js';
-import { plateOverview } from './areas/plate/plate-overview.js';
+import { plateOverviewJson } from './areas/plate/plate-overview.js';
 import { PlateRepository } from './areas/plate/plate-repository.js';
 import { sessionRecord } from './areas/sessions/session-record.js';
 import { SessionsListingRepository } from './areas/sessions/sessions-listing-repository.js';
@@ -32,7 +32,7 @@ export function buildReadOps(db: Db) {
 
   return {
     plateOverview(args: { member: MemberRow; viewed: MemberRow; localDate: string | undefined; now: number }) {
-      return JSON.stringify({ data: plateOverview({ plate, users }, args.member, args.localDate, args.viewed, args.now) });
+      return plateOverviewJson({ plate, users }, args.member, args.localDate, args.viewed, args.now);
     },
 
     sessionsPage(args: { member: MemberRow; workspace: WorkspaceRow; query: ListingQuery; limit: number; now: number }) {

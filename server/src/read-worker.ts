@@ -7,11 +7,13 @@ import { buildReadOps, type ReadOpName } from './read-ops.js';
 
 const db = openReadOnlyDatabase((workerData as { databaseFile: string }).databaseFile);
 const ops = buildReadOps(db);
+const utf8 = new TextEncoder();
 
 parentPort!.on('message', (message: { id: number; op: ReadOpName; args: never }) => {
   try {
-    const json = ops[message.op](message.args);
-    parentPort!.postMessage({ id: message.id, json });
+    // The bytes own their memory (never a slice of a shared pool), so they move to the request thread uncopied.
+    const body = utf8.encode(ops[message.op](message.args));
+    parentPort!.postMessage({ id: message.id, body }, [body.buffer]);
   } catch (error) {
     parentPort!.postMessage({ id: message.id, failure: serializeReadFailure(error) });
   }

@@ -4,9 +4,12 @@ import type { Db } from './infra/database.js';
 import { ApiError } from './infra/errors.js';
 import { buildReadOps, type ReadOpArgs, type ReadOpName } from './read-ops.js';
 
-/** Runs the large reads of read-ops.ts and answers each reply's body as JSON text. */
+/**
+ * Runs the large reads of read-ops.ts and answers each reply's body as the UTF-8 bytes of its JSON: a worker encodes
+ * them and hands them over without a copy, so the request thread neither holds the text nor encodes it to send it.
+ */
 export interface ReadRunner {
-  run<Name extends ReadOpName>(op: Name, args: ReadOpArgs<Name>): Promise<string>;
+  run<Name extends ReadOpName>(op: Name, args: ReadOpArgs<Name>): Promise<Buffer>;
   close(): Promise<void>;
 }
 
@@ -26,13 +29,13 @@ function reviveReadFailure(failure: ReadFailure): Error {
 export function inlineReads(db: Db): ReadRunner {
   const ops = buildReadOps(db);
   return {
-    run: async (op, args) => (ops[op] as (args: unknown) => string)(args),
+    run: async (op, args) => Buffer.from((ops[op] as (args: unknown) => string)(args)),
     close: async () => {},
   };
 }
 
 interface Pending {
-  resolve: (json: string) => void;
+  resolve: (body: Buffer) => void;
   reject: (error: Error) => void;
 }
 
@@ -60,7 +63,7 @@ export class ReadWorkers implements ReadRunner {
     for (let n = 0; n < size; n += 1) this.workers.push(this.spawn());
   }
 
-  run<Name extends ReadOpName>(op: Name, args: ReadOpArgs<Name>): Promise<string> {
+  run<Name extends ReadOpName>(op: Name, args: ReadOpArgs<Name>): Promise<Buffer> {
     if (this.closing) return Promise.reject(new Error('The server is stopping'));
     const target = this.workers.reduce((least, candidate) => (candidate.pending.size < least.pending.size ? candidate : least));
     const id = this.nextId++;
@@ -78,12 +81,12 @@ export class ReadWorkers implements ReadRunner {
   private spawn(): ReadWorker {
     const worker = new Worker(workerUrl, { workerData: { databaseFile: this.databaseFile } });
     const entry: ReadWorker = { worker, pending: new Map() };
-    worker.on('message', (message: { id: number; json?: string; failure?: ReadFailure }) => {
+    worker.on('message', (message: { id: number; body?: Uint8Array; failure?: ReadFailure }) => {
       const pending = entry.pending.get(message.id);
       if (!pending) return;
       entry.pending.delete(message.id);
       if (message.failure) pending.reject(reviveReadFailure(message.failure));
-      else pending.resolve(message.json!);
+      else pending.resolve(Buffer.from(message.body!.buffer, message.body!.byteOffset, message.body!.byteLength));
     });
     worker.on('error', (error) => this.log.error({ err: error }, 'a read worker failed'));
     worker.on('exit', () => {

@@ -7,7 +7,7 @@ import type { MemberRow } from '../workspaces/workspaces-repository.js';
 import type { PlatePlanningRepository } from './plate-planning-repository.js';
 import type { PlateItemRow, PlateRepository } from './plate-repository.js';
 import { MOVE_HORIZON_DAYS, proposeReorganization } from './reorganize-proposal.js';
-import { plateItemRecord } from './plate-overview.js';
+import { plateItemRecord } from './plate-item-record.js';
 import type { PlateService } from './plate-service.js';
 
 export interface PlatePlanningDeps {

@@ -1,5 +1,6 @@
 import type { Db } from '../../infra/database.js';
 import { newId } from '../../infra/secrets.js';
+import { PLATE_RECORD_JSON } from './plate-item-record.js';
 
 export type EntityType = 'note' | 'task' | 'goal' | 'suggestion' | 'calendar_event';
 
@@ -69,17 +70,22 @@ const EDITABLE = [
 ] as const;
 export type PlateItemChanges = Partial<Pick<PlateItemRow, (typeof EDITABLE)[number]>>;
 
+const JOINED = `
+  FROM plate_items p
+  LEFT JOIN tasks t ON t.task_id = p.linked_task_id
+  LEFT JOIN goals g ON g.goal_id = p.goal_id
+  LEFT JOIN projects pr ON pr.project_id = p.project_id`;
+
 const SELECT_ITEM = `
   SELECT p.*,
     t.title AS linked_task_title,
     g.title AS goal_title,
     pr.name AS project_name,
     EXISTS (SELECT 1 FROM sessions s WHERE s.plate_item_id = p.plate_item_id AND s.state IN ('active', 'paused')) AS has_live_session,
-    COALESCE((SELECT SUM(s.actual_duration_min) FROM sessions s WHERE s.plate_item_id = p.plate_item_id), 0) AS worked_min
-  FROM plate_items p
-  LEFT JOIN tasks t ON t.task_id = p.linked_task_id
-  LEFT JOIN goals g ON g.goal_id = p.goal_id
-  LEFT JOIN projects pr ON pr.project_id = p.project_id`;
+    COALESCE((SELECT SUM(s.actual_duration_min) FROM sessions s WHERE s.plate_item_id = p.plate_item_id), 0) AS worked_min${JOINED}`;
+
+/** The items' records as JSON text, with their day: lists answer them without a JavaScript object per item. */
+const SELECT_RECORD = `SELECT p.plate_date, ${PLATE_RECORD_JSON}${JOINED}`;
 
 /** The most items one read of a day or a range of days answers. */
 export const LIST_LIMIT = 500;
@@ -90,10 +96,11 @@ export class PlateRepository {
   constructor(private readonly db: Db) {
     this.stmt = {
       findOwn: db.prepare(`${SELECT_ITEM} WHERE p.actor_id = ? AND p.plate_item_id = ?`),
-      onDay: db.prepare(`${SELECT_ITEM} WHERE p.actor_id = ? AND p.plate_date = ? ORDER BY p.position, p.created_at LIMIT ${LIST_LIMIT}`),
-      between: db.prepare(
-        `${SELECT_ITEM} WHERE p.actor_id = ? AND p.plate_date >= ? AND p.plate_date <= ? ORDER BY p.plate_date, p.position, p.created_at LIMIT ${LIST_LIMIT}`,
-      ),
+      records: db
+        .prepare(
+          `${SELECT_RECORD} WHERE p.actor_id = @actorId AND p.plate_date >= @from AND p.plate_date <= @to ORDER BY p.plate_date, p.position, p.created_at LIMIT ${LIST_LIMIT}`,
+        )
+        .raw(),
       countOnDay: db.prepare('SELECT COUNT(*) FROM plate_items WHERE actor_id = ? AND plate_date = ?').pluck(),
       nextPosition: db.prepare('SELECT COALESCE(MAX(position) + 1, 0) FROM plate_items WHERE actor_id = ? AND plate_date = ?').pluck(),
       sameEntity: db.prepare(
@@ -120,13 +127,12 @@ export class PlateRepository {
     return (this.stmt.findOwn.get(actorId, plateItemId) as PlateItemRow | undefined) ?? null;
   }
 
-  onDay(actorId: string, date: string): PlateItemRow[] {
-    return this.stmt.onDay.all(actorId, date) as PlateItemRow[];
-  }
-
-  /** The items of the days from one date to another, both included, at most LIST_LIMIT of them. */
-  between(actorId: string, fromDate: string, toDate: string): PlateItemRow[] {
-    return this.stmt.between.all(actorId, fromDate, toDate) as PlateItemRow[];
+  /**
+   * The records of the items of the days from one date to another, both included, at most LIST_LIMIT of them, each
+   * with its day; private items are masked when `masking` (the plate is a teammate's).
+   */
+  recordsBetween(actorId: string, fromDate: string, toDate: string, masking: boolean): [date: string, json: string][] {
+    return this.stmt.records.all({ actorId, from: fromDate, to: toDate, masking: masking ? 1 : 0 }) as [string, string][];
   }
 
   countOnDay(actorId: string, date: string): number {

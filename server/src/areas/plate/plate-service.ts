@@ -10,7 +10,7 @@ import type { GoalsRepository } from '../work-items/goals-repository.js';
 import type { ProjectsRepository } from '../work-items/projects-repository.js';
 import type { TasksRepository } from '../work-items/tasks-repository.js';
 import type { MemberRow } from '../workspaces/workspaces-repository.js';
-import { plateOverview } from './plate-overview.js';
+import { type PlateOverview, plateOverviewJson } from './plate-overview.js';
 import type { EntityType, PlateItemChanges, PlateItemRow, PlateRepository } from './plate-repository.js';
 
 /** Planned minutes of an item nobody estimated. */
@@ -78,8 +78,9 @@ export class PlateService {
    * The plate of the caller, or of a teammate in the same workspace (`viewed`), whose private items are
    * masked. Days are the plate owner's local days.
    */
-  overview(member: MemberRow, requestedDate: string | undefined, viewed: MemberRow = member) {
-    return plateOverview(this.deps, member, requestedDate, viewed, this.deps.clock.now());
+  overview(member: MemberRow, requestedDate: string | undefined, viewed: MemberRow = member): PlateOverview {
+    const { data } = JSON.parse(plateOverviewJson(this.deps, member, requestedDate, viewed, this.deps.clock.now())) as { data: PlateOverview };
+    return data;
   }
 
   /**

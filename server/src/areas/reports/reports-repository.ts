@@ -53,15 +53,29 @@ const SUMS_SQL = `SUM(minutes) AS total_minutes,
   SUM(CASE WHEN intentional AND NOT inferred THEN minutes ELSE 0 END) AS explicit_intentional_minutes,
   SUM(CASE WHEN intentional AND inferred THEN minutes ELSE 0 END) AS inferred_intentional_minutes`;
 
-/** Per grouping: the key and label of a counted session ("c"), joined where the label lives elsewhere. */
+/**
+ * The sums of SUMS_SQL from four of them (sorting sessions into groups costs by what each carries): reactive is
+ * the rest of the total, explicit the rest of the intentional. Their groups are read as "x".
+ */
+const FOUR_SUMS_SQL = `SUM(minutes) AS total_minutes, SUM(CASE WHEN intentional THEN minutes ELSE 0 END) AS intentional_minutes,
+  SUM(sessions) AS session_count, SUM(CASE WHEN intentional AND inferred THEN minutes ELSE 0 END) AS inferred_intentional_minutes`;
+const SPLIT_FROM_FOUR_SUMS = `x.total_minutes, x.intentional_minutes, x.total_minutes - IFNULL(x.intentional_minutes, 0) AS reactive_minutes, x.session_count,
+  IFNULL(x.intentional_minutes, 0) - IFNULL(x.inferred_intentional_minutes, 0) AS explicit_intentional_minutes, x.inferred_intentional_minutes`;
+
+/**
+ * Per grouping: the key of a counted session ("c"), and the label of a group's sums ("x", with x.key), joined where
+ * the label lives elsewhere: labels are looked up once per group, not once per session.
+ */
 const GROUP_KEYS: Record<Exclude<GroupBy, 'tag' | 'team'>, { key: string; label: string; join?: string }> = {
-  goal: { key: 'c.goal_id', label: 'g.title', join: 'LEFT JOIN goals g ON g.goal_id = c.goal_id' },
-  project: { key: 'c.project_id', label: 'p.name', join: 'LEFT JOIN projects p ON p.project_id = c.project_id' },
+  goal: { key: 'c.goal_id', label: 'g.title', join: 'LEFT JOIN goals g ON g.goal_id = x.key' },
+  project: { key: 'c.project_id', label: 'p.name', join: 'LEFT JOIN projects p ON p.project_id = x.key' },
   // Clients are not recorded on this server: one row without a key.
   client: { key: 'NULL', label: 'NULL' },
-  member: { key: 'c.actor_id', label: 'u.display_name', join: 'JOIN members m ON m.actor_id = c.actor_id JOIN users u ON u.user_id = m.user_id' },
-  day: { key: 'c.day', label: 'c.day' },
-  week: { key: "date(c.day, '-6 days', 'weekday 1')", label: "date(c.day, '-6 days', 'weekday 1')" },
+  // Every session's actor is a member with a user (foreign keys), so the label's joins drop no group.
+  // The unary plus keeps SQLite from walking a whole workspace's sessions through the actor index to spare the sort.
+  member: { key: '+c.actor_id', label: 'u.display_name', join: 'JOIN members m ON m.actor_id = x.key JOIN users u ON u.user_id = m.user_id' },
+  day: { key: 'c.day', label: 'x.key' },
+  week: { key: "date(c.day, '-6 days', 'weekday 1')", label: 'x.key' },
 };
 
 /**
@@ -189,7 +203,10 @@ export class ReportsRepository {
       : (() => {
           const { key, label, join = '' } = GROUP_KEYS[groupBy];
           return this.db
-            .prepare(`${sql} SELECT ${key} AS key, ${label} AS label, c.day AS day, ${SUMS_SQL} FROM counted c ${join} GROUP BY ${key}, c.day`)
+            .prepare(
+              `${sql} SELECT x.key, ${label} AS label, x.day, ${SPLIT_FROM_FOUR_SUMS}
+                FROM (SELECT ${key} AS key, c.day AS day, ${FOUR_SUMS_SQL} FROM counted c GROUP BY 1, 2) x ${join} ORDER BY x.key, x.day`,
+            )
             .all(params) as (GroupRow & { day: string })[];
         })();
     for (const row of byDayAndKey) {
@@ -236,8 +253,7 @@ export class ReportsRepository {
       return this.db.prepare(`${sql} SELECT t.value AS key, ${sums} FROM counted c, json_each(c.user_tags_json) t ${rated} GROUP BY t.value
         UNION ALL SELECT NULL, ${sums} FROM counted c ${rated} AND json_array_length(c.user_tags_json) = 0 HAVING COUNT(*) > 0`).all(params) as MoneyRow[];
     }
-    const { key, join = '' } = GROUP_KEYS[groupBy];
-    return this.db.prepare(`${sql} SELECT ${key} AS key, ${sums} FROM counted c ${join} ${rated} GROUP BY ${key}`).all(params) as MoneyRow[];
+    return this.db.prepare(`${sql} SELECT ${GROUP_KEYS[groupBy].key} AS key, ${sums} FROM counted c ${rated} GROUP BY 1`).all(params) as MoneyRow[];
   }
 
   /** Per member: time split and how their estimated sessions compared with what they took. */

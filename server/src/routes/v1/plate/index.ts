@@ -1,5 +1,5 @@
 import type { FastifyInstance } from 'fastify';
-import { plateItemRecord } from '../../../areas/plate/plate-overview.js';
+import { plateItemRecord } from '../../../areas/plate/plate-item-record.js';
 import type { AddPlateItem, PlateItemPatch } from '../../../areas/plate/plate-service.js';
 import { membershipOf } from '../../../http/authentication.js';
 import { notFound } from '../../../infra/errors.js';

@@ -1,4 +1,6 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { plateItemRecord } from '../../../areas/plate/plate-item-record.js';
+import { joinWorkspace } from '../../../test-support/members.js';
 import { startTestApp, type TestApp, type Tokens } from '../../../test-support/harness.js';
 
 let t: TestApp;
@@ -234,5 +236,45 @@ describe('task, goal and project listings', () => {
     expect(treeAnswer.json.data).toEqual([expect.objectContaining({ title: 'Grow', children: [expect.objectContaining({ title: 'Sub', depth: 1 })] })]);
     const projects = await t.call('GET', '/v1/projects?archived=false', { token: tokens.access_token });
     expect(projects.json.data).toEqual([expect.objectContaining({ name: 'Site', archived: false })]);
+  });
+});
+
+describe("the plate's records", () => {
+  it('are the bytes of the single item record, masked for a teammate, grouped by day in order', async () => {
+    const owner = await t.signIn('plate-records@example.com');
+    const mate = await joinWorkspace(t, owner, 'plate-records-mate@example.com');
+    await t.call('PATCH', '/v1/me', { token: owner.access_token, body: { timezone: 'America/New_York' } });
+    const goal = (await t.call('POST', '/v1/goals', { token: owner.access_token, body: { title: 'Goal "quoted" \\ é' } })).json.data;
+    const project = (await t.call('POST', '/v1/projects', { token: owner.access_token, body: { name: 'Project\tone' } })).json.data;
+    const task = (await t.call('POST', '/v1/tasks', { token: owner.access_token, body: { title: 'Linked\nline 😀' } })).json.data;
+    const full = (await add(owner, {
+      entity_type: 'note', title: 'Full "note"\u0001', goal_id: goal.goal_id, project_id: project.project_id, description: '<b>ctrl\u001f</b>', weight_min: 45,
+    })).json.data;
+    await t.call('PATCH', `/v1/plate/${full.plate_item_id}`, { token: owner.access_token, body: { linked_task_id: task.task_id, auto_resume: false } });
+    const busy = (await add(owner, { entity_type: 'note', title: 'Private', visibility: 'busy', goal_id: goal.goal_id, description: 'Hidden' })).json.data;
+    await t.call('POST', '/v1/sessions', { token: owner.access_token, body: { intent_text: 'Private', plate_item_id: busy.plate_item_id } });
+    // The test clock stands at 2026-03-02 10:00 UTC, which is 05:00 of the same day in New York.
+    for (const [title, plate_date] of [['Later B', '2026-03-05'], ['Later A', '2026-03-04'], ['Later A2', '2026-03-04'], ['Past 1', '2026-02-27'], ['Past 2', '2026-03-01'], ['Past 1b', '2026-02-27']]) {
+      await add(owner, { entity_type: 'note', title, plate_date, visibility: title === 'Later A2' ? 'busy' : 'normal' });
+    }
+
+    const { plate } = t.app.services;
+    for (const [viewer, masking] of [[owner, false], [mate, true]] as const) {
+      const answer = await t.app.inject({ method: 'GET', url: `/v1/plate?actor_id=${owner.actor_id}`, headers: { authorization: `Bearer ${viewer.access_token}` } });
+      const data = JSON.parse(answer.body).data;
+      expect(data.date).toBe('2026-03-02');
+      expect(data.future.map((day: { date: string; items: { title: string }[] }) => [day.date, day.items.map((item) => item.title)])).toEqual([
+        ['2026-03-04', ['Later A', masking ? 'Busy' : 'Later A2']], ['2026-03-05', ['Later B']],
+      ]);
+      expect(data.history.map((day: { date: string; items: { title: string }[] }) => [day.date, day.items.map((item) => item.title)])).toEqual([
+        ['2026-03-01', ['Past 2']], ['2026-02-27', ['Past 1', 'Past 1b']],
+      ]);
+      const items = [...data.today, ...data.future, ...data.history].flatMap((entry: { items?: unknown[] }) => entry.items ?? [entry]);
+      expect(items).toHaveLength(8);
+      for (const item of items as { plate_item_id: string; visibility: string }[]) {
+        const row = plate.findOwn(owner.actor_id, item.plate_item_id)!;
+        expect(answer.body).toContain(JSON.stringify(plateItemRecord(row, masking && item.visibility === 'busy')));
+      }
+    }
   });
 });
