@@ -24,11 +24,12 @@ import { ExtractTasksDialog } from './extract-tasks-dialog';
 import { FallbackSaver, type FallbackStatus } from './fallback-saver';
 import { FolderChoiceDialog, type FolderChoiceMode, folderChoiceMessage } from './folder-choice-dialog';
 import { offersOfflineCopy } from './offline-copy';
+import { markOpenPhase } from './open-phases';
 import { colourForName } from './peer-colour';
 import { CollaboratorInitials, PresenceAvatars } from './presence-avatars';
-import { RichTextEditor } from './rich-text-editor';
+import { type PresenceUser, RichTextEditor } from './rich-text-editor';
 import { FallbackStatusButton, LiveStatus } from './save-status';
-import { useLiveDocument } from './use-live-document';
+import { type LiveDocument, useLiveDocument } from './use-live-document';
 import { VersionsPanel } from './versions-panel';
 import { wordCountOf } from './word-count';
 
@@ -43,6 +44,8 @@ const OFFLINE_COPY_CHECK_MS = 500;
 /** How often a page saving through requests checks whether live sync is back. */
 const LIVE_PROBE_MS = 5_000;
 const EMPHASIS_MS = 1_800;
+
+markOpenPhase('chunk');
 
 function useElapsed(since: number | null, thresholdMs: number): boolean {
   const [reached, setReached] = useState(false);
@@ -67,6 +70,11 @@ export function DocumentEditorPage() {
   const [folders, setFolders] = useState<FolderRecord[]>([]);
   const [members, setMembers] = useState<MemberOption[]>([]);
   const [generation, setGeneration] = useState(0);
+  const live = Boolean(accessToken && user);
+  const userName = user?.display_name || user?.email || 'Someone';
+  const presenceUser = useMemo(() => ({ name: userName, color: colourForName(userName) }), [userName]);
+  // The live copy is fetched while the stored record is read, so the editor starts from it as soon as both are in.
+  const session = useLiveDocument(id, generation, live, presenceUser);
 
   useEffect(() => {
     let current = true;
@@ -74,6 +82,7 @@ export function DocumentEditorPage() {
     Promise.all([documentsApi.get(id), documentsApi.folders().catch(() => []), documentsApi.members().catch(() => [])]).then(
       ([record, folderRows, memberRows]) => {
         if (!current) return;
+        markOpenPhase('read');
         setDocument(record);
         setFolders(folderRows);
         setMembers(memberRows);
@@ -95,15 +104,15 @@ export function DocumentEditorPage() {
       </LoadingRegion>
     );
   }
-  const liveAllowed = Boolean(accessToken && user);
   return (
     <DocumentEditor
       key={`${id}:${generation}`}
       document={document}
       folders={folders}
       members={members}
-      live={liveAllowed}
-      userName={user?.display_name || user?.email || 'Someone'}
+      live={live}
+      session={session}
+      presenceUser={presenceUser}
       generation={generation}
       onDocument={setDocument}
       onReload={() => setGeneration((value) => value + 1)}
@@ -116,18 +125,17 @@ type DocumentEditorProps = {
   folders: FolderRecord[];
   members: MemberOption[];
   live: boolean;
-  userName: string;
+  session: LiveDocument;
+  presenceUser: PresenceUser;
   generation: number;
   onDocument(document: DocumentRecord): void;
   onReload(): void;
 };
 
-function DocumentEditor({ document, folders, members, live, userName, generation, onDocument, onReload }: DocumentEditorProps) {
+function DocumentEditor({ document, folders, members, live, session, presenceUser, generation, onDocument, onReload }: DocumentEditorProps) {
   const navigate = useWorkspaceNavigate();
   const { refresh: refreshExplorer } = useDocumentsSection();
   const documentId = document.document_id;
-  const presenceUser = useMemo(() => ({ name: userName, color: colourForName(userName) }), [userName]);
-  const session = useLiveDocument(documentId, generation, live, presenceUser);
   const editorRef = useRef<Editor | null>(null);
   const [wordCount, setWordCount] = useState(document.word_count);
   const [title, setTitle] = useState(document.title === 'Untitled' ? '' : document.title);
@@ -288,6 +296,7 @@ function DocumentEditor({ document, folders, members, live, userName, generation
   const onReady = useCallback(
     (editor: Editor) => {
       editorRef.current = editor;
+      markOpenPhase('editor');
       setEditorReady(true);
       setWordCount(wordCountOf(editor.getText()));
       showCommentAnchors(editor, anchors);
