@@ -266,12 +266,12 @@ function DocumentEditor({ document, folders, members, live, session, presenceUse
   // Leaving with unsaved or saving changes asks the browser to confirm.
   useEffect(() => {
     const onBeforeUnload = (event: BeforeUnloadEvent) => {
-      const unsaved = fallbackRef.current ? saver.hasPendingChanges || saver.status !== 'saved' : session.save.status === 'saving';
+      const unsaved = fallbackRef.current ? saver.hasPendingChanges || saver.status !== 'saved' : session.save.snapshot().status === 'saving';
       if (unsaved) event.preventDefault();
     };
     window.addEventListener('beforeunload', onBeforeUnload);
     return () => window.removeEventListener('beforeunload', onBeforeUnload);
-  }, [saver, session.save.status]);
+  }, [saver, session.save]);
 
   // The header shows the title once the title field scrolls out of view.
   useEffect(() => {
@@ -362,7 +362,7 @@ function DocumentEditor({ document, folders, members, live, session, presenceUse
       <header className="document-page__bar">
         <div className="document-page__bar-title">{titleHidden && <span>{documentTitle(document)}</span>}</div>
         <div className="document-page__bar-actions">
-          {fallbackActive ? <FallbackStatusButton status={fallbackStatus} onRetry={() => void saver.retry()} /> : <LiveStatus save={session.save} />}
+          {fallbackActive ? <FallbackStatusButton status={fallbackStatus} onRetry={() => void saver.retry()} /> : <LiveStatus store={session.save} />}
           <Button size="sm" icon={Sparkles} onClick={() => setExtracting(true)}>
             Extract Tasks
           </Button>

@@ -2,7 +2,7 @@ import { useEffect, useMemo, useState } from 'react';
 import * as Y from 'yjs';
 import { documentsApi } from './documents-api';
 import { LiveConnection } from './live-connection';
-import { type LiveSaveSnapshot, LiveSaveState } from './live-save-state';
+import { LiveSaveState, LiveSaveStore } from './live-save-state';
 import { colourForName } from './peer-colour';
 
 export interface Peer {
@@ -15,7 +15,8 @@ export interface LiveDocument {
   doc: Y.Doc;
   /** Null until the connection is set up. */
   connection: LiveConnection | null;
-  save: LiveSaveSnapshot;
+  /** The save state, for the indicator to subscribe to and for reads at the moment they are needed. */
+  save: LiveSaveStore;
   /** Why reconnecting stopped, or null. */
   stopped: string | null;
   /** When the connection was last lost, or null while connected. */
@@ -49,7 +50,7 @@ export function useLiveDocument(documentId: string, generation: number, enabled:
   const doc = useMemo(() => new Y.Doc(), [documentId, generation]); // eslint-disable-line react-hooks/exhaustive-deps
   const [liveConnection, setConnection] = useState<LiveConnection | null>(null);
   const connection = liveConnection?.doc === doc ? liveConnection : null;
-  const [save, setSave] = useState<LiveSaveSnapshot>({ status: 'offline', lastSavedAt: null });
+  const save = useMemo(() => new LiveSaveStore(), [doc]);
   const [stopped, setStopped] = useState<string | null>(null);
   const [offlineSince, setOfflineSince] = useState<number | null>(() => Date.now());
   const [syncedDoc, setSyncedDoc] = useState<Y.Doc | null>(null);
@@ -75,7 +76,7 @@ export function useLiveDocument(documentId: string, generation: number, enabled:
         stopped: setStopped,
       },
     });
-    saveState = new LiveSaveState({ isOpen: () => live.isOpen, buffered: () => live.buffered }, setSave);
+    saveState = new LiveSaveState({ isOpen: () => live.isOpen, buffered: () => live.buffered }, (state) => save.set(state));
     const onUpdate = (_update: Uint8Array, origin: unknown) => {
       // Changes from the server are not ours to save; everything else was typed here.
       if (origin !== live) saveState.localChange();
@@ -97,7 +98,7 @@ export function useLiveDocument(documentId: string, generation: number, enabled:
       saveState.stop();
       live.destroy();
     };
-  }, [doc, documentId, enabled]);
+  }, [doc, documentId, enabled, save]);
 
   useEffect(() => {
     connection?.awareness.setLocalStateField('user', user);
