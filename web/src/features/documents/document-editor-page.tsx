@@ -153,8 +153,12 @@ function DocumentEditor({ document, folders, members, live, session, presenceUse
   const [anchors, setAnchors] = useState<CommentAnchor[]>([]);
   const [commentDraft, setCommentDraft] = useState<{ from: number; to: number; text: string; content: string } | null>(null);
 
-  const offline5s = useElapsed(live ? session.offlineSince : null, FALLBACK_AFTER_MS);
-  const offline10s = useElapsed(live ? session.offlineSince : null, BANNER_AFTER_MS);
+  // The connection may have been trying since before the page had the document: time offline counts from
+  // when the editor is shown.
+  const [shownAt] = useState(Date.now);
+  const offlineSince = live && session.offlineSince !== null ? Math.max(session.offlineSince, shownAt) : null;
+  const offline5s = useElapsed(offlineSince, FALLBACK_AFTER_MS);
+  const offline10s = useElapsed(offlineSince, BANNER_AFTER_MS);
   const fallbackActive = !live || offline5s || fallbackUsed;
 
   // The fallback saver outlives renders; it reads the editor's text when it saves.
@@ -188,11 +192,13 @@ function DocumentEditor({ document, folders, members, live, session, presenceUse
   useEffect(() => {
     const editor = editorRef.current;
     if (!fallbackActive || session.synced || !editorReady || !editor || fallbackUsed) return;
+    // The live copy must not arrive after the stored text went in: merged, the text would be there twice.
+    session.connection?.destroy();
     seeding.current = true;
     editor.commands.setContent(document.content as object);
     seeding.current = false;
     setFallbackUsed(true);
-  }, [fallbackActive, session.synced, editorReady, fallbackUsed, document.content]);
+  }, [fallbackActive, session.synced, session.connection, editorReady, fallbackUsed, document.content]);
 
   // A lost connection leaves the version unknown (live edits raised it); it is read now when the server answers.
   useEffect(() => {
