@@ -1,7 +1,12 @@
 // How the document editor copes with a long document in Chromium: a 50-page document (about 25,000 words)
-// opened from a fresh page load until its last paragraph is on screen, and each keystroke's time to the next
-// painted frame while typing into it (Performance API in the page).
-import { test } from '@playwright/test';
+// opened from a fresh page load until the frame holding its last paragraph is painted, with the page's own
+// marks of the phases on the way, and each keystroke's time to the next painted frame while typing into it
+// (Performance API in the page). ZOBRIN_BENCH_PROFILE=1 also writes Chromium CPU profiles of the last open and
+// of the typing to test-artifacts/bench/.
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { type Page, test } from '@playwright/test';
 import { storeSignIn } from '../support/fixtures';
 import { completeOnboarding, newEmail, signInThroughApi } from '../support/server-api';
 
@@ -11,6 +16,48 @@ const OPENS = 5;
 const TYPED = 'The quick review of the budget moved to Friday, after the launch plan. ';
 const WORDS = ['budget', 'review', 'launch', 'design', 'roadmap', 'invoice', 'hiring', 'research', 'migration', 'billing',
   'customer', 'support', 'security', 'pricing', 'notes', 'metrics', 'release', 'system', 'backlog', 'plan'];
+
+/** The editor page's marks, in the order they come on a quiet open. */
+const PHASES = ['chunk', 'read', 'socket-open', 'synced', 'editor'];
+const PROFILE = Boolean(process.env.ZOBRIN_BENCH_PROFILE);
+const profileDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'test-artifacts', 'bench');
+
+/** Runs `work` under Chromium's CPU profiler and writes the profile as `name`.cpuprofile (DevTools opens it). */
+async function profiled<T>(page: Page, name: string, work: () => Promise<T>): Promise<T> {
+  if (!PROFILE) return work();
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Profiler.enable');
+  await cdp.send('Profiler.setSamplingInterval', { interval: 200 });
+  await cdp.send('Profiler.start');
+  const result = await work();
+  const { profile } = await cdp.send('Profiler.stop');
+  fs.mkdirSync(profileDir, { recursive: true });
+  fs.writeFileSync(path.join(profileDir, `${name}.cpuprofile`), JSON.stringify(profile));
+  await cdp.detach();
+  return result;
+}
+
+/**
+ * Waits in the page for the last paragraph to be in the editor, then for the frame that shows it: the check
+ * runs in each frame's callback, before that frame is painted, and the task queued from it runs after the
+ * paint. Answers that time and the first time of each of the page's marks.
+ */
+function lastParagraphDrawn(): Promise<{ drawnAt: number; marks: Record<string, number> }> {
+  return new Promise((resolve) => {
+    const check = () => {
+      if (!document.querySelector('[aria-label="Document text"]')?.textContent?.includes('the end marker.')) {
+        requestAnimationFrame(check);
+        return;
+      }
+      setTimeout(() => {
+        const marks: Record<string, number> = {};
+        for (const mark of performance.getEntriesByType('mark')) marks[mark.name] ??= mark.startTime;
+        resolve({ drawnAt: performance.now(), marks });
+      }, 0);
+    };
+    requestAnimationFrame(check);
+  });
+}
 
 const percentile = (values: number[], p: number) => {
   const sorted = [...values].sort((a, b) => a - b);
@@ -40,10 +87,17 @@ test('a 50-page document opens and takes typing', async ({ page, request }) => {
 
   // From the start of navigation to the last paragraph drawn in the editor.
   const opens: number[] = [];
+  const phases = new Map<string, number[]>(PHASES.map((phase) => [phase, []]));
   for (let run = 0; run < OPENS; run += 1) {
-    await page.goto(`/w/${user.slug}/documents/${documentId}`);
-    await page.waitForFunction(() => document.querySelector('[aria-label="Document text"]')?.textContent?.includes('the end marker.'), null, { polling: 'raf', timeout: 60_000 });
-    opens.push(await page.evaluate(() => performance.now()));
+    const { drawnAt, marks } = await profiled(page, 'editor-open', async () => {
+      await page.goto(`/w/${user.slug}/documents/${documentId}`);
+      return page.evaluate(lastParagraphDrawn);
+    });
+    opens.push(drawnAt);
+    for (const phase of PHASES) {
+      const at = marks[`document:${phase}`];
+      if (at !== undefined) phases.get(phase)!.push(at);
+    }
   }
 
   // Every keydown's time to the next painted frame: the frame callback runs before the paint, the task
@@ -58,12 +112,15 @@ test('a 50-page document opens and takes typing', async ({ page, request }) => {
   const editor = page.getByRole('textbox', { name: 'Document text' });
   await editor.getByText('the end marker.').click();
   await page.keyboard.press('End');
-  await page.keyboard.type(TYPED.repeat(2), { delay: 50 });
+  await profiled(page, 'editor-typing', () => page.keyboard.type(TYPED.repeat(2), { delay: 50 }));
   await page.waitForTimeout(500);
   const keystrokes = await page.evaluate(() => (window as unknown as { editorBench: number[] }).editorBench);
 
   const figure = (values: number[], p: number) => `${percentile(values, p).toFixed(1)} ms`;
   console.log(`document editor, ${PARAGRAPHS} paragraphs of ${WORDS_PER_PARAGRAPH} words (${(PARAGRAPHS * WORDS_PER_PARAGRAPH).toLocaleString('en')} words):`);
   console.log(`  page load to last paragraph drawn  (${opens.length} loads)   p50 ${figure(opens, 50)}   max ${figure(opens, 100)}   goal ≤ 1000 ms`);
+  for (const [phase, times] of phases) {
+    if (times.length > 0) console.log(`    ${`page mark "${phase}"`.padEnd(32)} p50 ${figure(times, 50)}`);
+  }
   console.log(`  keystroke to next frame  (${keystrokes.length} keys)          p50 ${figure(keystrokes, 50)}   p95 ${figure(keystrokes, 95)}   goal ≤ 50 ms`);
 });

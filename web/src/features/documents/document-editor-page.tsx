@@ -24,11 +24,12 @@ import { ExtractTasksDialog } from './extract-tasks-dialog';
 import { FallbackSaver, type FallbackStatus } from './fallback-saver';
 import { FolderChoiceDialog, type FolderChoiceMode, folderChoiceMessage } from './folder-choice-dialog';
 import { offersOfflineCopy } from './offline-copy';
+import { markOpenPhase } from './open-phases';
 import { colourForName } from './peer-colour';
 import { CollaboratorInitials, PresenceAvatars } from './presence-avatars';
-import { RichTextEditor } from './rich-text-editor';
+import { type PresenceUser, RichTextEditor } from './rich-text-editor';
 import { FallbackStatusButton, LiveStatus } from './save-status';
-import { useLiveDocument } from './use-live-document';
+import { type LiveDocument, useLiveDocument } from './use-live-document';
 import { VersionsPanel } from './versions-panel';
 import { wordCountOf } from './word-count';
 
@@ -43,6 +44,8 @@ const OFFLINE_COPY_CHECK_MS = 500;
 /** How often a page saving through requests checks whether live sync is back. */
 const LIVE_PROBE_MS = 5_000;
 const EMPHASIS_MS = 1_800;
+
+markOpenPhase('chunk');
 
 function useElapsed(since: number | null, thresholdMs: number): boolean {
   const [reached, setReached] = useState(false);
@@ -67,6 +70,11 @@ export function DocumentEditorPage() {
   const [folders, setFolders] = useState<FolderRecord[]>([]);
   const [members, setMembers] = useState<MemberOption[]>([]);
   const [generation, setGeneration] = useState(0);
+  const live = Boolean(accessToken && user);
+  const userName = user?.display_name || user?.email || 'Someone';
+  const presenceUser = useMemo(() => ({ name: userName, color: colourForName(userName) }), [userName]);
+  // The live copy is fetched while the stored record is read, so the editor starts from it as soon as both are in.
+  const session = useLiveDocument(id, generation, live, presenceUser);
 
   useEffect(() => {
     let current = true;
@@ -74,6 +82,7 @@ export function DocumentEditorPage() {
     Promise.all([documentsApi.get(id), documentsApi.folders().catch(() => []), documentsApi.members().catch(() => [])]).then(
       ([record, folderRows, memberRows]) => {
         if (!current) return;
+        markOpenPhase('read');
         setDocument(record);
         setFolders(folderRows);
         setMembers(memberRows);
@@ -95,15 +104,15 @@ export function DocumentEditorPage() {
       </LoadingRegion>
     );
   }
-  const liveAllowed = Boolean(accessToken && user);
   return (
     <DocumentEditor
       key={`${id}:${generation}`}
       document={document}
       folders={folders}
       members={members}
-      live={liveAllowed}
-      userName={user?.display_name || user?.email || 'Someone'}
+      live={live}
+      session={session}
+      presenceUser={presenceUser}
       generation={generation}
       onDocument={setDocument}
       onReload={() => setGeneration((value) => value + 1)}
@@ -116,18 +125,17 @@ type DocumentEditorProps = {
   folders: FolderRecord[];
   members: MemberOption[];
   live: boolean;
-  userName: string;
+  session: LiveDocument;
+  presenceUser: PresenceUser;
   generation: number;
   onDocument(document: DocumentRecord): void;
   onReload(): void;
 };
 
-function DocumentEditor({ document, folders, members, live, userName, generation, onDocument, onReload }: DocumentEditorProps) {
+function DocumentEditor({ document, folders, members, live, session, presenceUser, generation, onDocument, onReload }: DocumentEditorProps) {
   const navigate = useWorkspaceNavigate();
   const { refresh: refreshExplorer } = useDocumentsSection();
   const documentId = document.document_id;
-  const presenceUser = useMemo(() => ({ name: userName, color: colourForName(userName) }), [userName]);
-  const session = useLiveDocument(documentId, generation, live, presenceUser);
   const editorRef = useRef<Editor | null>(null);
   const [wordCount, setWordCount] = useState(document.word_count);
   const [title, setTitle] = useState(document.title === 'Untitled' ? '' : document.title);
@@ -145,8 +153,12 @@ function DocumentEditor({ document, folders, members, live, userName, generation
   const [anchors, setAnchors] = useState<CommentAnchor[]>([]);
   const [commentDraft, setCommentDraft] = useState<{ from: number; to: number; text: string; content: string } | null>(null);
 
-  const offline5s = useElapsed(live ? session.offlineSince : null, FALLBACK_AFTER_MS);
-  const offline10s = useElapsed(live ? session.offlineSince : null, BANNER_AFTER_MS);
+  // The connection may have been trying since before the page had the document: time offline counts from
+  // when the editor is shown.
+  const [shownAt] = useState(Date.now);
+  const offlineSince = live && session.offlineSince !== null ? Math.max(session.offlineSince, shownAt) : null;
+  const offline5s = useElapsed(offlineSince, FALLBACK_AFTER_MS);
+  const offline10s = useElapsed(offlineSince, BANNER_AFTER_MS);
   const fallbackActive = !live || offline5s || fallbackUsed;
 
   // The fallback saver outlives renders; it reads the editor's text when it saves.
@@ -180,11 +192,13 @@ function DocumentEditor({ document, folders, members, live, userName, generation
   useEffect(() => {
     const editor = editorRef.current;
     if (!fallbackActive || session.synced || !editorReady || !editor || fallbackUsed) return;
+    // The live copy must not arrive after the stored text went in: merged, the text would be there twice.
+    session.connection?.destroy();
     seeding.current = true;
     editor.commands.setContent(document.content as object);
     seeding.current = false;
     setFallbackUsed(true);
-  }, [fallbackActive, session.synced, editorReady, fallbackUsed, document.content]);
+  }, [fallbackActive, session.synced, session.connection, editorReady, fallbackUsed, document.content]);
 
   // A lost connection leaves the version unknown (live edits raised it); it is read now when the server answers.
   useEffect(() => {
@@ -258,12 +272,12 @@ function DocumentEditor({ document, folders, members, live, userName, generation
   // Leaving with unsaved or saving changes asks the browser to confirm.
   useEffect(() => {
     const onBeforeUnload = (event: BeforeUnloadEvent) => {
-      const unsaved = fallbackRef.current ? saver.hasPendingChanges || saver.status !== 'saved' : session.save.status === 'saving';
+      const unsaved = fallbackRef.current ? saver.hasPendingChanges || saver.status !== 'saved' : session.save.snapshot().status === 'saving';
       if (unsaved) event.preventDefault();
     };
     window.addEventListener('beforeunload', onBeforeUnload);
     return () => window.removeEventListener('beforeunload', onBeforeUnload);
-  }, [saver, session.save.status]);
+  }, [saver, session.save]);
 
   // The header shows the title once the title field scrolls out of view.
   useEffect(() => {
@@ -288,6 +302,7 @@ function DocumentEditor({ document, folders, members, live, userName, generation
   const onReady = useCallback(
     (editor: Editor) => {
       editorRef.current = editor;
+      markOpenPhase('editor');
       setEditorReady(true);
       setWordCount(wordCountOf(editor.getText()));
       showCommentAnchors(editor, anchors);
@@ -353,7 +368,7 @@ function DocumentEditor({ document, folders, members, live, userName, generation
       <header className="document-page__bar">
         <div className="document-page__bar-title">{titleHidden && <span>{documentTitle(document)}</span>}</div>
         <div className="document-page__bar-actions">
-          {fallbackActive ? <FallbackStatusButton status={fallbackStatus} onRetry={() => void saver.retry()} /> : <LiveStatus save={session.save} />}
+          {fallbackActive ? <FallbackStatusButton status={fallbackStatus} onRetry={() => void saver.retry()} /> : <LiveStatus store={session.save} />}
           <Button size="sm" icon={Sparkles} onClick={() => setExtracting(true)}>
             Extract Tasks
           </Button>

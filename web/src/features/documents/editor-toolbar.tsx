@@ -1,5 +1,5 @@
-import type { Editor } from '@tiptap/react';
-import { useEffect, useReducer, useState } from 'react';
+import { type Editor, useEditorState } from '@tiptap/react';
+import { useState } from 'react';
 import { Button, IconButton } from '../../core/ui/button';
 import { Dialog } from '../../core/ui/dialog';
 import { Field, TextInput } from '../../core/ui/field';
@@ -7,18 +7,23 @@ import { Highlighter, Link2 } from '../../core/ui/icons';
 import { Menu, MenuItem } from '../../core/ui/menu';
 import { EDITOR_COMMANDS, HIGHLIGHT_COLOURS } from './editor-commands';
 
-/** Formatting buttons; their pressed state follows the selection. */
+/** Which buttons show pressed where the selection is now. */
+function pressedStates(editor: Editor) {
+  return {
+    commands: EDITOR_COMMANDS.map((command) => command.active(editor)),
+    highlight: editor.isActive('highlight'),
+    link: editor.isActive('link'),
+  };
+}
+
+/**
+ * Formatting buttons; their pressed state follows the selection. The states are read on each transaction, but
+ * the buttons are drawn again only when one of them changes (not on every keystroke).
+ */
 export function EditorToolbar({ editor }: { editor: Editor }) {
-  const [, redraw] = useReducer((count: number) => count + 1, 0);
+  const pressed = useEditorState({ editor, selector: ({ editor: current }) => pressedStates(current) });
   const [linkOpen, setLinkOpen] = useState(false);
   const [href, setHref] = useState('');
-
-  useEffect(() => {
-    editor.on('transaction', redraw);
-    return () => {
-      editor.off('transaction', redraw);
-    };
-  }, [editor]);
 
   const saveLink = () => {
     const address = href.trim();
@@ -29,18 +34,18 @@ export function EditorToolbar({ editor }: { editor: Editor }) {
 
   return (
     <div className="document-toolbar" role="toolbar" aria-label="Formatting">
-      {EDITOR_COMMANDS.map((command) => (
+      {EDITOR_COMMANDS.map((command, index) => (
         <IconButton
           key={command.id}
           label={command.label}
           icon={command.icon}
           size="sm"
-          tone={command.active(editor) ? 'secondary' : 'ghost'}
-          aria-pressed={command.active(editor)}
+          tone={pressed.commands[index] ? 'secondary' : 'ghost'}
+          aria-pressed={pressed.commands[index]}
           onClick={() => command.run(editor)}
         />
       ))}
-      <Menu label="Highlight colours" trigger={<IconButton label="Highlight" icon={Highlighter} size="sm" tone={editor.isActive('highlight') ? 'secondary' : 'ghost'} />}>
+      <Menu label="Highlight colours" trigger={<IconButton label="Highlight" icon={Highlighter} size="sm" tone={pressed.highlight ? 'secondary' : 'ghost'} />}>
         {HIGHLIGHT_COLOURS.map(({ label, color }) => (
           <MenuItem key={color} onSelect={() => editor.chain().focus().toggleHighlight({ color }).run()}>
             <span className="document-toolbar__swatch" style={{ background: color }} aria-hidden /> {label}
@@ -52,7 +57,7 @@ export function EditorToolbar({ editor }: { editor: Editor }) {
         label="Link"
         icon={Link2}
         size="sm"
-        tone={editor.isActive('link') ? 'secondary' : 'ghost'}
+        tone={pressed.link ? 'secondary' : 'ghost'}
         onClick={() => {
           setHref((editor.getAttributes('link').href as string | undefined) ?? '');
           setLinkOpen(true);

@@ -4,6 +4,7 @@ import * as awarenessProtocol from 'y-protocols/awareness';
 import * as syncProtocol from 'y-protocols/sync';
 import type * as Y from 'yjs';
 import { SERVER_ORIGIN } from '../../core/config';
+import { markOpenPhase } from './open-phases';
 import { ReconnectGuard } from './reconnect-guard';
 
 const MESSAGE_SYNC = 0;
@@ -54,6 +55,11 @@ export class LiveConnection {
     this.awareness.on('update', this.sendAwareness);
   }
 
+  /** The shared document this connection keeps in step. */
+  get doc(): Y.Doc {
+    return this.options.doc;
+  }
+
   get isOpen(): boolean {
     return this.socket?.readyState === WebSocket.OPEN;
   }
@@ -98,6 +104,7 @@ export class LiveConnection {
     socket.binaryType = 'arraybuffer';
     this.socket = socket;
     socket.onopen = () => {
+      markOpenPhase('socket-open');
       const step1 = encoding.createEncoder();
       encoding.writeVarUint(step1, MESSAGE_SYNC);
       syncProtocol.writeSyncStep1(step1, this.options.doc);
@@ -127,6 +134,7 @@ export class LiveConnection {
       if (step === syncProtocol.messageYjsSyncStep2) {
         this.attempts = 0;
         this.guard.opened();
+        markOpenPhase('synced');
         this.options.events.synced();
       }
     } else if (kind === MESSAGE_AWARENESS) {

@@ -71,3 +71,25 @@ export class LiveSaveState {
     this.onChange(state);
   }
 }
+
+/**
+ * The latest save state for whoever shows it: a small component subscribes (React's external-store hook), so a
+ * change of state redraws the indicator and not the page around the editor.
+ */
+export class LiveSaveStore {
+  private current: LiveSaveSnapshot = { status: 'offline', lastSavedAt: null };
+
+  private readonly listeners = new Set<() => void>();
+
+  readonly snapshot = (): LiveSaveSnapshot => this.current;
+
+  readonly subscribe = (listener: () => void): (() => void) => {
+    this.listeners.add(listener);
+    return () => this.listeners.delete(listener);
+  };
+
+  set(state: LiveSaveSnapshot): void {
+    this.current = state;
+    for (const listener of this.listeners) listener();
+  }
+}

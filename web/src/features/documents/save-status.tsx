@@ -1,15 +1,16 @@
-import { useEffect, useState } from 'react';
+import { useEffect, useState, useSyncExternalStore } from 'react';
 import { Badge } from '../../core/ui/badge';
 import { Button } from '../../core/ui/button';
 import { Tooltip } from '../../core/ui/tooltip';
 import { savedAge, savedTooltip } from './document-age';
 import type { FallbackStatus } from './fallback-saver';
-import type { LiveSaveSnapshot } from './live-save-state';
+import type { LiveSaveStore } from './live-save-state';
 
 const AGE_REFRESH_MS = 5_000;
 
 /** The live indicator: "Offline", "Saving…" or "Saved " + the age, each with its tooltip. */
-export function LiveStatus({ save }: { save: LiveSaveSnapshot }) {
+export function LiveStatus({ store }: { store: LiveSaveStore }) {
+  const save = useSyncExternalStore(store.subscribe, store.snapshot);
   const [now, setNow] = useState(() => Date.now());
   useEffect(() => {
     const timer = window.setInterval(() => setNow(Date.now()), AGE_REFRESH_MS);

@@ -2,7 +2,7 @@ import { useEffect, useMemo, useState } from 'react';
 import * as Y from 'yjs';
 import { documentsApi } from './documents-api';
 import { LiveConnection } from './live-connection';
-import { type LiveSaveSnapshot, LiveSaveState } from './live-save-state';
+import { LiveSaveState, LiveSaveStore } from './live-save-state';
 import { colourForName } from './peer-colour';
 
 export interface Peer {
@@ -15,7 +15,8 @@ export interface LiveDocument {
   doc: Y.Doc;
   /** Null until the connection is set up. */
   connection: LiveConnection | null;
-  save: LiveSaveSnapshot;
+  /** The save state, for the indicator to subscribe to and for reads at the moment they are needed. */
+  save: LiveSaveStore;
   /** Why reconnecting stopped, or null. */
   stopped: string | null;
   /** When the connection was last lost, or null while connected. */
@@ -25,6 +26,9 @@ export interface LiveDocument {
   peers: Peer[];
   reconnect(): void;
 }
+
+const samePeers = (a: Peer[], b: Peer[]) =>
+  a.length === b.length && a.every((peer, index) => peer.clientId === b[index]!.clientId && peer.name === b[index]!.name && peer.color === b[index]!.color);
 
 function peersOf(connection: LiveConnection, ownId: number): Peer[] {
   const peers: Peer[] = [];
@@ -39,14 +43,17 @@ function peersOf(connection: LiveConnection, ownId: number): Peer[] {
 /**
  * One live editing session of a document: a fresh shared document per `generation`, kept in sync over the
  * live connection while `enabled`, with the save state, the presence of others and the connection's troubles.
+ * The connection and the first-sync flag are those of the current shared document only: a new generation
+ * starts with neither, before its effect has run.
  */
 export function useLiveDocument(documentId: string, generation: number, enabled: boolean, user: { name: string; color: string }): LiveDocument {
   const doc = useMemo(() => new Y.Doc(), [documentId, generation]); // eslint-disable-line react-hooks/exhaustive-deps
-  const [connection, setConnection] = useState<LiveConnection | null>(null);
-  const [save, setSave] = useState<LiveSaveSnapshot>({ status: 'offline', lastSavedAt: null });
+  const [liveConnection, setConnection] = useState<LiveConnection | null>(null);
+  const connection = liveConnection?.doc === doc ? liveConnection : null;
+  const save = useMemo(() => new LiveSaveStore(), [doc]);
   const [stopped, setStopped] = useState<string | null>(null);
   const [offlineSince, setOfflineSince] = useState<number | null>(() => Date.now());
-  const [synced, setSynced] = useState(false);
+  const [syncedDoc, setSyncedDoc] = useState<Y.Doc | null>(null);
   const [peers, setPeers] = useState<Peer[]>([]);
 
   useEffect(() => {
@@ -57,7 +64,7 @@ export function useLiveDocument(documentId: string, generation: number, enabled:
       ticket: () => documentsApi.syncTicket(documentId),
       events: {
         synced: () => {
-          setSynced(true);
+          setSyncedDoc(doc);
           setOfflineSince(null);
           setStopped(null);
           saveState?.connected();
@@ -69,16 +76,21 @@ export function useLiveDocument(documentId: string, generation: number, enabled:
         stopped: setStopped,
       },
     });
-    saveState = new LiveSaveState({ isOpen: () => live.isOpen, buffered: () => live.buffered }, setSave);
+    saveState = new LiveSaveState({ isOpen: () => live.isOpen, buffered: () => live.buffered }, (state) => save.set(state));
     const onUpdate = (_update: Uint8Array, origin: unknown) => {
       // Changes from the server are not ours to save; everything else was typed here.
       if (origin !== live) saveState.localChange();
     };
-    const onPresence = () => setPeers(peersOf(live, doc.clientID));
+    // Only others' presence is shown: our own caret moving (each keystroke) changes nothing on the page.
+    const onPresence = ({ added, updated, removed }: { added: number[]; updated: number[]; removed: number[] }) => {
+      if ([...added, ...updated, ...removed].every((clientId) => clientId === doc.clientID)) return;
+      const next = peersOf(live, doc.clientID);
+      setPeers((current) => (samePeers(current, next) ? current : next));
+    };
     doc.on('update', onUpdate);
     live.awareness.on('change', onPresence);
     setConnection(live);
-    setSynced(false);
+    setSyncedDoc(null);
     if (enabled) live.connect();
     return () => {
       doc.off('update', onUpdate);
@@ -86,7 +98,7 @@ export function useLiveDocument(documentId: string, generation: number, enabled:
       saveState.stop();
       live.destroy();
     };
-  }, [doc, documentId, enabled]);
+  }, [doc, documentId, enabled, save]);
 
   useEffect(() => {
     connection?.awareness.setLocalStateField('user', user);
@@ -98,7 +110,7 @@ export function useLiveDocument(documentId: string, generation: number, enabled:
     save,
     stopped,
     offlineSince,
-    synced,
+    synced: syncedDoc === doc,
     peers,
     reconnect: () => {
       setStopped(null);
