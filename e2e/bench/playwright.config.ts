@@ -11,8 +11,9 @@ export default defineConfig({
   testMatch: '*.bench.ts',
   workers: 1,
   timeout: 600_000,
-  // No trace recording: its DOM snapshots would run in the page during the timed interactions.
-  use: { ...journeys.use, trace: 'off' },
+  // No trace: recording one snapshots the whole page on every action, on the page's own thread, inside the
+  // very intervals being measured.
+  use: { ...journeys.use, trace: 'off', screenshot: 'off' },
   // Its own results folder: a journey run at the same time cleans the journeys' folder as it starts.
   outputDir: path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'test-artifacts', 'bench', 'results'),
 });
