@@ -109,6 +109,11 @@ test('the task list answers on 10,000 tasks and the timeline draws 500', async (
   await expect(grid.locator(FIRST_TITLE).first()).toBeVisible();
   await installClock(page);
 
+  // One sort first, unmeasured: the page has just loaded, and a click then waits behind its start-up work.
+  const cold = await grid.locator(FIRST_TITLE).first().innerText();
+  await grid.getByRole('button', { name: /^Title/ }).click();
+  await expect(grid.locator(FIRST_TITLE).first()).not.toHaveText(cold);
+
   // Sort: the "Title" column flips its direction on every click; the painted new first row stops the clock.
   for (let round = 0; round < ROUNDS; round += 1) {
     const before = await grid.locator(FIRST_TITLE).first().innerText();
