@@ -58,6 +58,34 @@ export const percentile = (values: number[], p: number) => {
 
 export const figure = (values: number[], p: number) => `${percentile(values, p).toFixed(1)} ms`;
 
+/** A page-side clock: `since` is set by the measured input, `waitFor` says when its result shows, `painted` collects the results. */
+export type Bench = { since: number; painted: number[]; waitFor: null | (() => boolean); measured: null | (() => void) };
+
+/**
+ * Installs the clock `window[name]`: once `waitFor` holds after a change to the page (or a scroll, with
+ * `onScroll`), the time from `since` to the frame that shows it goes to `painted`.
+ */
+export async function installClock(page: Page, name: string, onScroll = false): Promise<void> {
+  await page.evaluate(({ name, onScroll }) => {
+    const bench: Bench = { since: 0, painted: [], waitFor: null, measured: null };
+    Object.assign(window, { [name]: bench });
+    // The frame callback runs before the paint, the task queued from it after: its time is when the frame showed.
+    const settle = () => {
+      if (!bench.waitFor || !bench.waitFor()) return;
+      bench.waitFor = null;
+      const since = bench.since;
+      requestAnimationFrame(() =>
+        setTimeout(() => {
+          bench.painted.push(performance.now() - since);
+          bench.measured?.();
+        }, 0),
+      );
+    };
+    new MutationObserver(settle).observe(document.body, { subtree: true, childList: true, characterData: true, attributes: true });
+    if (onScroll) document.addEventListener('scroll', settle, { capture: true });
+  }, { name, onScroll });
+}
+
 /**
  * Waits until the page's clock `window[clock]` holds `count` results in `list`. The wait happens inside the page,
  * woken by the clock itself: Playwright's polling (and the page snapshots a failed `expect` attempt takes) would

@@ -5,7 +5,7 @@
 import { type Page, expect, test } from '@playwright/test';
 import { screenshotPath, storeSignIn } from '../support/fixtures';
 import { completeOnboarding, newEmail, signInThroughApi } from '../support/server-api';
-import { type Database, figure, fillDatabase, iso, phrase, untilMeasured } from './bench-support';
+import { type Bench, type Database, figure, fillDatabase, installClock, iso, phrase, untilMeasured } from './bench-support';
 
 const TASKS = 10_000;
 const PROJECTS = 40;
@@ -48,27 +48,6 @@ function insertTasks(db: Database, seed: Seed, projects: number, count: number, 
   return ids;
 }
 
-/** Installs the page-side clocks: `bench.since` is set by the measured action, `bench.painted` collects results. */
-async function installClock(page: Page): Promise<void> {
-  await page.evaluate(() => {
-    const bench = { since: 0, painted: [] as number[], waitFor: null as null | (() => boolean), measured: null as null | (() => void) };
-    Object.assign(window, { listBench: bench });
-    // The frame callback runs before the paint, the task queued from it after: its time is when the frame showed.
-    new MutationObserver(() => {
-      if (!bench.waitFor || !bench.waitFor()) return;
-      bench.waitFor = null;
-      const since = bench.since;
-      requestAnimationFrame(() =>
-        setTimeout(() => {
-          bench.painted.push(performance.now() - since);
-          bench.measured?.();
-        }, 0),
-      );
-    }).observe(document.body, { subtree: true, childList: true, characterData: true, attributes: true });
-  });
-}
-
-type Bench = { since: number; painted: number[]; waitFor: null | (() => boolean); measured: null | (() => void) };
 const painted = (page: Page, count: number) => untilMeasured(page, 'listBench', 'painted', count);
 const takePainted = (page: Page) => page.evaluate(() => (window as unknown as { listBench: Bench }).listBench.painted.splice(0));
 
@@ -107,7 +86,7 @@ test('the task list answers on 10,000 tasks and the timeline draws 500', async (
   await page.goto(`/w/${user.slug}/tasks`);
   const grid = page.getByRole('grid', { name: 'Tasks' });
   await expect(grid.locator(FIRST_TITLE).first()).toBeVisible();
-  await installClock(page);
+  await installClock(page, 'listBench');
 
   // One sort first, unmeasured: the page has just loaded, and a click then waits behind its start-up work.
   const cold = await grid.locator(FIRST_TITLE).first().innerText();
@@ -185,7 +164,7 @@ test('the task list answers on 10,000 tasks and the timeline draws 500', async (
   await storeSignIn(page, planner);
   await page.goto(`/w/${planner.slug}/projects`);
   await expect(page.getByRole('radio', { name: 'Timeline' })).toBeVisible();
-  await installClock(page);
+  await installClock(page, 'listBench');
   for (let round = 0; round < ROUNDS; round += 1) {
     await page.evaluate((height) => {
       const bench = (window as unknown as { listBench: Bench }).listBench;
