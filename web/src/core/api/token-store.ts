@@ -30,6 +30,13 @@ export function setSignedInIdentity(actorId: string, workspaceId: string): void 
   localStorage.setItem(WORKSPACE_ID_KEY, workspaceId);
 }
 
+/** Who is signed in where, as one key ("actor:workspace"), or null when nobody is: keys caches of per-user data. */
+export function signedInIdentityKey(): string | null {
+  const actorId = localStorage.getItem(ACTOR_ID_KEY);
+  const workspaceId = localStorage.getItem(WORKSPACE_ID_KEY);
+  return actorId && workspaceId ? `${actorId}:${workspaceId}` : null;
+}
+
 /** Removes the four sign-in keys and tells the shell to forget its copy, without waiting for it. */
 export function clearAuthStorage(): void {
   for (const key of AUTH_KEYS) localStorage.removeItem(key);

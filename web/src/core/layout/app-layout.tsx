@@ -9,6 +9,7 @@ import { FocusModeProvider } from '../../features/focus/focus-mode-provider';
 import { NotificationsProvider } from '../../features/notifications/notifications-provider';
 import { TimeEditorHost } from '../../features/time-editor/time-editor-host';
 import { AskPanel } from '../../features/assistant/ask-panel';
+import { preloadHomePageWhenIdle } from '../routing/page-modules';
 import { useSessionFavicon } from '../tab-icon/use-session-favicon';
 import { WebVersionNotice } from '../version-notice/web-version-notice';
 import { BottomBar } from './bottom-bar';
@@ -43,6 +44,8 @@ function AppFrame() {
 
   useEffect(() => armAudio(), []);
   useEffect(() => desktopUpdateWatcher(), []);
+  useEffect(() => preloadHomePageWhenIdle(), []);
+
   return (
     <div className="app-layout">
       <CloseOnPageChange setOpen={setDrawerOpen} />

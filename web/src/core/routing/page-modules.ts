@@ -36,7 +36,16 @@ export const AdminEmbeddingsPage = onDemand(() => import('../pages/on-demand/adm
 export const RemindersPage = onDemand(() => import('../pages/on-demand/reminders'), 'RemindersPage');
 export const NotificationSettingsPage = onDemand(() => import('../pages/on-demand/notification-settings'), 'NotificationSettingsPage');
 export const FilesStoragePage = onDemand(() => import('../../features/files-storage/files-storage-page'), 'FilesStoragePage');
-export const HomePage = onDemand(() => import('../pages/on-demand/home'), 'HomePage');
+const loadHomePage = () => import('../pages/on-demand/home');
+export const HomePage = onDemand(loadHomePage, 'HomePage');
+/**
+ * Today is where people come back to: its module is fetched ahead once the browser reports itself idle after
+ * the app starts. Where it cannot say so, the page loads when opened, as any other.
+ */
+export function preloadHomePageWhenIdle(): void {
+  if (typeof window.requestIdleCallback !== 'function') return;
+  window.requestIdleCallback(() => void loadHomePage().catch(() => undefined), { timeout: 3000 });
+}
 export const ScratchPadPage = onDemand(() => import('../pages/on-demand/scratch-pad'), 'ScratchPadPage');
 export const TasksPage = onDemand(() => import('../../features/tasks/tasks-page'), 'TasksPage');
 export const TaskPage = onDemand(() => import('../../features/tasks/task-page'), 'TaskPage');

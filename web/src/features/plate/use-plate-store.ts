@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { toast } from 'sonner';
 import { ApiError, apiClient } from '../../core/api/api-client';
-import { getAccessToken } from '../../core/api/token-store';
+import { getAccessToken, signedInIdentityKey } from '../../core/api/token-store';
 import { publish, subscribe } from '../../core/tab-sync/tab-sync';
 import { addLocalDays, localDateOf } from './plate-dates';
 import { applyPositions, type PositionChange, reorderPositions, swapWithNeighbour } from './plate-order';
@@ -32,25 +32,42 @@ const mapDays = (days: PlateDay[], change: (items: PlateRecord[]) => PlateRecord
   days.map((day) => ({ ...day, items: change(day.items) })).filter((day) => day.items.length > 0);
 
 /**
+ * The last plate read in this tab, by whom and for which day. A view that opens shows it at once and reloads
+ * behind it, so Today draws without waiting on the server; another person or another day never sees it.
+ */
+let lastReply: { identity: string; reply: PlateReply } | null = null;
+
+function lastReplyForNow(): PlateReply | null {
+  const identity = signedInIdentityKey();
+  if (!lastReply || !identity || lastReply.identity !== identity) return null;
+  return lastReply.reply.date === localDateOf(new Date()) ? lastReply.reply : null;
+}
+
+const todayInOrder = (reply: PlateReply) => [...reply.today].sort((a, b) => a.position - b.position);
+
+/**
  * One view's copy of the plate: today, the coming days and the past week, with the operations on them. It loads
  * at mount and reloads on every plate or session change message, from this tab or another.
  */
 export function usePlateStore() {
-  const [items, setItems] = useState<PlateRecord[]>([]);
-  const [future, setFuture] = useState<PlateDay[]>([]);
-  const [history, setHistory] = useState<PlateDay[]>([]);
-  const [dayCapacity, setDayCapacity] = useState<DayCapacity | null>(null);
-  const [carryForwardDates, setCarryForwardDates] = useState<string[]>([]);
-  const [today, setToday] = useState(() => localDateOf(new Date()));
-  const [loading, setLoading] = useState(true);
-  const [loaded, setLoaded] = useState(false);
+  const [known] = useState(lastReplyForNow);
+  const [items, setItems] = useState<PlateRecord[]>(() => (known ? todayInOrder(known) : []));
+  const [future, setFuture] = useState<PlateDay[]>(known?.future ?? []);
+  const [history, setHistory] = useState<PlateDay[]>(known?.history ?? []);
+  const [dayCapacity, setDayCapacity] = useState<DayCapacity | null>(known?.capacity ?? null);
+  const [carryForwardDates, setCarryForwardDates] = useState<string[]>(known?.carry_forward?.pending_dates ?? []);
+  const [today, setToday] = useState(() => known?.date ?? localDateOf(new Date()));
+  const [loading, setLoading] = useState(known === null);
+  const [loaded, setLoaded] = useState(known !== null);
   const itemsRef = useRef(items);
   itemsRef.current = items;
 
   const refresh = useCallback(async () => {
     try {
       const reply = await apiClient.get<{ data: PlateReply }>('/plate');
-      setItems([...reply.data.today].sort((a, b) => a.position - b.position));
+      const identity = signedInIdentityKey();
+      lastReply = identity ? { identity, reply: reply.data } : null;
+      setItems(todayInOrder(reply.data));
       setFuture(reply.data.future);
       setHistory(reply.data.history);
       setDayCapacity(reply.data.capacity);

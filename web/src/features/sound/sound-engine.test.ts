@@ -201,13 +201,14 @@ describe('sound synthesis', () => {
     expect(FakeAudioContext.instances).toHaveLength(2);
   });
 
-  it('arms once: the audio output is made at the first key press, not before', () => {
+  it('arms once: the audio output is made after the first key press, once the page is idle, not before', async () => {
     armAudio();
     armAudio();
     expect(FakeAudioContext.instances).toHaveLength(0);
     window.dispatchEvent(new KeyboardEvent('keydown'));
     window.dispatchEvent(new PointerEvent('pointerdown'));
-    expect(FakeAudioContext.instances).toHaveLength(1);
+    expect(FakeAudioContext.instances).toHaveLength(0);
+    await vi.waitFor(() => expect(FakeAudioContext.instances).toHaveLength(1));
     expect(context().nodes).toEqual([expect.any(FakeCompressor)]);
   });
 

@@ -1,4 +1,5 @@
 // What the rest of the client rings. Only `play` ignores the device switch (settings previews use it).
+import { whenIdle } from '../../core/idle';
 import { audioOutput } from './audio-output';
 import { isSoundId, type SoundId } from './sound-catalog';
 import { getNotificationSound, getReminderMode, getReminderSound, getSoundsEnabled } from './sound-settings';
@@ -22,14 +23,18 @@ export function prepareAudio(): void {
 
 let armed = false;
 
-/** Once per page, prepares audio on the first pointer press or key press (browsers need a gesture). */
+/**
+ * Once per page, prepares audio after the first pointer press or key press (browsers need a gesture; the
+ * page stays activated for seconds after it). Making the first audio output can take half a second where the
+ * system probes its audio devices, so it waits until the page is idle rather than holding up the press.
+ */
 export function armAudio(): void {
   if (armed) return;
   armed = true;
   const onGesture = () => {
     window.removeEventListener('pointerdown', onGesture, true);
     window.removeEventListener('keydown', onGesture, true);
-    prepareAudio();
+    whenIdle(prepareAudio);
   };
   window.addEventListener('pointerdown', onGesture, true);
   window.addEventListener('keydown', onGesture, true);
