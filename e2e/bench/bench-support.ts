@@ -1,6 +1,7 @@
 // What the browser benchmarks share: the server's database opened directly (to seed years of use quickly),
 // repeatable titles, closed sessions, percentiles and a frame-accurate clock read inside the page.
 import { createRequire } from 'node:module';
+import type { Page } from '@playwright/test';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -56,3 +57,55 @@ export const percentile = (values: number[], p: number) => {
 };
 
 export const figure = (values: number[], p: number) => `${percentile(values, p).toFixed(1)} ms`;
+
+/** A page-side clock: `since` is set by the measured input, `waitFor` says when its result shows, `painted` collects the results. */
+export type Bench = { since: number; painted: number[]; waitFor: null | (() => boolean); measured: null | (() => void) };
+
+/**
+ * Installs the clock `window[name]`: once `waitFor` holds after a change to the page (or a scroll, with
+ * `onScroll`), the time from `since` to the frame that shows it goes to `painted`.
+ */
+export async function installClock(page: Page, name: string, onScroll = false): Promise<void> {
+  await page.evaluate(({ name, onScroll }) => {
+    const bench: Bench = { since: 0, painted: [], waitFor: null, measured: null };
+    Object.assign(window, { [name]: bench });
+    // The frame callback runs before the paint, the task queued from it after: its time is when the frame showed.
+    const settle = () => {
+      if (!bench.waitFor || !bench.waitFor()) return;
+      bench.waitFor = null;
+      const since = bench.since;
+      requestAnimationFrame(() =>
+        setTimeout(() => {
+          bench.painted.push(performance.now() - since);
+          bench.measured?.();
+        }, 0),
+      );
+    };
+    new MutationObserver(settle).observe(document.body, { subtree: true, childList: true, characterData: true, attributes: true });
+    if (onScroll) document.addEventListener('scroll', settle, { capture: true });
+  }, { name, onScroll });
+}
+
+/**
+ * Waits until the page's clock `window[clock]` holds `count` results in `list`. The wait happens inside the page,
+ * woken by the clock itself: Playwright's polling (and the page snapshots a failed `expect` attempt takes) would
+ * otherwise run on the page's main thread during the very interaction being timed.
+ */
+export function untilMeasured(page: Page, clock: string, list: string, count: number): Promise<void> {
+  return page.evaluate(
+    ({ clock, list, count }) =>
+      new Promise<void>((resolve, reject) => {
+        const bench = (window as unknown as Record<string, Record<string, unknown>>)[clock]!;
+        const timer = setTimeout(() => reject(new Error(`${clock}.${list} stayed below ${count}`)), 30_000);
+        const check = () => {
+          if ((bench[list] as unknown[]).length < count) return;
+          bench.measured = null;
+          clearTimeout(timer);
+          resolve();
+        };
+        bench.measured = check;
+        check();
+      }),
+    { clock, list, count },
+  );
+}

@@ -4,7 +4,7 @@
 import { type Page, expect, test } from '@playwright/test';
 import { screenshotPath, storeSignIn } from '../support/fixtures';
 import { completeOnboarding, newEmail, signInThroughApi } from '../support/server-api';
-import { figure, fillDatabase, iso, phrase } from './bench-support';
+import { type Bench, figure, fillDatabase, installClock, iso, phrase, untilMeasured } from './bench-support';
 
 const PEOPLE = 10;
 const SESSIONS = 100_000;
@@ -40,26 +40,7 @@ function fillWorkspace(workspaceId: string, ownerActorId: string, others: string
   });
 }
 
-type Bench = { since: number; painted: number[]; waitFor: null | (() => boolean) };
-
-/** Installs the page-side clock: `bench.since` is set by the measured input, `bench.painted` collects results. */
-async function installClock(page: Page): Promise<void> {
-  await page.evaluate(() => {
-    const bench: Bench = { since: 0, painted: [], waitFor: null };
-    Object.assign(window, { sessionsBench: bench });
-    // The frame callback runs before the paint, the task queued from it after: its time is when the frame showed.
-    const settle = () => {
-      if (!bench.waitFor || !bench.waitFor()) return;
-      bench.waitFor = null;
-      const since = bench.since;
-      requestAnimationFrame(() => setTimeout(() => bench.painted.push(performance.now() - since), 0));
-    };
-    new MutationObserver(settle).observe(document.body, { subtree: true, childList: true, characterData: true, attributes: true });
-    document.addEventListener('scroll', settle, { capture: true });
-  });
-}
-
-const paintedCount = (page: Page) => page.evaluate(() => (window as unknown as { sessionsBench: Bench }).sessionsBench.painted.length);
+const painted = (page: Page, count: number) => untilMeasured(page, 'sessionsBench', 'painted', count);
 
 test('the sessions page scrolls and filters 100,000 sessions', async ({ page, request }) => {
   const user = await signInThroughApi(request, newEmail('sessionsbench'));
@@ -79,7 +60,7 @@ test('the sessions page scrolls and filters 100,000 sessions', async ({ page, re
     await page.getByRole('button', { name: 'Load more' }).click();
     await expect(rows.first()).toHaveAttribute('aria-setsize', String(loaded));
   }
-  await installClock(page);
+  await installClock(page, 'sessionsBench', true);
 
   // Wheel turns over the list, down and back up: the wheel starts the clock, the frame after the scroll stops it.
   const list = page.getByRole('region', { name: 'Sessions list' });
@@ -95,7 +76,7 @@ test('the sessions page scrolls and filters 100,000 sessions', async ({ page, re
       bench.waitFor = () => scrolled;
     });
     await page.mouse.wheel(0, round % 10 < 7 ? 600 : -600);
-    await expect.poll(() => paintedCount(page)).toBe(round + 1);
+    await painted(page, round + 1);
   }
   const scrolls = await page.evaluate(() => (window as unknown as { sessionsBench: Bench }).sessionsBench.painted.splice(0));
   await page.screenshot({ path: screenshotPath('sessions-bench-scrolled') });
@@ -116,8 +97,8 @@ test('the sessions page scrolls and filters 100,000 sessions', async ({ page, re
       };
     }, duration);
     await choice.click();
+    await painted(page, round + 1);
     await expect(rows.first().locator('.sessions-row__duration')).toHaveText(duration);
-    await expect.poll(() => paintedCount(page)).toBe(round + 1);
   }
   const filters = await page.evaluate(() => (window as unknown as { sessionsBench: Bench }).sessionsBench.painted);
   // Where the filter time goes: the listing reads' durations (Resource Timing).

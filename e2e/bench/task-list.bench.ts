@@ -5,7 +5,7 @@
 import { type Page, expect, test } from '@playwright/test';
 import { screenshotPath, storeSignIn } from '../support/fixtures';
 import { completeOnboarding, newEmail, signInThroughApi } from '../support/server-api';
-import { type Database, figure, fillDatabase, iso, phrase } from './bench-support';
+import { type Bench, type Database, figure, fillDatabase, installClock, iso, phrase, untilMeasured } from './bench-support';
 
 const TASKS = 10_000;
 const PROJECTS = 40;
@@ -48,23 +48,7 @@ function insertTasks(db: Database, seed: Seed, projects: number, count: number, 
   return ids;
 }
 
-/** Installs the page-side clocks: `bench.since` is set by the measured action, `bench.painted` collects results. */
-async function installClock(page: Page): Promise<void> {
-  await page.evaluate(() => {
-    const bench = { since: 0, painted: [] as number[], waitFor: null as null | (() => boolean) };
-    Object.assign(window, { listBench: bench });
-    // The frame callback runs before the paint, the task queued from it after: its time is when the frame showed.
-    new MutationObserver(() => {
-      if (!bench.waitFor || !bench.waitFor()) return;
-      bench.waitFor = null;
-      const since = bench.since;
-      requestAnimationFrame(() => setTimeout(() => bench.painted.push(performance.now() - since), 0));
-    }).observe(document.body, { subtree: true, childList: true, characterData: true, attributes: true });
-  });
-}
-
-type Bench = { since: number; painted: number[]; waitFor: null | (() => boolean) };
-const paintedCount = (page: Page) => page.evaluate(() => (window as unknown as { listBench: Bench }).listBench.painted.length);
+const painted = (page: Page, count: number) => untilMeasured(page, 'listBench', 'painted', count);
 const takePainted = (page: Page) => page.evaluate(() => (window as unknown as { listBench: Bench }).listBench.painted.splice(0));
 
 const FIRST_TITLE = '.task-list__scroll .task-row:not(.task-row--pending) .task-row__title';
@@ -102,15 +86,20 @@ test('the task list answers on 10,000 tasks and the timeline draws 500', async (
   await page.goto(`/w/${user.slug}/tasks`);
   const grid = page.getByRole('grid', { name: 'Tasks' });
   await expect(grid.locator(FIRST_TITLE).first()).toBeVisible();
-  await installClock(page);
+  await installClock(page, 'listBench');
+
+  // One sort first, unmeasured: the page has just loaded, and a click then waits behind its start-up work.
+  const cold = await grid.locator(FIRST_TITLE).first().innerText();
+  await grid.getByRole('button', { name: /^Title/ }).click();
+  await expect(grid.locator(FIRST_TITLE).first()).not.toHaveText(cold);
 
   // Sort: the "Title" column flips its direction on every click; the painted new first row stops the clock.
   for (let round = 0; round < ROUNDS; round += 1) {
     const before = await grid.locator(FIRST_TITLE).first().innerText();
     await armForClick(page, FIRST_TITLE, { before });
     await grid.getByRole('button', { name: /^Title/ }).click();
+    await painted(page, round + 1);
     await expect(grid.locator(FIRST_TITLE).first()).not.toHaveText(before);
-    await expect.poll(() => paintedCount(page)).toBe(round + 1);
   }
   const sorts = await takePainted(page);
 
@@ -119,8 +108,8 @@ test('the task list answers on 10,000 tasks and the timeline draws 500', async (
     const [tab, label] = round % 2 === 0 ? ['Done', 'Done'] : ['Open', 'Open'];
     await armForClick(page, FIRST_STATUS, { expected: label });
     await page.getByRole('radio', { name: tab, exact: true }).click();
+    await painted(page, round + 1);
     await expect(grid.locator(FIRST_STATUS).first()).toHaveText(label);
-    await expect.poll(() => paintedCount(page)).toBe(round + 1);
   }
   const filters = await takePainted(page);
   const reads = await serverReads(page);
@@ -129,15 +118,19 @@ test('the task list answers on 10,000 tasks and the timeline draws 500', async (
   // Scroll: a wheel turn far down the open tasks; the next frame, then the painted rows of the pages it needs.
   await page.evaluate(() => {
     const bench = (window as unknown as { listBench: Bench & { frames: number[]; filled: number[] } }).listBench;
+    const settled = (list: number[], since: number) => {
+      list.push(performance.now() - since);
+      bench.measured?.();
+    };
     bench.frames = [];
     bench.filled = [];
     const scroller = document.querySelector('.task-list__scroll')!;
     scroller.addEventListener('scroll', (event) => {
       const since = event.timeStamp;
-      requestAnimationFrame(() => setTimeout(() => bench.frames.push(performance.now() - since), 0));
+      requestAnimationFrame(() => setTimeout(() => settled(bench.frames, since), 0));
       const filled = () => {
         if (document.querySelector('.task-list__scroll .task-row--pending')) return requestAnimationFrame(filled);
-        setTimeout(() => bench.filled.push(performance.now() - since), 0);
+        setTimeout(() => settled(bench.filled, since), 0);
       };
       requestAnimationFrame(filled);
     });
@@ -147,7 +140,7 @@ test('the task list answers on 10,000 tasks and the timeline draws 500', async (
   await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
   for (let round = 0; round < SCROLLS; round += 1) {
     await page.mouse.wheel(0, 2_400);
-    await expect.poll(() => page.evaluate(() => (window as unknown as { listBench: { filled: number[] } }).listBench.filled.length)).toBeGreaterThanOrEqual(round + 1);
+    await untilMeasured(page, 'listBench', 'filled', round + 1);
     await expect(grid.locator('.task-row--pending')).toHaveCount(0);
   }
   const { frames, filled } = await page.evaluate(() => {
@@ -171,7 +164,7 @@ test('the task list answers on 10,000 tasks and the timeline draws 500', async (
   await storeSignIn(page, planner);
   await page.goto(`/w/${planner.slug}/projects`);
   await expect(page.getByRole('radio', { name: 'Timeline' })).toBeVisible();
-  await installClock(page);
+  await installClock(page, 'listBench');
   for (let round = 0; round < ROUNDS; round += 1) {
     await page.evaluate((height) => {
       const bench = (window as unknown as { listBench: Bench }).listBench;
@@ -183,8 +176,8 @@ test('the task list answers on 10,000 tasks and the timeline draws 500', async (
         document.querySelectorAll('.gantt__chart > path').length > 0;
     }, GANTT_TASKS * 36);
     await page.getByRole('radio', { name: 'Timeline' }).click();
+    await painted(page, round + 1);
     await expect(page.getByRole('group', { name: 'Timeline' })).toBeVisible();
-    await expect.poll(() => paintedCount(page)).toBe(round + 1);
     if (round === 0) await page.screenshot({ path: screenshotPath('gantt-bench') });
     await page.getByRole('radio', { name: 'List' }).click();
     await expect(page.getByRole('group', { name: 'Timeline' })).toHaveCount(0);

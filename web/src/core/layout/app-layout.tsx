@@ -1,4 +1,4 @@
-import { useEffect, useState } from 'react';
+import { useEffect, useState, type Dispatch, type SetStateAction } from 'react';
 import { Outlet, useLocation } from 'react-router';
 import { desktopUpdateWatcher } from '../desktop/update-watcher';
 import { ActiveSessionProvider, useActiveSession } from '../../features/sessions/active-session-provider';
@@ -38,7 +38,6 @@ export function AppLayout() {
 
 function AppFrame() {
   const mobile = useMobileMode();
-  const { pathname } = useLocation();
   const [drawerOpen, setDrawerOpen] = useState(false);
   const { activeSession } = useActiveSession();
   useSessionFavicon(activeSession !== null);
@@ -46,11 +45,10 @@ function AppFrame() {
   useEffect(() => armAudio(), []);
   useEffect(() => desktopUpdateWatcher(), []);
   useEffect(() => preloadHomePageWhenIdle(), []);
-  // A page change closes the drawer.
-  useEffect(() => setDrawerOpen(false), [pathname]);
 
   return (
     <div className="app-layout">
+      <CloseOnPageChange setOpen={setDrawerOpen} />
       <div className="app-layout__row">
         <Sidebar drawerOpen={drawerOpen} onDrawerChange={setDrawerOpen} />
         <div className="app-layout__column">
@@ -69,4 +67,14 @@ function AppFrame() {
       <AskPanel />
     </div>
   );
+}
+
+/**
+ * A page change closes the drawer. Its own component: the frame does not follow the address, so a change of the
+ * query alone (a list's filter or order) does not redraw the whole frame.
+ */
+function CloseOnPageChange({ setOpen }: { setOpen: Dispatch<SetStateAction<boolean>> }) {
+  const { pathname } = useLocation();
+  useEffect(() => setOpen(false), [pathname, setOpen]);
+  return null;
 }

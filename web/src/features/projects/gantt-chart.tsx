@@ -1,7 +1,7 @@
 // The timeline: a fixed task column at the left and an SVG chart of day columns, bars, the today line,
 // project milestones and dependency arrows. Only the rows near the visible part are drawn; past 500 tasks the
 // chart says how many it leaves out.
-import { useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 import type { Project, TaskRelationship } from '../work-items/project-types';
 import type { Task } from '../work-items/task-types';
 import { STATUS_LABEL } from '../work-items/task-types';
@@ -45,26 +45,37 @@ function Diamond({ x, y, color, title }: { x: number; y: number; color: string; 
   );
 }
 
-/** The scrolled band of the chart's rows (below the header), followed as the user scrolls or the box resizes. */
+/**
+ * The band of rows to draw (below the header). It follows scrolling and resizing, but is drawn again only when
+ * the view comes within half the overscan of its edge, and the box is read only where layout is already done
+ * (scroll events, resize observations): opening the chart forces no layout and draws once.
+ */
 function useVisibleBand() {
   const scroller = useRef<HTMLDivElement>(null);
   const [band, setBand] = useState({ top: 0, height: typeof window === 'undefined' ? 800 : window.innerHeight });
-  useLayoutEffect(() => {
+  useEffect(() => {
     const element = scroller.current;
     if (!element) return undefined;
-    const measure = () =>
+    let seenHeight = 0;
+    const follow = () =>
       setBand((current) => {
-        // Before layout (or without one) the box reads 0 high: the window's height stands in.
-        const height = element.clientHeight || current.height;
         const top = Math.max(0, element.scrollTop - HEADER_PX);
-        return current.top === top && current.height === height ? current : { top, height };
+        const height = seenHeight || current.height;
+        const margin = GANTT_OVERSCAN_PX / 2;
+        const covered = top >= current.top - margin && top + height <= current.top + current.height + margin;
+        return covered ? current : { top, height };
       });
-    measure();
-    element.addEventListener('scroll', measure, { passive: true });
-    const resize = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(measure);
+    element.addEventListener('scroll', follow, { passive: true });
+    const resize =
+      typeof ResizeObserver === 'undefined'
+        ? null
+        : new ResizeObserver(([entry]) => {
+            seenHeight = entry?.contentRect.height ?? 0;
+            follow();
+          });
     resize?.observe(element);
     return () => {
-      element.removeEventListener('scroll', measure);
+      element.removeEventListener('scroll', follow);
       resize?.disconnect();
     };
   }, []);

@@ -1,6 +1,6 @@
 // The projects page: the project list, the status board, the timeline of tasks and the flow of time to projects,
 // with their filters in the address; the project panel and the task panel open over any view.
-import { useMemo, useState } from 'react';
+import { useMemo, useRef, useState, type RefObject } from 'react';
 import { useSearchParams } from 'react-router';
 import { apiClient } from '../../core/api/api-client';
 import { useAuth } from '../../core/auth/auth-provider';
@@ -144,10 +144,22 @@ async function loadTaskViews() {
   return { tasks, projects, members, relationships };
 }
 
-function TaskViews({ view, onOpenTask, onOpenProject }: { view: Exclude<View, 'list'>; onOpenTask(id: string): void; onOpenProject(id: string): void }) {
+type TaskViewsData = Awaited<ReturnType<typeof loadTaskViews>>;
+
+function TaskViews({ view, readAhead, onOpenTask, onOpenProject }: {
+  view: Exclude<View, 'list'>;
+  /** Reads started by the click that opened the views; the first load takes them, later ones read afresh. */
+  readAhead: RefObject<Promise<TaskViewsData> | null>;
+  onOpenTask(id: string): void;
+  onOpenProject(id: string): void;
+}) {
   const [params, setParams] = useSearchParams();
   const { actorId } = useAuth();
-  const data = useReloading(loadTaskViews, ['task:changed']);
+  const data = useReloading(() => {
+    const ahead = readAhead.current;
+    readAhead.current = null;
+    return ahead ?? loadTaskViews();
+  }, ['task:changed']);
   const filter: BoardFilter = { project: params.get('project'), assignee: params.get('assignee') ?? 'me' };
   const group = params.get('group') === 'assignee' ? 'assignee' : 'project';
   const set = (key: string, value: string | null) => {
@@ -256,6 +268,7 @@ export function ProjectsPage() {
   const selectedProject = params.get('selected_project');
   const choices = useTaskChoices();
   const [openTask, setOpenTask] = useState<Task | null>(null);
+  const readAhead = useRef<Promise<TaskViewsData> | null>(null);
 
   const setParam = (changes: Record<string, string | null>) => {
     const next = new URLSearchParams(params);
@@ -283,7 +296,15 @@ export function ProjectsPage() {
       <ToggleGroup
         label="View"
         value={view}
-        onValueChange={(value) => value && setParams(value === 'list' ? new URLSearchParams() : new URLSearchParams({ view: value }))}
+        onValueChange={(value) => {
+          if (!value) return;
+          // From the list, the board, timeline and flow's reads start with the click, not after the page has redrawn.
+          if (view === 'list' && value !== 'list') {
+            readAhead.current = loadTaskViews();
+            readAhead.current.catch(() => undefined);
+          }
+          setParams(value === 'list' ? new URLSearchParams() : new URLSearchParams({ view: value }));
+        }}
         options={[
           { value: 'list', label: 'List' },
           { value: 'board', label: 'Board' },
@@ -291,7 +312,7 @@ export function ProjectsPage() {
           { value: 'flow', label: 'Flow' },
         ]}
       />
-      {view === 'list' ? <ProjectList onOpen={openProject} /> : <TaskViews view={view} onOpenTask={openTaskPanel} onOpenProject={openProject} />}
+      {view === 'list' ? <ProjectList onOpen={openProject} /> : <TaskViews view={view} readAhead={readAhead} onOpenTask={openTaskPanel} onOpenProject={openProject} />}
       <Sheet open={selectedProject !== null} onOpenChange={(open) => !open && setParam({ selected_project: null })} title="Project">
         {selectedProject && <ProjectPanel projectId={selectedProject} />}
       </Sheet>

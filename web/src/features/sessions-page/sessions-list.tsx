@@ -33,10 +33,11 @@ export function SessionsList({ rows, selected, onSelect, onReviewed }: {
     gap: ROW_GAP_PX,
     overscan: 4,
   });
-  // A new answer (its first session differs) starts at the top; "Load more" appends and keeps the place.
+  // A new answer (its first session differs) starts at the top; "Load more" appends and keeps the place. A list
+  // already at the top is left alone: moving it would force a layout in the middle of drawing the new rows.
   const firstId = rows[0]?.session.session_id;
   useEffect(() => {
-    virtualizer.scrollToOffset(0);
+    if (virtualizer.scrollOffset) virtualizer.scrollToOffset(0);
   }, [firstId, virtualizer]);
   const longest = rows.reduce((max, row) => Math.max(max, row.minutes), 0);
 

@@ -65,6 +65,8 @@ export function SessionsPage() {
   const select = useCallback((sessionId: string, on: boolean) => setSelected((ids) => (on ? [...ids, sessionId] : ids.filter((id) => id !== sessionId))), []);
 
   const change = (next: URLSearchParams) => {
+    // The new answer is asked for now, not after the page has redrawn for the new address.
+    listing.preload(next);
     setSelected([]);
     setParams(next, { replace: true });
   };

@@ -99,4 +99,18 @@ describe('the task list read in pages', { timeout: 60_000 }, () => {
     expect(within(grid).getByRole('button', { name: /prj_a task 2$/ })).toBeInTheDocument();
     expect(server.requestsTo('GET', '/v1/tasks').map((request) => request.path)).toContain('/v1/tasks?status=active&sort=title&dir=asc&limit=100');
   });
+
+  it('reads a new order once: the list uses the reads its sort click started', async () => {
+    server.on('GET', '/v1/tasks/counts', { body: { data: { total: 3, workspace_total: 3, groups: [] } } });
+    serveTasks(server, { prj_a: 3 });
+    renderAppAt('/w/acme/tasks');
+    const grid = await screen.findByRole('grid', { name: 'Tasks' });
+    await within(grid).findByRole('button', { name: /prj_a task 2$/ });
+    const countsBefore = server.requestsTo('GET', '/v1/tasks/counts').length;
+    await userEvent.click(within(grid).getByRole('button', { name: /^Title/ }));
+    expect(await within(grid).findByRole('button', { name: /^Title ↑/ })).toBeInTheDocument();
+    const sorted = server.requestsTo('GET', '/v1/tasks').filter((request) => request.path === '/v1/tasks?status=active&sort=title&dir=asc&limit=100');
+    expect(sorted).toHaveLength(1);
+    expect(server.requestsTo('GET', '/v1/tasks/counts')).toHaveLength(countsBefore + 1);
+  });
 });

@@ -2,7 +2,7 @@
 // read a page at a time as the rows scroll into view; one-click status cycle; inline create; session and plate
 // actions; bulk changes; the detail panel for the selected task.
 import { useVirtualizer } from '@tanstack/react-virtual';
-import { useEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { apiClient } from '../../core/api/api-client';
 import { useSearchParams } from 'react-router';
 import { useAuth } from '../../core/auth/auth-provider';
@@ -11,12 +11,9 @@ import { Button } from '../../core/ui/button';
 import { Checkbox } from '../../core/ui/checkbox';
 import { EmptyState } from '../../core/ui/empty-state';
 import { Plus } from '../../core/ui/icons';
-import { Select } from '../../core/ui/select';
 import { Sheet } from '../../core/ui/sheet';
 import { LoadingRegion, Skeleton } from '../../core/ui/skeleton';
-import { ToggleGroup } from '../../core/ui/toggle-group';
 import { useActiveSession } from '../sessions/active-session-context';
-import { teamLabel } from '../work-items/project-types';
 import { useTaskChoices } from '../work-items/task-choices';
 import { nextStatus, type Task } from '../work-items/task-types';
 import { useReloading } from '../work-items/use-reloading';
@@ -27,17 +24,16 @@ import { TaskCreateForm } from './task-create-form';
 import { TaskEditor } from './task-editor';
 import { TaskRow, type TaskRowActions } from './task-row';
 import { tasksPath, WHOLE_LIST } from './task-list-paging';
-import {
-  ASSIGNED_TO_ME, chooseSort, filterTasks, NO_PROJECT, readTaskListQuery, UNASSIGNED, writeTaskListQuery,
-  type SortKey, type TaskGroup, type TaskListQuery,
-} from './task-list-query';
+import { TaskListFilters } from './task-list-filters';
+import { chooseSort, filterTasks, NO_PROJECT, readTaskListQuery, writeTaskListQuery, type TaskGroup, type TaskListQuery } from './task-list-query';
 import { useTaskPages } from './use-task-pages';
 import '../work-items/work-page.css';
 import './tasks.css';
 
-const ALL = '__all__';
 const ROW_PX = 48;
 const GROUP_PX = 40;
+/** Rows drawn beyond either edge of the view: enough for a wheel turn, few enough to redraw quickly. */
+const OVERSCAN_ROWS = 4;
 
 interface GoalOption {
   goal_id: string;
@@ -51,6 +47,9 @@ async function loadChoices() {
   return { goals, projects, teams, members };
 }
 
+/** The choices before they arrive: the same empty lists on every render. */
+const NONE: Awaited<ReturnType<typeof loadChoices>> = { goals: [], projects: [], teams: [], members: [] };
+
 /** The task editor in the detail panel, with the choices it offers (loaded while the panel is open). */
 function TaskDetail({ task, onSaved }: { task: Task; onSaved(task: Task): void }) {
   const choices = useTaskChoices();
@@ -59,7 +58,7 @@ function TaskDetail({ task, onSaved }: { task: Task; onSaved(task: Task): void }
 
 export function TasksPage() {
   const [params, setParams] = useSearchParams();
-  const query = readTaskListQuery(params);
+  const query = useMemo(() => readTaskListQuery(params), [params]);
   const { actorId } = useAuth();
   const page = useReloading(loadChoices, ['task:changed']);
   const [creating, setCreating] = useState(false);
@@ -69,8 +68,6 @@ export function TasksPage() {
   const plate = usePlateActions();
   const scroller = useRef<HTMLDivElement>(null);
 
-  const setQuery = (changes: Partial<TaskListQuery>, replace = false) => setParams(writeTaskListQuery({ ...query, ...changes }), { replace });
-
   const data = page.data;
   const projectNames = useMemo(() => new Map((data?.projects ?? []).map((project) => [project.project_id, project.name])), [data]);
   const memberNames = useMemo(() => new Map((data?.members ?? []).map((member) => [member.actor_id, member.display_name])), [data]);
@@ -79,21 +76,35 @@ export function TasksPage() {
 
   const tasks = useTaskPages(query, actorId, query.view === 'by_assignee' ? memberNames : projectNames);
   const { rows } = tasks;
+  const latest = useRef<{ query: TaskListQuery; setParams: typeof setParams; preload: typeof tasks.preload } | null>(null);
+  latest.current = { query, setParams, preload: tasks.preload };
+  // Stable, so the memoised filter bar is not drawn again for every render of the page. Another list's first
+  // rows are asked for before the address changes: they arrive while the page redraws for it.
+  const setQuery = useCallback((changes: Partial<TaskListQuery>, replace = false) => {
+    const { query: current, setParams: navigate, preload } = latest.current!;
+    const next = { ...current, ...changes };
+    preload(next);
+    navigate(writeTaskListQuery(next), { replace });
+  }, []);
+
   const matches = (task: Task) => filterTasks([task], query, actorId).length === 1;
 
   const virtualizer = useVirtualizer({
     count: rows.length,
     getScrollElement: () => scroller.current,
     estimateSize: (index) => (rows[index]!.kind === 'group' ? GROUP_PX : ROW_PX),
-    overscan: 12,
+    overscan: OVERSCAN_ROWS,
   });
   const shown = virtualizer.getVirtualItems();
   const firstShown = shown[0]?.index ?? 0;
   const lastShown = shown[shown.length - 1]?.index ?? 0;
   const { show } = tasks;
   useEffect(() => show(firstShown, lastShown), [show, firstShown, lastShown]);
-  // Another filter, order or view starts again at the top.
-  useEffect(() => virtualizer.scrollToOffset(0), [tasks.identity, virtualizer]);
+  // Another filter, order or view starts again at the top; a list already there is left alone, as moving it
+  // would force a layout in the middle of drawing the new rows.
+  useEffect(() => {
+    if (virtualizer.scrollOffset) virtualizer.scrollToOffset(0);
+  }, [tasks.identity, virtualizer]);
 
   const replaceTask = (task: Task) => {
     tasks.replace(task);
@@ -149,7 +160,7 @@ export function TasksPage() {
   const someVisibleSelected = selectedMatching > 0;
   const showProjectColumn = query.project !== null && query.project !== NO_PROJECT;
 
-  const teams = data?.teams ?? [];
+  const teams = data?.teams ?? NONE.teams;
   const header = (
     <header className="work-page__header">
       <div>
@@ -160,82 +171,6 @@ export function TasksPage() {
         New task
       </Button>
     </header>
-  );
-
-  const filters = (
-    <div className="tasks-filters">
-      <ToggleGroup
-        label="Status"
-        size="sm"
-        value={query.status}
-        onValueChange={(value) => value && setQuery({ status: value as TaskListQuery['status'] })}
-        options={[
-          { value: 'active', label: 'Active' },
-          { value: 'pending', label: 'Open' },
-          { value: 'in_progress', label: 'In Progress' },
-          { value: 'done', label: 'Done' },
-          { value: 'cancelled', label: 'Cancelled' },
-          { value: 'all', label: 'All' },
-        ]}
-      />
-      {teams.length > 1 && (
-        <Select
-          label="Team"
-          size="sm"
-          value={query.team ?? ALL}
-          onValueChange={(value) => setQuery({ team: value === ALL ? null : value })}
-          options={[{ value: ALL, label: 'All teams' }, ...teams.map((team) => ({ value: team.team_id, label: teamLabel(team) }))]}
-        />
-      )}
-      <Select
-        label="Project"
-        size="sm"
-        value={query.project ?? ALL}
-        onValueChange={(value) => setQuery({ project: value === ALL ? null : value })}
-        options={[
-          { value: ALL, label: 'All projects' },
-          { value: NO_PROJECT, label: 'No project' },
-          ...(data?.projects ?? []).map((project) => ({ value: project.project_id, label: project.name })),
-        ]}
-      />
-      <Select
-        label="Assignee"
-        size="sm"
-        value={query.assignee ?? ALL}
-        onValueChange={(value) => setQuery({ assignee: value === ALL ? null : value })}
-        options={[
-          { value: ALL, label: 'Anyone' },
-          { value: ASSIGNED_TO_ME, label: 'Assigned to me' },
-          { value: UNASSIGNED, label: 'Unassigned' },
-          ...(data?.members ?? []).map((member) => ({ value: member.actor_id, label: member.display_name })),
-        ]}
-      />
-      <Select
-        label="Sort"
-        size="sm"
-        value={query.sort}
-        onValueChange={(value) => setQuery(chooseSort(query, value as SortKey))}
-        options={[
-          { value: 'created_at', label: 'Created' },
-          { value: 'title', label: 'Title' },
-          { value: 'project', label: 'Project' },
-        ]}
-      />
-      <Button size="sm" tone="ghost" onClick={() => setQuery({ dir: query.dir === 'asc' ? 'desc' : 'asc' })} aria-label={`Sort direction: ${query.dir === 'asc' ? 'ascending' : 'descending'}`}>
-        {query.dir === 'asc' ? '↑ Asc' : '↓ Desc'}
-      </Button>
-      <ToggleGroup
-        label="View"
-        size="sm"
-        value={query.view}
-        onValueChange={(value) => value && setQuery({ view: value as TaskListQuery['view'] })}
-        options={[
-          { value: 'flat', label: 'List' },
-          { value: 'grouped', label: 'By project' },
-          { value: 'by_assignee', label: 'By assignee' },
-        ]}
-      />
-    </div>
   );
 
   // The rows' handlers go through one stable object, so a row redraws only when its own task or marks change.
@@ -371,7 +306,7 @@ export function TasksPage() {
   return (
     <section className="work-page" aria-labelledby="tasks-title">
       {header}
-      {filters}
+      <TaskListFilters query={query} teams={teams} projects={data?.projects ?? NONE.projects} members={data?.members ?? NONE.members} onChange={setQuery} />
       {creating && (
         <TaskCreateForm
           goals={data?.goals ?? []}

@@ -25,6 +25,11 @@ export interface TaskPages {
   rows: ListRow[];
   /** The task in a row's slot, once its page has arrived. */
   taskAt(row: ListRow): Task | undefined;
+  /**
+   * Starts reading another query's counts and first rows at once (from the click that asks for it), so the reads
+   * run while the page redraws for the new address; the load for that query then uses them.
+   */
+  preload(query: TaskListQuery): void;
   /** Loads the pages of rows `from` to `to` that have not arrived yet. */
   show(from: number, to: number): void;
   /** A loaded task by id or readable key. */
@@ -37,14 +42,34 @@ export interface TaskPages {
 
 const read = async <T>(path: string) => (await apiClient.get<{ data: T }>(path)).data;
 
+/** Names a query's filters, order and view: another identity is another list. */
+const identityOf = (query: TaskListQuery, myActorId: string | null) => `${countsPath(query, myActorId)}&sort=${query.sort}&dir=${query.dir}`;
+
+/** The first reads of a query: its counts and, for the flat list shown from its top, its first page, which needs no counts. */
+interface FirstReads {
+  identity: string;
+  counts: Promise<TaskCounts>;
+  firstFlat: Promise<Task[]> | null;
+}
+
+function startFirstReads(query: TaskListQuery, myActorId: string | null, fromTop: boolean): FirstReads {
+  const firstFlat = query.view === 'flat' && fromTop ? read<Task[]>(tasksPath(query, myActorId, WHOLE_LIST, 0)) : null;
+  const counts = read<TaskCounts>(countsPath(query, myActorId));
+  // Read ahead and perhaps never used: a failure is reported by the load that uses it.
+  firstFlat?.catch(() => undefined);
+  counts.catch(() => undefined);
+  return { identity: identityOf(query, myActorId), counts, firstFlat };
+}
+
 export function useTaskPages(query: TaskListQuery, myActorId: string | null, names: Map<string, string>): TaskPages {
-  const identity = `${countsPath(query, myActorId)}&sort=${query.sort}&dir=${query.dir}`;
+  const identity = identityOf(query, myActorId);
   const [loaded, setLoaded] = useState<Loaded | null>(null);
   const [isLoading, setLoading] = useState(true);
   const [failed, setFailed] = useState(false);
   const generation = useRef(0);
   const requested = useRef(new Set<string>());
   const visible = useRef<[number, number]>([0, FIRST_ROWS]);
+  const early = useRef<FirstReads | null>(null);
   const latest = useRef({ query, myActorId, names, identity });
   latest.current = { query, myActorId, names, identity };
 
@@ -55,12 +80,13 @@ export function useTaskPages(query: TaskListQuery, myActorId: string | null, nam
     const call = ++generation.current;
     const { query: q, myActorId: me, names: labels, identity: id } = latest.current;
     if (fromTop) visible.current = [0, FIRST_ROWS];
+    // Reads started ahead serve only the first load of their own query.
+    const ahead = fromTop && early.current?.identity === id ? early.current : null;
+    early.current = null;
     setLoading(true);
     try {
-      // The flat list's first page needs no counts: it is asked for alongside them.
-      const firstFlat = q.view === 'flat' && visible.current[0] === 0 ? readPage({ group: WHOLE_LIST, offset: 0 }) : null;
-      firstFlat?.catch(() => undefined);
-      const counts = await read<TaskCounts>(countsPath(q, me));
+      const { counts: countsRead, firstFlat } = ahead ?? startFirstReads(q, me, visible.current[0] === 0);
+      const counts = await countsRead;
       const rows = rowsOf(groupsOf(counts, q.view, labels), q.view);
       const wanted = pagesFor(rows, visible.current[0], visible.current[1]);
       const pages = await Promise.all(wanted.map((page) => (firstFlat && page.offset === 0 ? firstFlat : readPage(page))));
@@ -129,5 +155,10 @@ export function useTaskPages(query: TaskListQuery, myActorId: string | null, nam
 
   const reload = useCallback(() => void load(false), [load]);
 
-  return { identity, counts: current, rows, taskAt, show, find, replace, reload, isLoading, failed };
+  const preload = useCallback((next: TaskListQuery) => {
+    const { myActorId: me, identity: shown } = latest.current;
+    if (identityOf(next, me) !== shown) early.current = startFirstReads(next, me, true);
+  }, []);
+
+  return { identity, counts: current, rows, taskAt, show, preload, find, replace, reload, isLoading, failed };
 }
