@@ -1,6 +1,6 @@
 // One task edited in place: every field saves by itself when changed or left, with a "Saving..." / "Saved {time}"
 // indicator; below the fields its figures, subtasks, sessions, relationships and activity.
-import { useEffect, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { WorkspaceLink } from '../../core/routing/workspace-link';
 import { Field, TextArea, TextInput } from '../../core/ui/field';
 import { ExternalLink } from '../../core/ui/icons';
@@ -42,10 +42,15 @@ export function TaskEditor({ task, choices, onSaved }: { task: Task; choices: Ta
   const [workTypes, setWorkTypes] = useState<WorkType[]>([]);
   const [sessions, setSessions] = useState<WorkItemSession[]>([]);
 
+  // A reloaded task resets only the text fields whose stored value changed: a reload after one field's save
+  // lands while the next field is being typed, and must not wipe what is typed there.
+  const shown = useRef(task);
   useEffect(() => {
-    setTitle(task.title);
-    setDescription(task.description ?? '');
-    setEstimate(task.estimated_duration_min?.toString() ?? '');
+    const before = shown.current;
+    shown.current = task;
+    if (task.title !== before.title) setTitle(task.title);
+    if (task.description !== before.description) setDescription(task.description ?? '');
+    if (task.estimated_duration_min !== before.estimated_duration_min) setEstimate(task.estimated_duration_min?.toString() ?? '');
   }, [task]);
 
   useEffect(() => {

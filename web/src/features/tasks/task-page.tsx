@@ -46,7 +46,7 @@ export function TaskPage() {
           <Skeleton lines={6} />
         </LoadingRegion>
       ) : (
-        <TaskEditor task={task} choices={choices} onSaved={() => void load()} />
+        <TaskEditor key={task.task_id} task={task} choices={choices} onSaved={() => void load()} />
       )}
     </section>
   );

@@ -1,4 +1,5 @@
-import { screen, within } from '@testing-library/react';
+import { screen, waitFor, within } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
 import { beforeAll, describe, expect, it } from 'vitest';
 import { installFakeFetch } from '../../test/fake-fetch';
 import { renderAppAt, serveSignedIn } from '../../test/render-app';
@@ -13,7 +14,7 @@ const session = (overrides: Record<string, unknown>) => ({
   started_at: '2026-03-02T09:00:00.000Z', closed_at: '2026-03-02T09:30:00.000Z', duration_min: 30, project_name: null, goal_title: null, ...overrides,
 });
 
-describe("the task page's sessions", { timeout: 60_000 }, () => {
+describe("the task page", { timeout: 60_000 }, () => {
   beforeAll(async () => {
     await import('./task-page');
   }, 120_000);
@@ -45,5 +46,45 @@ describe("the task page's sessions", { timeout: 60_000 }, () => {
     expect(list.getByRole('link', { name: 'Draft the hero text' })).toHaveAttribute('href', '/w/acme/sessions/s1');
     expect(within(rows[1]!).queryByRole('link')).toBeNull();
     expect(within(rows[3]!).queryByRole('link')).toBeNull();
+  });
+
+  it("keeps what is typed in one field when an earlier field's save reloads the task", async () => {
+    const server = installFakeFetch();
+    serveSignedIn(server);
+    let stored = { ...TASK, status: 'pending' };
+    let releaseReload = () => undefined as void;
+    const reloadHeld = new Promise<void>((resolve) => (releaseReload = resolve));
+    let saves = 0;
+    let heldReloads = 0;
+    server.on('GET', '/v1/tasks/t1/sessions?limit=10', { body: { data: [] } });
+    server.on('GET', '/v1/tasks/t1', async () => {
+      // Reads after the status save are held until the estimate is being typed.
+      if (saves > 0) {
+        heldReloads += 1;
+        const answer = { body: { data: stored } };
+        await reloadHeld;
+        return answer;
+      }
+      return { body: { data: stored } };
+    });
+    server.on('PATCH', '/v1/tasks/t1', (request) => {
+      saves += 1;
+      stored = { ...stored, ...(request.json as object) };
+      return { body: { data: stored } };
+    });
+
+    renderAppAt('/w/acme/tasks/t1');
+    const user = userEvent.setup();
+    await user.click(await screen.findByRole('combobox', { name: 'Status' }, { timeout: 30_000 }));
+    await user.click(await screen.findByRole('option', { name: 'In Progress' }));
+    await waitFor(() => expect(heldReloads).toBeGreaterThan(0));
+    const estimate = screen.getByRole('spinbutton', { name: 'Estimate (min)' });
+    await user.type(estimate, '45');
+    releaseReload();
+    await waitFor(() => expect(screen.getByRole('combobox', { name: 'Status' })).toHaveTextContent('In Progress'));
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    expect(estimate).toHaveValue(45);
+    await user.tab();
+    await waitFor(() => expect(stored.estimated_duration_min).toBe(45));
   });
 });
