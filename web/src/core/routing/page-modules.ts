@@ -6,7 +6,8 @@ function onDemand<K extends string>(load: () => Promise<Record<K, ComponentType>
 }
 
 // The signed-in frame (header, palette, sidebar, status bar): not needed to sign in, so not in the entry module.
-export const AppLayout = onDemand(() => import('../layout/app-layout'), 'AppLayout');
+const loadAppLayout = () => import('../layout/app-layout');
+export const AppLayout = onDemand(loadAppLayout, 'AppLayout');
 export const ReportsPage = onDemand(() => import('../../features/reports/reports-page'), 'ReportsPage');
 export const SessionsPage = onDemand(() => import('../../features/sessions-page/sessions-page'), 'SessionsPage');
 export const SessionPage = onDemand(() => import('../../features/session-page/session-page'), 'SessionPage');
@@ -14,9 +15,11 @@ export const TimelinePage = onDemand(() => import('../../features/timeline/timel
 export const SearchPage = onDemand(() => import('../../features/search-page/search-page'), 'SearchPage');
 export const InsightsPage = onDemand(() => import('../../features/insights/insights-page'), 'InsightsPage');
 export const InferencePage = onDemand(() => import('../../features/intelligence/inference'), 'InferencePage');
-export const DocumentsLayout = onDemand(() => import('../pages/on-demand/documents-layout'), 'DocumentsLayout');
+const loadDocumentsLayout = () => import('../pages/on-demand/documents-layout');
+export const DocumentsLayout = onDemand(loadDocumentsLayout, 'DocumentsLayout');
 export const DocumentsPage = onDemand(() => import('../pages/on-demand/documents'), 'DocumentsPage');
-export const DocumentDetailPage = onDemand(() => import('../pages/on-demand/document-detail'), 'DocumentDetailPage');
+const loadDocumentDetail = () => import('../pages/on-demand/document-detail');
+export const DocumentDetailPage = onDemand(loadDocumentDetail, 'DocumentDetailPage');
 export const StylePreviewPage = onDemand(() => import('../pages/on-demand/style-preview'), 'StylePreviewPage');
 export const HomeAPage = onDemand(() => import('../pages/on-demand/home-a'), 'HomeAPage');
 export const HomeBPage = onDemand(() => import('../pages/on-demand/home-b'), 'HomeBPage');
@@ -74,3 +77,17 @@ export const DangerZonePage = onDemand(() => import('../../features/settings-dan
 export const TagsPage = onDemand(() => import('../../features/tags/tags-page'), 'TagsPage');
 export const ClientsPage = onDemand(() => import('../../features/clients/clients-page'), 'ClientsPage');
 export const MentionsPage = onDemand(() => import('../../features/mentions/mentions-page'), 'MentionsPage');
+
+/**
+ * The nested modules a first address needs, fetched together as the client starts rather than each after the
+ * one around it has loaded: a document opened from a link waits for one round of downloads, not three.
+ */
+const FIRST_PAGE_MODULES: ReadonlyArray<[address: RegExp, loads: ReadonlyArray<() => Promise<unknown>>]> = [
+  [/^\/w\/[^/]+\/documents\/[^/]+/, [loadAppLayout, loadDocumentsLayout, loadDocumentDetail]],
+  [/^\/w\/[^/]+\/?$/, [loadAppLayout, loadHomePage]],
+];
+
+export function preloadFirstPage(pathname: string): void {
+  const entry = FIRST_PAGE_MODULES.find(([address]) => address.test(pathname));
+  for (const load of entry?.[1] ?? []) void load().catch(() => undefined);
+}
