@@ -18,19 +18,19 @@ const GOAL_CHANGE_MS = 100;
 const GOAL_GANTT_MS = 200;
 const STATUSES = ['pending', 'in_progress', 'done', 'cancelled'];
 
-interface Seed {
+interface TaskOwner {
   prefix: string;
   workspaceId: string;
   actorId: string;
 }
 
 /** `count` projects and `count` tasks over the past year, spread over the projects (every seventh has none). */
-function insertTasks(db: Database, seed: Seed, projects: number, count: number, withDates: boolean): string[] {
+function insertTasks(db: Database, owner: TaskOwner, projects: number, count: number, withDates: boolean): string[] {
   const now = Date.now();
   const project = db.prepare(
     `INSERT INTO projects (project_id, workspace_id, name, color, created_by_actor_id, created_at, updated_at) VALUES (?, ?, ?, '#6C8664', ?, ?, ?)`,
   );
-  for (let n = 0; n < projects; n += 1) project.run(`prj_${seed.prefix}_${n}`, seed.workspaceId, `${phrase(n + 11, 2)} ${n}`, seed.actorId, iso(now), iso(now));
+  for (let n = 0; n < projects; n += 1) project.run(`prj_${owner.prefix}_${n}`, owner.workspaceId, `${phrase(n + 11, 2)} ${n}`, owner.actorId, iso(now), iso(now));
   const task = db.prepare(
     `INSERT INTO tasks (task_id, workspace_id, human_number, title, status, project_id, assignee_id, due_date, estimated_duration_min,
                         created_by_actor_id, created_at, updated_at)
@@ -38,11 +38,11 @@ function insertTasks(db: Database, seed: Seed, projects: number, count: number, 
   );
   const ids: string[] = [];
   for (let n = 0; n < count; n += 1) {
-    const id = `tsk_${seed.prefix}_${n}`;
+    const id = `tsk_${owner.prefix}_${n}`;
     const created = withDates ? now - (n % 60) * 86_400_000 : now - (count - n) * 3_000_000;
     const due = withDates && n % 3 === 0 ? iso(created + (5 + (n % 20)) * 86_400_000) : null;
-    task.run(id, seed.workspaceId, n + 1, `${phrase(n, 3)} ${n}`, STATUSES[n % 4], n % 7 === 0 ? null : `prj_${seed.prefix}_${n % projects}`,
-      seed.actorId, due, seed.actorId, iso(created), iso(created));
+    task.run(id, owner.workspaceId, n + 1, `${phrase(n, 3)} ${n}`, STATUSES[n % 4], n % 7 === 0 ? null : `prj_${owner.prefix}_${n % projects}`,
+      owner.actorId, due, owner.actorId, iso(created), iso(created));
     ids.push(id);
   }
   return ids;

@@ -4,16 +4,8 @@ import { apiClient } from '../../core/api/api-client';
 import { useAuth } from '../../core/auth/auth-provider';
 import { Button, IconButton } from '../../core/ui/button';
 import { CalendarDays, X } from '../../core/ui/icons';
-import { NUDGE_HINT, type NudgeTarget, nudgeTarget, recentlyDismissed } from './calendar-nudge-target';
-
-const PENDING_KEY = 'zobrin_oauth_pending_connector';
-const RETURN_KEY = 'zobrin_oauth_return_to';
-
-interface ConnectorState {
-  source_type: string;
-  configured?: boolean;
-  connected?: boolean;
-}
+import { connectSource, linkProviderAccount, loadConnectorStates, OAUTH_PENDING_KEY } from '../settings-connectors/connectors-api';
+import { NUDGE_HINT, nudgeTarget, recentlyDismissed } from './calendar-nudge-target';
 
 const messageOf = (error: unknown, fallback: string) => (error instanceof Error && error.message ? error.message : fallback);
 
@@ -23,10 +15,6 @@ function readSession(key: string): string | null {
   } catch {
     return null;
   }
-}
-
-function connect(target: NudgeTarget) {
-  return apiClient.post<{ data?: { needs_oauth?: boolean } }>(`/connectors/${target.connector}/connect`, {}, { silent: true });
 }
 
 /**
@@ -44,9 +32,9 @@ export function CalendarNudge() {
   useEffect(() => {
     if (!target || !user || checked.current) return;
     checked.current = true;
-    if (readSession(PENDING_KEY) === target.connector) {
-      sessionStorage.removeItem(PENDING_KEY);
-      connect(target).then(
+    if (readSession(OAUTH_PENDING_KEY) === target.connector) {
+      sessionStorage.removeItem(OAUTH_PENDING_KEY);
+      connectSource(target.connector).then(
         (reply) => {
           if (reply.data?.needs_oauth) {
             toast.error(`${target.label} didn't grant the permissions Zobrin needs — try connecting again.`);
@@ -61,9 +49,9 @@ export function CalendarNudge() {
       return;
     }
     if (quiet) return;
-    apiClient.get<{ connectors?: ConnectorState[] }>('/connectors', { silent: true }).then(
-      (reply) => {
-        const state = reply.connectors?.find((connector) => connector.source_type === target.connector);
+    loadConnectorStates().then(
+      (connectors) => {
+        const state = connectors.find((connector) => connector.source_type === target.connector);
         setShown(Boolean(state?.configured) && !state?.connected);
       },
       () => undefined,
@@ -75,13 +63,10 @@ export function CalendarNudge() {
   const start = async () => {
     setBusy(true);
     try {
-      const reply = await connect(target);
+      const reply = await connectSource(target.connector);
       if (reply.data?.needs_oauth) {
-        sessionStorage.setItem(RETURN_KEY, '/');
-        sessionStorage.setItem(PENDING_KEY, target.connector);
-        const link = await apiClient.get<{ url?: string; data?: { url?: string } }>(`/auth/${target.provider}/link`, { silent: true });
-        const url = link.url ?? link.data?.url;
-        if (url) window.location.assign(url);
+        sessionStorage.setItem(OAUTH_PENDING_KEY, target.connector);
+        await linkProviderAccount(target.provider, '/');
         return;
       }
       toast.success(`${target.label} connected — your events will appear shortly`);

@@ -4,7 +4,7 @@ import { PRODUCT_SITE } from '../../core/config';
 import { Badge } from '../../core/ui/badge';
 import { Button } from '../../core/ui/button';
 import { Field, TextInput } from '../../core/ui/field';
-import { CODE_SUCCESS, disconnectChat, errorText, sendChatCode, startChatInstall } from './connectors-api';
+import { CODE_SUCCESS, type CodePlatform, disconnectChat, errorText, sendChatCode, startChatInstall } from './connectors-api';
 import { type ChatInfo, type ChatIntegration, showsCodeForm } from './connector-texts';
 
 const CODE_PLACEHOLDER = 'K7Q2M9XA';
@@ -51,8 +51,9 @@ export function ChatCard({ info, chat, prefilledCode, onChanged }: Props) {
     void run(
       'code',
       async () => {
-        await sendChatCode(info.platform, code);
-        toast.success(CODE_SUCCESS[info.platform]);
+        const platform = info.platform as CodePlatform;
+        await sendChatCode(platform, code);
+        toast.success(CODE_SUCCESS[platform]);
         setCode('');
         await onChanged();
       },

@@ -81,10 +81,12 @@ export async function startChatInstall(platform: 'slack' | 'discord'): Promise<v
   if (reply.data?.url) navigateFullPage(reply.data.url);
 }
 
-const CODE_PATHS: Record<string, string> = { discord: '/connectors/discord/link', whatsapp: '/connectors/whatsapp/link', msteams: '/connectors/msteams/connect' };
-export const CODE_SUCCESS: Record<string, string> = { discord: 'Discord account linked', whatsapp: 'WhatsApp number linked', msteams: 'Teams organization connected' };
+const CODE_PATHS: Record<'discord' | 'whatsapp' | 'msteams', string> = { discord: '/connectors/discord/link', whatsapp: '/connectors/whatsapp/link', msteams: '/connectors/msteams/connect' };
+export const CODE_SUCCESS: Record<'discord' | 'whatsapp' | 'msteams', string> = { discord: 'Discord account linked', whatsapp: 'WhatsApp number linked', msteams: 'Teams organization connected' };
 
-export const sendChatCode = (platform: string, code: string) => apiClient.post(CODE_PATHS[platform] ?? '/connectors/msteams/connect', { code: code.trim() }, silent);
+export type CodePlatform = keyof typeof CODE_PATHS;
+
+export const sendChatCode = (platform: CodePlatform, code: string) => apiClient.post(CODE_PATHS[platform], { code: code.trim() }, silent);
 
 export const disconnectChat = (platform: string) =>
   apiClient.delete(platform === 'whatsapp' ? '/connectors/whatsapp/unlink' : `/connectors/${platform}/disconnect`, silent);

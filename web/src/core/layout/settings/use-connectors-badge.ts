@@ -1,29 +1,16 @@
 import { useEffect, useState } from 'react';
-import { apiClient } from '../../api/api-client';
-
-type ConnectorState = {
-  source_type: string;
-  connected?: boolean;
-  last_sync_at?: string | null;
-  sync_error?: string | null;
-};
+import { loadConnectorStates } from '../../../features/settings-connectors/connectors-api';
+import { type ConnectorState, SOURCES } from '../../../features/settings-connectors/connector-texts';
 
 export type ConnectorsBadge =
   | { kind: 'sync-error'; source: string }
   | { kind: 'connected'; count: number; lastSync: Date | null };
 
-const SOURCE_LABELS: Record<string, string> = {
-  github: 'GitHub',
-  google_calendar: 'Google Calendar',
-  jira: 'Jira',
-  outlook_calendar: 'Outlook Calendar',
-};
-
 /** The badge of the Connectors link from the connector states: a sync error wins over the connected count. */
 export function connectorsBadge(connectors: ConnectorState[]): ConnectorsBadge | null {
   const connected = connectors.filter((connector) => connector.connected);
   const failing = connected.find((connector) => connector.sync_error);
-  if (failing) return { kind: 'sync-error', source: SOURCE_LABELS[failing.source_type] ?? failing.source_type };
+  if (failing) return { kind: 'sync-error', source: SOURCES.find((source) => source.type === failing.source_type)?.label ?? failing.source_type };
   if (connected.length === 0) return null;
   const syncs = connected
     .map((connector) => (connector.last_sync_at ? new Date(connector.last_sync_at) : null))
@@ -37,10 +24,9 @@ export function useConnectorsBadge(): ConnectorsBadge | null {
   const [badge, setBadge] = useState<ConnectorsBadge | null>(null);
   useEffect(() => {
     let current = true;
-    apiClient
-      .get<{ connectors?: ConnectorState[] }>('/connectors')
-      .then((answer) => {
-        if (current) setBadge(connectorsBadge(answer?.connectors ?? []));
+    loadConnectorStates()
+      .then((connectors) => {
+        if (current) setBadge(connectorsBadge(connectors));
       })
       .catch(() => {});
     return () => {
