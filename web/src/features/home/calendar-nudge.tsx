@@ -4,7 +4,8 @@ import { apiClient } from '../../core/api/api-client';
 import { useAuth } from '../../core/auth/auth-provider';
 import { Button, IconButton } from '../../core/ui/button';
 import { CalendarDays, X } from '../../core/ui/icons';
-import { connectSource, linkProviderAccount, loadConnectorStates, OAUTH_PENDING_KEY } from '../settings-connectors/connectors-api';
+import { loadConnectorStates } from '../settings-connectors/connector-sources';
+import { connectSource, linkProviderAccount, OAUTH_PENDING_KEY } from '../settings-connectors/connectors-api';
 import { NUDGE_HINT, nudgeTarget, recentlyDismissed } from './calendar-nudge-target';
 
 const messageOf = (error: unknown, fallback: string) => (error instanceof Error && error.message ? error.message : fallback);

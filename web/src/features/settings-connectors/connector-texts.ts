@@ -1,35 +1,13 @@
-// What the connectors page says about each source and chat platform: labels, badges, ages and sync estimates.
+// What the connectors page says about each source and chat platform: descriptions, badges, ages and sync estimates.
+import type { ConnectorState, SourceType } from './connector-sources';
 
-export type SourceType = 'github' | 'google_calendar' | 'jira' | 'outlook_calendar';
-
-export interface SourceInfo {
-  type: SourceType;
-  label: string;
-  description: string;
-  provider: string;
-  providerLabel: string;
-}
-
-/** Activity sources in display order. */
-export const SOURCES: readonly SourceInfo[] = [
-  { type: 'github', label: 'GitHub', description: 'Track commits, pull requests, code reviews, and branch activity', provider: 'github', providerLabel: 'GitHub' },
-  { type: 'google_calendar', label: 'Google Calendar', description: 'Import meetings and calendar events as reactive sessions', provider: 'google', providerLabel: 'Google' },
-  { type: 'jira', label: 'Jira', description: 'Import issues assigned to you as Zobrin tasks; keep status in sync', provider: 'atlassian', providerLabel: 'Atlassian' },
-  { type: 'outlook_calendar', label: 'Outlook Calendar', description: 'Import meetings and calendar events from Microsoft Outlook as reactive sessions', provider: 'microsoft', providerLabel: 'Microsoft' },
-];
-
-/** One source's state as the server lists it; a source it does not list is neither configured nor connected. */
-export interface ConnectorState {
-  source_type: string;
-  configured?: boolean;
-  connected?: boolean;
-  source_id?: string | null;
-  last_sync_at?: string | null;
-  events_synced?: number | null;
-  sync_error?: string | null;
-  sync_mode?: string | null;
-  sync_interval_seconds?: number | null;
-}
+/** What each source brings in, as the page describes it. */
+export const SOURCE_DESCRIPTIONS: Record<SourceType, string> = {
+  github: 'Track commits, pull requests, code reviews, and branch activity',
+  google_calendar: 'Import meetings and calendar events as reactive sessions',
+  jira: 'Import issues assigned to you as Zobrin tasks; keep status in sync',
+  outlook_calendar: 'Import meetings and calendar events from Microsoft Outlook as reactive sessions',
+};
 
 export type BadgeTone = 'neutral' | 'success' | 'warning' | 'danger';
 

@@ -1,6 +1,6 @@
 import { apiClient } from '../../core/api/api-client';
 import { navigateFullPage } from '../../core/api/page-location';
-import type { ChatIntegration, ConnectorState } from './connector-texts';
+import type { ChatIntegration } from './connector-texts';
 
 export const OAUTH_RETURN_KEY = 'zobrin_oauth_return_to';
 export const OAUTH_PENDING_KEY = 'zobrin_oauth_pending_connector';
@@ -17,11 +17,6 @@ export interface SyncedEvent {
 const silent = { silent: true } as const;
 
 export const errorText = (error: unknown, fallback: string) => (error instanceof Error && error.message ? error.message : fallback);
-
-export async function loadConnectorStates(): Promise<ConnectorState[]> {
-  const reply = await apiClient.get<{ connectors?: ConnectorState[] }>('/connectors', silent);
-  return reply.connectors ?? [];
-}
 
 export async function loadChatIntegrations(): Promise<ChatIntegration[]> {
   const reply = await apiClient.get<{ data?: ChatIntegration[] }>('/connectors/chat', silent);

@@ -2,9 +2,10 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { useSearchParams } from 'react-router';
 import { toast } from 'sonner';
 import { SettingsPage } from '../../core/settings/settings-page';
-import { CHAT_PLATFORMS, type ChatIntegration, type ConnectorState, installNotice, SOURCES } from './connector-texts';
+import { type ConnectorState, loadConnectorStates, SOURCES } from './connector-sources';
+import { CHAT_PLATFORMS, type ChatIntegration, installNotice } from './connector-texts';
 import { ChatCard } from './chat-card';
-import { connectSource, errorText, loadChatIntegrations, loadConnectorStates, OAUTH_PENDING_KEY } from './connectors-api';
+import { connectSource, errorText, loadChatIntegrations, OAUTH_PENDING_KEY } from './connectors-api';
 import { SourceCard } from './source-card';
 import './connectors-settings.css';
 

@@ -16,7 +16,8 @@ import {
   type SyncedEvent,
   syncSource,
 } from './connectors-api';
-import { ageText, type ConnectorState, eventTypeLabel, needsAccountLink, needsReconnect, nextSyncText, notAvailableText, type SourceInfo, sourceBadge } from './connector-texts';
+import type { ConnectorState, SourceInfo } from './connector-sources';
+import { ageText, eventTypeLabel, needsAccountLink, needsReconnect, nextSyncText, notAvailableText, SOURCE_DESCRIPTIONS, sourceBadge } from './connector-texts';
 
 type Props = {
   source: SourceInfo;
@@ -67,7 +68,7 @@ export function SourceCard({ source, state, now, onChanged }: Props) {
         </h2>
         <Badge tone={badge.tone}>{badge.text}</Badge>
       </div>
-      <p className="settings-page__note">{source.description}</p>
+      <p className="settings-page__note">{SOURCE_DESCRIPTIONS[source.type]}</p>
       {!state?.configured ? (
         <p className="settings-page__note" role="note">
           {notAvailableText(source.label)}

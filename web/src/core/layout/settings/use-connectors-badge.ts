@@ -1,6 +1,5 @@
 import { useEffect, useState } from 'react';
-import { loadConnectorStates } from '../../../features/settings-connectors/connectors-api';
-import { type ConnectorState, SOURCES } from '../../../features/settings-connectors/connector-texts';
+import { type ConnectorState, loadConnectorStates, SOURCES } from '../../../features/settings-connectors/connector-sources';
 
 export type ConnectorsBadge =
   | { kind: 'sync-error'; source: string }
