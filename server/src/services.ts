@@ -100,6 +100,8 @@ import { AgentsService } from './areas/agents/agents-service.js';
 import { WorkspaceLifecycleService } from './areas/workspaces/workspace-lifecycle-service.js';
 import { MemberProfileService } from './areas/team/member-profile-service.js';
 import { MemberProfileRepository } from './areas/team/member-profile-repository.js';
+import { ModelUsageRepository } from './areas/assistant/model-usage-repository.js';
+import { buildOperatorConsole } from './areas/operator-console/operator-console.js';
 
 const HOUR_MS = 60 * 60 * 1000;
 const DAY_MS = 24 * HOUR_MS;
@@ -228,7 +230,10 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
   const documentsArea = buildDocuments({ db, clock, scheduler, audit });
   const setupService = new SetupService({ db, clock, setup: new SetupRepository(db), goals, projects, invitesService });
   const languageModel = config.languageModel;
-  const searchEmbeddings = languageModel?.embeddingModel ? new SearchEmbeddings(db, { ...languageModel, embeddingModel: languageModel.embeddingModel }) : null;
+  const modelUsage = new ModelUsageRepository(db);
+  const searchEmbeddings = languageModel?.embeddingModel
+    ? new SearchEmbeddings(db, { ...languageModel, embeddingModel: languageModel.embeddingModel }, { clock, modelUsage })
+    : null;
   searchEmbeddings?.schedule(jobs, scheduler);
   const searchService = new SearchService(search, searchEmbeddings, log);
 
@@ -263,7 +268,9 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
     conversations: new ConversationsRepository(db),
     tools: { data: new AssistantDataRepository(db), reports: new ReportsRepository(db) },
     languageModel: config.languageModel,
+    modelUsage,
   });
+  const operatorConsole = buildOperatorConsole({ db, clock, config, log, users, searchEmbeddings, modelUsage });
 
   const purgeExpired = () => {
     authService.purgeExpired();
@@ -272,6 +279,7 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
     feedback.pruneSendsBefore(isoAt(clock.now() - HOUR_MS));
     streamTickets.prune();
     documentsArea.documentTickets.prune();
+    operatorConsole.purgeExpiredOperatorRecords();
   };
   // Sessions past their workspace's retention window are folded into daily numbers at start and then daily.
   const sessionCompaction = new SessionCompaction({ db, clock });
@@ -304,5 +312,6 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
     workflowTransitionsService, teamGoalNotifier, workItemSessionsService,
     ...documentsArea,
     clients, tags,
+    operatorConsole,
   };
 }

@@ -44,6 +44,8 @@ export interface ServerConfig {
   /** Plain HTTP on a non-loopback address only when this is set. */
   allowPlainHttp: boolean;
   build: { version: string; commit: string; built: string };
+  /** E-mail addresses (lower case) of the people who may use the operator console; empty: nobody. */
+  operatorEmails: string[];
 }
 
 export interface SmtpConfig {
@@ -240,6 +242,7 @@ export function loadConfig(env: Env = process.env): ServerConfig {
     inferenceDelayMs: read.int('INFERENCE_DELAY_MS', 1500, 0, 60_000),
     attachmentLimitBytes: read.int('ATTACHMENT_LIMIT_BYTES', 25 * 1024 * 1024, 1024, 1024 * 1024 * 1024),
     languageModel: readLanguageModel(read),
+    operatorEmails: (read.raw('OPERATOR_EMAILS') ?? '').split(',').map((item) => item.trim().toLowerCase()).filter(Boolean),
     smtp,
     tls,
     allowPlainHttp,

@@ -1,3 +1,4 @@
+import { modelProvider, type ModelUsageRepository } from './model-usage-repository.js';
 import { randomUUID } from 'node:crypto';
 import type { FastifyBaseLogger } from 'fastify';
 import { type Clock, isoAt } from '../../infra/clock.js';
@@ -86,6 +87,7 @@ interface Deps {
   askLimiter: RateLimiter;
   feedbackLimiter: RateLimiter;
   languageModel: LanguageModelConfig | null;
+  modelUsage: ModelUsageRepository;
 }
 
 /**
@@ -183,6 +185,13 @@ export class AssistantService {
     const usage: Usage = { ...NO_USAGE };
     for (let round = 0; round < MAX_MODEL_ROUNDS; round += 1) {
       const completion = await complete(config, history, tools, signal);
+      this.deps.modelUsage.add(
+        {
+          workspaceId: context.workspaceId, provider: modelProvider(config.baseUrl), model: config.chatModel, feature: 'assistant',
+          inputTokens: completion.usage.prompt_tokens, outputTokens: completion.usage.completion_tokens,
+        },
+        isoAt(this.deps.clock.now()).slice(0, 10),
+      );
       usage.input_tokens += completion.usage.prompt_tokens;
       usage.output_tokens += completion.usage.completion_tokens;
       if (completion.finishReason === 'aborted') {

@@ -2,6 +2,8 @@ import type { Db } from '../../infra/database.js';
 import type { JobRunner } from '../../infra/jobs.js';
 import type { Scheduler } from '../../infra/scheduler.js';
 import { embed, type LanguageModelConfig } from '../assistant/chat-provider.js';
+import { modelProvider, type ModelUsageRepository } from '../assistant/model-usage-repository.js';
+import { isoAt, type Clock } from '../../infra/clock.js';
 import type { SearchHit } from './search-repository.js';
 
 export const EMBED_TITLES_JOB = 'search.embed-titles';
@@ -37,10 +39,11 @@ export class SearchEmbeddings {
   constructor(
     db: Db,
     private readonly config: LanguageModelConfig & { embeddingModel: string },
+    private readonly usage: { clock: Clock; modelUsage: ModelUsageRepository },
   ) {
     this.stmt = {
       missing: db.prepare(
-        `SELECT e.entry_id, e.title FROM search_entries e LEFT JOIN search_embeddings v ON v.entry_id = e.entry_id
+        `SELECT e.entry_id, e.title, e.workspace_id FROM search_entries e LEFT JOIN search_embeddings v ON v.entry_id = e.entry_id
           WHERE v.entry_id IS NULL OR v.model <> ? LIMIT ?`,
       ),
       save: db.prepare('INSERT OR REPLACE INTO search_embeddings (entry_id, model, vector) VALUES (?, ?, ?)'),
@@ -73,14 +76,24 @@ export class SearchEmbeddings {
   async embedMissing(jobs?: JobRunner): Promise<number> {
     let done = 0;
     for (let batch = 0; batch < BATCHES_PER_RUN; batch += 1) {
-      const rows = this.stmt.missing.all(this.config.embeddingModel, BATCH) as Array<{ entry_id: number; title: string }>;
+      const rows = this.stmt.missing.all(this.config.embeddingModel, BATCH) as Array<{ entry_id: number; title: string; workspace_id: string }>;
       if (rows.length === 0) return done;
       const vectors = await embed(this.config, rows.map((row) => row.title));
+      this.recordCall(new Set(rows.map((row) => row.workspace_id)));
       rows.forEach((row, index) => vectors[index] && this.stmt.save.run(row.entry_id, this.config.embeddingModel, toBlob(vectors[index]!)));
       done += rows.length;
     }
     jobs?.schedule(EMBED_TITLES_JOB, {}, { delayMs: 1_000, key: EMBED_TITLES_JOB });
     return done;
+  }
+
+  /** Counts one embedding call against each workspace whose titles it carried; the provider answers no token counts here. */
+  private recordCall(workspaceIds: Set<string>): void {
+    const day = isoAt(this.usage.clock.now()).slice(0, 10);
+    const provider = modelProvider(this.config.baseUrl);
+    for (const workspaceId of workspaceIds) {
+      this.usage.modelUsage.add({ workspaceId, provider, model: this.config.embeddingModel, feature: 'search-embeddings', inputTokens: 0, outputTokens: 0 }, day);
+    }
   }
 
   /** Records whose title means something close to the query, most alike first, with their likeness. */

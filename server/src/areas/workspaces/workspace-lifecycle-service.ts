@@ -20,6 +20,10 @@ export function requireOwner(member: MemberRow): void {
 export const workspaceArchived = () =>
   new ApiError(409, 'WORKSPACE_ARCHIVED', 'This workspace is archived and read-only. The owner can unarchive it in Settings → Danger Zone.');
 
+function requireConfirmation(workspace: WorkspaceRow, confirmation: string): void {
+  if (confirmation.trim().toLowerCase() !== workspace.slug) throw badRequest('Type the workspace URL exactly as shown to confirm');
+}
+
 interface LifecycleDeps {
   db: Db;
   clock: Clock;
@@ -55,12 +59,13 @@ export class WorkspaceLifecycleService {
     return this.change(workspace, owner, 'unarchive', { archived_at: null });
   }
 
-  /** `confirmation` is the workspace URL as the owner typed it; anything else leaves the workspace as it was. */
-  async scheduleDeletion(workspace: WorkspaceRow, owner: MemberRow, confirmation: string): Promise<WorkspaceRow> {
+  /**
+   * `confirmation` is the workspace URL as typed; anything else leaves the workspace as it was. An operator of the
+   * server may ask on the owner's behalf; the owner's e-mail then says so.
+   */
+  async scheduleDeletion(workspace: WorkspaceRow, owner: MemberRow, confirmation: string, requestedBy: 'owner' | 'operator' = 'owner'): Promise<WorkspaceRow> {
     requireOwner(owner);
-    if (confirmation.trim().toLowerCase() !== workspace.slug) {
-      throw badRequest('Type the workspace URL exactly as shown to confirm');
-    }
+    requireConfirmation(workspace, confirmation);
     if (workspace.scheduled_deletion_at) throw conflict('DELETION_ALREADY_SCHEDULED', 'Deletion is already scheduled for this workspace');
     const due = isoAt(this.deps.clock.now() + DELETION_GRACE_DAYS * DAY_MS);
     const updated = this.change(workspace, owner, 'update', { scheduled_deletion_at: due });
@@ -69,7 +74,9 @@ export class WorkspaceLifecycleService {
       to: user.email,
       subject: `${workspace.name} is scheduled for deletion`,
       text:
-        `You asked to delete the Zobrin workspace "${workspace.name}" (/w/${workspace.slug}).\n\n` +
+        (requestedBy === 'owner'
+          ? `You asked to delete the Zobrin workspace "${workspace.name}" (/w/${workspace.slug}).\n\n`
+          : `An operator of this Zobrin server scheduled the workspace "${workspace.name}" (/w/${workspace.slug}) for deletion.\n\n`) +
         `It will be deleted on ${due.slice(0, 10)}, together with its sessions, plates, goals, projects, tasks and documents.\n` +
         `Until then you can cancel in Settings → Danger Zone.\n\nIf you did not ask for this, cancel it now and change your sign-in.`,
     });
@@ -80,6 +87,16 @@ export class WorkspaceLifecycleService {
     requireOwner(owner);
     if (!workspace.scheduled_deletion_at) throw conflict('DELETION_NOT_SCHEDULED', 'No deletion is scheduled for this workspace');
     return this.change(workspace, owner, 'update', { scheduled_deletion_at: null });
+  }
+
+  /**
+   * Deletes a workspace whose deletion is scheduled without waiting for the due date (the operator console's
+   * "delete now"), with everything recorded in it.
+   */
+  deleteNow(workspace: WorkspaceRow, confirmation: string): void {
+    requireConfirmation(workspace, confirmation);
+    if (!workspace.scheduled_deletion_at) throw conflict('DELETION_NOT_SCHEDULED', 'No deletion is scheduled for this workspace');
+    this.deps.workspaces.deleteWithEverything(workspace.workspace_id, this.now());
   }
 
   private now(): string {

@@ -20,6 +20,9 @@ export const LOCAL_ENTITLEMENTS = {
 /** The plan name this server reports: it has no paid plans. */
 export const LOCAL_PLAN = 'Local';
 
+/** The plans an operator may set; the workspace's plan settings show the name, "Free" when it has none. */
+export const WORKSPACE_PLANS = [LOCAL_PLAN, 'Free'] as const;
+
 export const isManager = (role: Role) => role === 'owner' || role === 'admin';
 
 export function requireManager(member: MemberRow): void {
@@ -101,7 +104,7 @@ export class WorkspaceService {
       default_timezone: workspace.default_timezone,
       intent: workspace.intent ?? null,
       role: member.role,
-      plan: LOCAL_PLAN,
+      plan: workspace.plan ?? LOCAL_PLAN,
       entitlements: { ...LOCAL_ENTITLEMENTS, retention_days: workspace.retention_days },
       onboarding_state: {
         completed_steps: this.workspaces.completedOnboardingSteps(workspace.workspace_id),
@@ -129,7 +132,7 @@ export class WorkspaceService {
       logo_background: workspace.logo_background,
       archived_at: workspace.archived_at,
       scheduled_deletion_at: workspace.scheduled_deletion_at,
-      plan: LOCAL_PLAN,
+      plan: workspace.plan ?? LOCAL_PLAN,
     };
   }
 

@@ -23,6 +23,8 @@ export interface WorkspaceRow {
   show_session_in_activity: number;
   archived_at: string | null;
   scheduled_deletion_at: string | null;
+  /** The plan an operator set; null reports the server's own plan. */
+  plan: string | null;
   proactive_alerts_enabled: number;
   stalled_task_threshold_days: number;
   at_risk_buffer_days: number;
@@ -75,6 +77,7 @@ export interface WorkspaceSettingsChanges {
   intent?: 'personal' | 'team' | 'freelance' | null;
   archived_at?: string | null;
   scheduled_deletion_at?: string | null;
+  plan?: string | null;
 }
 
 const SETTINGS_COLUMNS: (keyof WorkspaceSettingsChanges)[] = [
@@ -82,7 +85,7 @@ const SETTINGS_COLUMNS: (keyof WorkspaceSettingsChanges)[] = [
   'default_first_day_of_week', 'default_working_hours_start', 'default_working_hours_end', 'default_working_days_json',
   'show_session_in_activity', 'logo_url', 'logo_background', 'proactive_alerts_enabled', 'stalled_task_threshold_days',
   'at_risk_buffer_days', 'reactive_ratio_warning_pct', 'estimation_drift_threshold_pct',
-  'intent', 'archived_at', 'scheduled_deletion_at',
+  'intent', 'archived_at', 'scheduled_deletion_at', 'plan',
 ];
 
 export class WorkspacesRepository {
@@ -91,6 +94,15 @@ export class WorkspacesRepository {
   constructor(private readonly db: Db) {
     this.stmt = {
       byId: db.prepare('SELECT * FROM workspaces WHERE workspace_id = ?'),
+      // Records without a foreign key to the workspace go by hand; the rest follow the workspace row's deletion.
+      deleteUnlinked: [
+        db.prepare('DELETE FROM search_entries WHERE workspace_id = ?'),
+        db.prepare('DELETE FROM audit_events WHERE workspace_id = ?'),
+        db.prepare('DELETE FROM feedback WHERE workspace_id = ?'),
+        db.prepare('DELETE FROM one_time_codes WHERE workspace_id = ?'),
+      ],
+      revokeSignIns: db.prepare('UPDATE token_families SET revoked_at = ? WHERE workspace_id = ? AND revoked_at IS NULL'),
+      deleteWorkspace: db.prepare('DELETE FROM workspaces WHERE workspace_id = ?'),
       bySlug: db.prepare('SELECT * FROM workspaces WHERE slug = ?'),
       previousSlug: db.prepare('SELECT workspace_id FROM workspace_previous_slugs WHERE slug = ?').pluck(),
       slugInUse: db
@@ -154,6 +166,15 @@ export class WorkspacesRepository {
     const workspaceId = newId('wsp');
     this.stmt.insert.run(workspaceId, name, slug, now, now);
     return this.find(workspaceId)!;
+  }
+
+  /** Deletes the workspace and everything recorded in it, and ends the sign-ins bound to it. */
+  deleteWithEverything(workspaceId: string, now: string): void {
+    this.db.transaction(() => {
+      this.stmt.revokeSignIns.run(now, workspaceId);
+      for (const statement of this.stmt.deleteUnlinked) statement.run(workspaceId);
+      this.stmt.deleteWorkspace.run(workspaceId);
+    })();
   }
 
   updateSettings(workspaceId: string, changes: WorkspaceSettingsChanges, now: string): WorkspaceRow | null {

@@ -57,6 +57,7 @@ import skillRoutes from './skills/index.js';
 import workspaceLifecycleRoutes from './workspaces/lifecycle.js';
 import clientRoutes from './clients/index.js';
 import mentionRoutes from './mentions/index.js';
+import adminRoutes from './admin/index.js';
 
 /** Every /v1 area; each folder mirrors its URL. */
 export default async function v1Routes(app: FastifyInstance): Promise<void> {
@@ -118,4 +119,5 @@ export default async function v1Routes(app: FastifyInstance): Promise<void> {
   await app.register(workspaceLifecycleRoutes);
   await app.register(clientRoutes);
   await app.register(mentionRoutes);
+  await app.register(adminRoutes, { prefix: '/admin' });
 }
