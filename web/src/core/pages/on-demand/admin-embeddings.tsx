@@ -1,6 +1,2 @@
-import { ComingSoonPage } from '../coming-soon-page';
-
-// Loaded on demand; PLACEHOLDER until the feature's page takes this module's place.
-export function AdminEmbeddingsPage() {
-  return <ComingSoonPage title="Embeddings" />;
-}
+// Loaded on demand: embedding coverage and backfill.
+export { AdminEmbeddingsPage } from '../../../features/operator-console/admin-embeddings-page';

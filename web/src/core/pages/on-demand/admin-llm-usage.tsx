@@ -1,6 +1,2 @@
-import { ComingSoonPage } from '../coming-soon-page';
-
-// Loaded on demand; PLACEHOLDER until the feature's page takes this module's place.
-export function AdminLlmUsagePage() {
-  return <ComingSoonPage title="Model usage" />;
-}
+// Loaded on demand: model usage.
+export { AdminLlmUsagePage } from '../../../features/operator-console/admin-llm-usage-page';

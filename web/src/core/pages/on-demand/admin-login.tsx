@@ -1,6 +1,2 @@
-import { ComingSoonPage } from '../coming-soon-page';
-
-// Loaded on demand; PLACEHOLDER until the feature's page takes this module's place.
-export function AdminLoginPage() {
-  return <ComingSoonPage title="Operator sign-in" />;
-}
+// Loaded on demand: the operator console's passkey sign-in.
+export { AdminLoginPage } from '../../../features/operator-console/admin-login-page';

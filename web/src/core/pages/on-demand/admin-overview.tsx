@@ -1,6 +1,2 @@
-import { ComingSoonPage } from '../coming-soon-page';
-
-// Loaded on demand; PLACEHOLDER until the feature's page takes this module's place.
-export function AdminOverviewPage() {
-  return <ComingSoonPage title="System Overview" />;
-}
+// Loaded on demand: the operator console's System Overview.
+export { AdminOverviewPage } from '../../../features/operator-console/admin-overview-page';

@@ -1,6 +1,2 @@
-import { ComingSoonPage } from '../coming-soon-page';
-
-// Loaded on demand; PLACEHOLDER until the feature's page takes this module's place.
-export function AdminScheduledDeletionsPage() {
-  return <ComingSoonPage title="Scheduled deletions" />;
-}
+// Loaded on demand: pending workspace deletions.
+export { AdminScheduledDeletionsPage } from '../../../features/operator-console/admin-scheduled-deletions-page';

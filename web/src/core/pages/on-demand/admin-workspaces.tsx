@@ -1,6 +1,2 @@
-import { ComingSoonPage } from '../coming-soon-page';
-
-// Loaded on demand; PLACEHOLDER until the feature's page takes this module's place.
-export function AdminWorkspacesPage() {
-  return <ComingSoonPage title="Workspaces" />;
-}
+// Loaded on demand: every workspace on the server.
+export { AdminWorkspacesPage } from '../../../features/operator-console/admin-workspaces-page';
