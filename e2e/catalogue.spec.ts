@@ -1,9 +1,13 @@
 // The catalogue pages: a tag created and listed, a client created, edited, linked to a project and deactivated,
-// and a teammate's @mention in a comment found on Mentions and opened where it was written.
+// and a teammate's @mention in a comment found on Mentions and opened where it was written. The operator console
+// registers a passkey on a virtual authenticator, signs in with it and lists the server's workspaces.
 import type { APIRequestContext } from '@playwright/test';
 import { expectNoSeriousAxeViolations } from './support/axe';
 import { expect, screenshotPath, storeSignIn, test } from './support/fixtures';
-import { teammateOf, type SignedInUser } from './support/server-api';
+import { signInThroughApi, teammateOf, type SignedInUser } from './support/server-api';
+
+/** The one operator the e2e server lists in ZOBRIN_SERVER_OPERATOR_EMAILS (playwright.config.ts). */
+const OPERATOR_EMAIL = 'console.operator@example.test';
 
 test.describe.configure({ timeout: 120_000 });
 
@@ -73,4 +77,32 @@ test('tags, clients and mentions are kept and found on their pages', async ({ pa
   await expect(page.getByText('could you review the error texts?')).toBeVisible();
   await page.goBack();
   await expect(page.getByRole('button', { name: 'Mark unread' })).toBeVisible();
+});
+
+test('the operator console signs in with a passkey and lists the workspaces', async ({ page, request }) => {
+  const operator = await signInThroughApi(request, OPERATOR_EMAIL);
+  await storeSignIn(page, operator);
+  // A platform authenticator in the browser itself, which answers the passkey ceremonies without a person.
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('WebAuthn.enable');
+  await cdp.send('WebAuthn.addVirtualAuthenticator', {
+    options: { protocol: 'ctap2', transport: 'internal', hasResidentKey: true, hasUserVerification: true, isUserVerified: true, automaticPresenceSimulation: true },
+  });
+
+  await page.goto('/admin/login');
+  await page.getByRole('textbox', { name: 'Device label' }).fill('Journey laptop');
+  await page.getByRole('button', { name: 'Register passkey' }).click();
+  await expect(page.getByText('Passkey registered. Sign in with it to open the console.')).toBeVisible();
+  await expectNoSeriousAxeViolations(page, 'the operator sign-in', '.admin-login');
+  await page.getByRole('button', { name: 'Sign in with passkey' }).click();
+
+  await expect(page.getByRole('heading', { name: 'System Overview' })).toBeVisible();
+  await expect(page.getByText('Passkey registered', { exact: true })).toBeVisible();
+  await page.screenshot({ path: screenshotPath('operator-console-overview'), fullPage: true });
+  await expectNoSeriousAxeViolations(page, 'the operator overview', '.admin-layout');
+
+  await page.getByRole('navigation', { name: 'Operator console' }).getByRole('link', { name: 'Workspaces' }).click();
+  await expect(page.getByRole('row', { name: new RegExp(`/w/${operator.slug}`) })).toContainText(operator.workspaceName);
+  await page.screenshot({ path: screenshotPath('operator-console-workspaces'), fullPage: true });
+  await expectNoSeriousAxeViolations(page, 'the operator workspaces list', '.admin-layout');
 });

@@ -98,6 +98,8 @@ export default defineConfig({
       // Every test signs in new users from one address; the per-address limit is not under test here.
       ZOBRIN_SERVER_CODE_REQUESTS_PER_WINDOW: '1000',
       ZOBRIN_SERVER_LOG_LEVEL: 'warn',
+      // The operator console's journey signs in as this operator, and only this one.
+      ZOBRIN_SERVER_OPERATOR_EMAILS: 'console.operator@example.test',
     },
   },
 });

@@ -53,7 +53,6 @@ export function AdminEmbeddingsPage() {
       );
     }, PROGRESS_POLL_MS);
     return () => window.clearInterval(timer);
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [running]);
 
   const start = async () => {

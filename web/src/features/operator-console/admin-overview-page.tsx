@@ -65,10 +65,12 @@ function ViolationsTable({ rows, onCleared }: { rows: Violation[]; onCleared: ()
             <td className="admin-mono">{row.key}</td>
             <td className="admin-num">{row.count}</td>
             <td>{formatMoment(row.last_at)}</td>
-            <td className="admin-actions">
-              <Button size="sm" loading={clearing === row.violation_id} onClick={() => void clear(row)} aria-label={`Clear ${row.bucket} for ${row.key}`}>
-                Clear
-              </Button>
+            <td>
+              <div className="admin-actions">
+                <Button size="sm" loading={clearing === row.violation_id} onClick={() => void clear(row)} aria-label={`Clear ${row.bucket} for ${row.key}`}>
+                  Clear
+                </Button>
+              </div>
             </td>
           </tr>
         ))}

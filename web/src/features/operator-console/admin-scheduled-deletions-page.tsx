@@ -71,13 +71,15 @@ export function AdminScheduledDeletionsPage() {
                     <td>{workspace.plan}</td>
                     <td className="admin-num">{workspace.member_count}</td>
                     <td>{formatDay(workspace.scheduled_deletion_at)}</td>
-                    <td className="admin-actions">
-                      <Button size="sm" onClick={() => ask('cancel', workspace)} aria-label={`Cancel deletion of ${workspace.name}`}>
-                        Cancel deletion
-                      </Button>
-                      <Button size="sm" tone="danger" onClick={() => ask('delete', workspace)} aria-label={`Delete ${workspace.name} now`}>
-                        Delete now
-                      </Button>
+                    <td>
+                      <div className="admin-actions">
+                        <Button size="sm" onClick={() => ask('cancel', workspace)} aria-label={`Cancel deletion of ${workspace.name}`}>
+                          Cancel deletion
+                        </Button>
+                        <Button size="sm" tone="danger" onClick={() => ask('delete', workspace)} aria-label={`Delete ${workspace.name} now`}>
+                          Delete now
+                        </Button>
+                      </div>
                     </td>
                   </tr>
                 ))}

@@ -124,16 +124,18 @@ export function AdminWorkspacesPage() {
                           </Button>
                         )}
                       </td>
-                      <td className="admin-actions">
-                        <Button
-                          size="sm"
-                          tone="danger"
-                          disabled={Boolean(workspace.scheduled_deletion_at)}
-                          onClick={() => ask({ kind: 'delete', workspace })}
-                          aria-label={`Schedule deletion of ${workspace.name}`}
-                        >
-                          Schedule deletion
-                        </Button>
+                      <td>
+                        <div className="admin-actions">
+                          <Button
+                            size="sm"
+                            tone="danger"
+                            disabled={Boolean(workspace.scheduled_deletion_at)}
+                            onClick={() => ask({ kind: 'delete', workspace })}
+                            aria-label={`Schedule deletion of ${workspace.name}`}
+                          >
+                            Schedule deletion
+                          </Button>
+                        </div>
                       </td>
                     </tr>
                   ))}

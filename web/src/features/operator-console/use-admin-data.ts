@@ -13,7 +13,6 @@ export function useAdminData<T>(load: () => Promise<T>, key = ''): AdminData<T> 
   const [state, setState] = useState<{ data: T | undefined; error: AdminApiError | null; loading: boolean }>({ data: undefined, error: null, loading: true });
   const [round, setRound] = useState(0);
   // `load` is a fresh closure each render; `key` names what it reads.
-  // eslint-disable-next-line react-hooks/exhaustive-deps
   const run = useCallback(load, [key]);
   useEffect(() => {
     let current = true;
