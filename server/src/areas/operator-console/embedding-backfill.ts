@@ -32,28 +32,36 @@ export class EmbeddingBackfill {
     return { ...this.progress };
   }
 
-  /** Starts a run over `missing` entries; answers the progress at once, while the run goes on. */
-  start(missing: number): BackfillProgress {
+  /**
+   * Starts a run; `countMissing` says how many entries still lack a vector. Answers the progress at once, while
+   * the run goes on until none is missing, or a round leaves as many missing as before (the model answered no
+   * vectors for them), which stops it as failed rather than asking again forever.
+   */
+  start(countMissing: () => number): BackfillProgress {
     const embeddings = this.embeddings;
     if (!embeddings) {
       throw conflict('NO_EMBEDDING_MODEL', 'No embedding model is configured. Set ZOBRIN_SERVER_LLM_BASE_URL and ZOBRIN_SERVER_LLM_EMBEDDING_MODEL, then restart the server.');
     }
     if (this.progress.state === 'running') return this.status();
+    const missing = countMissing();
     this.progress = { state: 'running', total: missing, embedded: 0, started_at: isoAt(this.clock.now()), finished_at: null, error: null };
-    void this.run(embeddings);
+    void this.run(embeddings, countMissing, missing);
     return this.status();
   }
 
   /** Resolves when the current run has ended; for callers that wait on it (tests, shutdown). */
   finished: Promise<void> = Promise.resolve();
 
-  private run(embeddings: SearchEmbeddings): Promise<void> {
+  private run(embeddings: SearchEmbeddings, countMissing: () => number, missing: number): Promise<void> {
     this.finished = (async () => {
       try {
-        for (;;) {
-          const done = await embeddings.embedMissing();
-          if (done === 0) break;
-          this.progress = { ...this.progress, embedded: Math.min(this.progress.total, this.progress.embedded + done) };
+        let left = missing;
+        while (left > 0) {
+          await embeddings.embedMissing();
+          const now = countMissing();
+          if (now >= left) throw new Error(`The embedding model returned no vectors for ${now} entries`);
+          left = now;
+          this.progress = { ...this.progress, embedded: Math.max(0, this.progress.total - left) };
         }
         this.progress = { ...this.progress, state: 'done', embedded: this.progress.total, finished_at: isoAt(this.clock.now()) };
       } catch (error) {

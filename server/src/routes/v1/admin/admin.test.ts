@@ -1,3 +1,5 @@
+import http from 'node:http';
+import type { AddressInfo } from 'node:net';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { hashSecret } from '../../../infra/secrets.js';
 import { startTestApp, type TestApp, type Tokens } from '../../../test-support/harness.js';
@@ -274,5 +276,71 @@ describe('model usage and embeddings', () => {
     const backfill = await api.post('/backfill-embeddings');
     expect(backfill.status).toBe(409);
     expect(backfill.json.error.message).toContain('No embedding model is configured');
+  });
+});
+
+describe('embedding backfill with a model configured', () => {
+  /** An embeddings endpoint that answers a vector per input, or none at all when `answers` is off. */
+  async function embeddingServer(answers: { on: boolean }) {
+    const server = http.createServer((request, response) => {
+      let raw = '';
+      request.on('data', (chunk) => (raw += chunk));
+      request.on('end', () => {
+        const { input } = JSON.parse(raw) as { input: string[] };
+        const data = answers.on ? input.map((text, index) => ({ index, embedding: [text.length, 1, 0] })) : [];
+        response.setHeader('content-type', 'application/json');
+        response.end(JSON.stringify({ data }));
+      });
+    });
+    await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
+    return { url: `http://127.0.0.1:${(server.address() as AddressInfo).port}/v1`, close: () => server.close() };
+  }
+
+  it('embeds every entry that lacks a vector, records the calls, and stops as failed when the model answers none', async () => {
+    const answers = { on: false };
+    const model = await embeddingServer(answers);
+    const withModel = await startTestApp({
+      ZOBRIN_SERVER_OPERATOR_EMAILS: OPERATOR,
+      ZOBRIN_SERVER_LLM_BASE_URL: model.url,
+      ZOBRIN_SERVER_LLM_EMBEDDING_MODEL: 'tiny-embed',
+    });
+    try {
+      const owner = await withModel.signIn('backfill-owner@example.com');
+      for (const title of ['Renew the lease', 'Book the venue', 'Call the bank']) {
+        await withModel.call('POST', '/v1/tasks', { token: owner.access_token, body: { title } });
+      }
+      const who = await withModel.signIn(OPERATOR);
+      const authenticator = new SoftwareAuthenticator(ORIGIN);
+      const api = (session?: string) => ({
+        get: (url: string) => withModel.call('GET', `/v1/admin${url}`, { token: who.access_token, headers: session ? { 'x-admin-session-token': session } : {} }),
+        post: (url: string, body: unknown = {}) =>
+          withModel.call('POST', `/v1/admin${url}`, { token: who.access_token, headers: session ? { 'x-admin-session-token': session } : {}, body }),
+      });
+      const registration = await api().post('/webauthn/register/start');
+      await api().post('/webauthn/register/finish', { response: authenticator.register(registration.json.data), device_label: 'Laptop' });
+      const assertion = await api().post('/webauthn/auth/start');
+      const session = (await api().post('/webauthn/auth/finish', { response: authenticator.authenticate(assertion.json.data) })).json.data.token as string;
+      const backfill = withModel.app.services.operatorConsole.embeddingBackfill;
+
+      await backfill.finished;
+      const refused = await api(session).post('/backfill-embeddings');
+      expect(refused.status).toBe(202);
+      await backfill.finished;
+      expect((await api(session).get('/backfill-embeddings')).json.data).toMatchObject({ state: 'failed', error: expect.stringContaining('returned no vectors') });
+
+      answers.on = true;
+      expect((await api(session).post('/backfill-embeddings')).json.data.state).toBe('running');
+      await backfill.finished;
+      expect((await api(session).get('/backfill-embeddings')).json.data).toMatchObject({ state: 'done', embedded: expect.any(Number) });
+      const coverage = (await api(session).get('/info')).json.data.embedding_coverage as Array<{ entries: number; embedded: number }>;
+      expect(coverage.every((row) => row.embedded === row.entries)).toBe(true);
+      const usage = (await api(session).get(`/llm-usage?workspace_id=${owner.workspace_id}`)).json.data;
+      expect(usage).toEqual([expect.objectContaining({ feature: 'search-embeddings', model: 'tiny-embed', calls: expect.any(Number) })]);
+      const actions = ((await api(session).get('/audit-log')).json.data as Array<{ action: string }>).map((row) => row.action);
+      expect(actions.filter((action) => action === 'backfill_started')).toHaveLength(2);
+    } finally {
+      await withModel.close();
+      model.close();
+    }
   });
 });

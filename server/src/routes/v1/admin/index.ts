@@ -240,11 +240,11 @@ export default async function adminRoutes(app: FastifyInstance): Promise<void> {
 
   app.post('/backfill-embeddings', { schema: { body: emptyBody } }, async (request, reply) => {
     const embeddingModel = config.languageModel?.embeddingModel ?? null;
-    const missing = consoleRepository.embeddingCoverage(embeddingModel).reduce((sum, row) => sum + row.entries - row.embedded, 0);
+    const countMissing = () => consoleRepository.embeddingCoverage(embeddingModel).reduce((sum, row) => sum + row.entries - row.embedded, 0);
     const wasRunning = embeddingBackfill.status().state === 'running';
-    const progress = embeddingBackfill.start(missing);
+    const progress = embeddingBackfill.start(countMissing);
     if (!wasRunning) {
-      operatorAudit.record({ actor: operatorOf(request), action: 'backfill_started', targetType: 'embeddings', details: { missing, model: embeddingModel } }, now());
+      operatorAudit.record({ actor: operatorOf(request), action: 'backfill_started', targetType: 'embeddings', details: { missing: progress.total, model: embeddingModel } }, now());
     }
     return reply.status(202).send({ data: progress });
   });
