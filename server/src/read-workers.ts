@@ -61,6 +61,12 @@ interface ReadWorker {
 const workerUrl = new URL('./read-worker-entry.mjs', import.meta.url);
 
 /**
+ * A read's objects die with its reply, so a worker's young generation need not grow to the default's size: a small
+ * one keeps each worker's heap, and the server's resident memory, lower at the cost of more, shorter collections.
+ */
+const WORKER_YOUNG_GENERATION_MB = 8;
+
+/**
  * A pool of read workers, each with its own read-only connection. A read goes to the worker with the fewest
  * reads in hand; a worker that dies fails its reads with a 500 and is replaced.
  */
@@ -103,7 +109,7 @@ export class ReadWorkers implements ReadRunner {
   }
 
   private spawn(): ReadWorker {
-    const worker = new Worker(workerUrl, { workerData: { databaseFile: this.databaseFile } });
+    const worker = new Worker(workerUrl, { workerData: { databaseFile: this.databaseFile }, resourceLimits: { maxYoungGenerationSizeMb: WORKER_YOUNG_GENERATION_MB } });
     const entry: ReadWorker = { worker, pending: new Map() };
     worker.on('message', (message: { id: number; body?: Uint8Array; failure?: ReadFailure }) => {
       const pending = entry.pending.get(message.id);
