@@ -31,7 +31,7 @@ declare module 'autocannon' {
   }
   function autocannon(options: Options): Promise<Result>;
   namespace autocannon {
-    export type { Result };
+    export type { Options, Result };
   }
   export default autocannon;
 }

@@ -7,6 +7,7 @@
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { monitorEventLoopDelay } from 'node:perf_hooks';
 import autocannon from 'autocannon';
 import { UsersRepository } from '../src/areas/accounts/users-repository.js';
 import { WorkspaceService } from '../src/areas/workspaces/workspace-service.js';
@@ -15,7 +16,7 @@ import { WorkspacesRepository } from '../src/areas/workspaces/workspaces-reposit
 import { openDatabase } from '../src/infra/database.js';
 import { addDays } from '../src/infra/local-time.js';
 import { newId } from '../src/infra/secrets.js';
-import { signIn, startBenchServer } from './bench-support.js';
+import { loadInOwnProcess, serverProbe, signIn, startBenchServer } from './bench-support.js';
 
 const TASKS = 10_000;
 const SESSIONS = 100_000;
@@ -163,19 +164,30 @@ async function main(): Promise<void> {
     const memory = watchMemory(server.pid!);
     const authorization = `Bearer ${await signIn(origin, OWNER_EMAIL)}`;
     const headers = { authorization };
-    console.log(`load: ${DURATION_SECONDS} s per measurement, loopback, autocannon in the same machine`);
+    const inProcess = process.env.ZOBRIN_BENCH_LOAD_IN_PROCESS === '1';
+    console.log(`load: ${DURATION_SECONDS} s per measurement, loopback, autocannon in the same machine, ${inProcess ? 'in the bench\'s process' : 'one process per load'}`);
 
     const pid = server.pid!;
-    await measure(pid, 'GET /v1/tasks?limit=20&status=pending,in_progress&sort=recent', autocannon({
+    const probe = serverProbe(server);
+    const printProbe = async () => {
+      const seen = await probe.take();
+      if (seen) console.log(`  server probe: ${JSON.stringify(seen)}`);
+    };
+    await probe.take();
+    await measure(pid, 'GET /v1/tasks?limit=20&status=pending,in_progress&sort=recent', loadInOwnProcess({
       url: `${origin}/v1/tasks?limit=20&status=pending,in_progress&sort=recent`, connections: 10, duration: DURATION_SECONDS, headers,
     }), GOALS.tasksP99Ms);
+    await printProbe();
 
-    await measure(pid, 'GET /v1/plate at 500 req/s', autocannon({
+    await measure(pid, 'GET /v1/plate at 500 req/s', loadInOwnProcess({
       url: `${origin}/v1/plate`, connections: 20, overallRate: 500, duration: DURATION_SECONDS, headers,
     }), GOALS.plateP99Ms);
+    await printProbe();
 
     // The heaviest reads a client can ask for, without pause, beside the 1,000 req/s of /v1/me.
-    const heavy = autocannon({
+    const clientDelay = monitorEventLoopDelay({ resolution: 5 });
+    clientDelay.enable();
+    const heavy = loadInOwnProcess({
       url: origin,
       connections: 2,
       duration: DURATION_SECONDS,
@@ -187,12 +199,15 @@ async function main(): Promise<void> {
       ],
     });
     const cpuBefore = cpuMs(pid);
-    const me = autocannon({ url: `${origin}/v1/me`, connections: 20, overallRate: 1000, duration: DURATION_SECONDS, headers });
+    const me = loadInOwnProcess({ url: `${origin}/v1/me`, connections: 20, overallRate: 1000, duration: DURATION_SECONDS, headers });
     const [heavyResult, meResult] = await Promise.all([heavy, me]);
+    clientDelay.disable();
     const cpuPerRequest = (cpuMs(pid) - cpuBefore) / Math.max(1, heavyResult.requests.total + meResult.requests.total);
     // These two ran together, so their CPU is shared out over all their requests.
     await measure(pid, 'GET /v1/me at 1,000 req/s during heavy listings', Promise.resolve(meResult), GOALS.meP99Ms, cpuPerRequest);
     await measure(pid, '  the heavy listings meanwhile (tasks ×500, sessions ×100, plate)', Promise.resolve(heavyResult), undefined, cpuPerRequest);
+    console.log(`  the bench's own event loop meanwhile: p99 delay ${(clientDelay.percentile(99) / 1e6).toFixed(1)} ms, max ${(clientDelay.max / 1e6).toFixed(1)} ms`);
+    await printProbe();
 
     let next = 0;
     await measure(pid, 'POST /v1/auth/magic-link/request', autocannon({
@@ -206,6 +221,7 @@ async function main(): Promise<void> {
         setupRequest: (request) => ({ ...request, body: JSON.stringify({ email: `bench-signin-${next++ % 1000}@example.com` }) }),
       }],
     }));
+    await printProbe();
 
     memory.stop();
     const peak = memory.peakMiB();

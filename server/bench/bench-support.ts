@@ -1,9 +1,10 @@
 // What the server benchmarks share: a free port, the real server in a child process, and a signed-in token.
-import { type ChildProcess, execFileSync, spawn } from 'node:child_process';
+import { type ChildProcess, execFile, execFileSync, spawn } from 'node:child_process';
+import fs from 'node:fs';
 import net from 'node:net';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import type autocannon from 'autocannon';
+import autocannon from 'autocannon';
 
 const serverDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 
@@ -42,7 +43,9 @@ export async function startBenchServer(dataDir: string): Promise<{ origin: strin
   const origin = `http://127.0.0.1:${port}`;
   // ZOBRIN_BENCH_PROFILE=<dir> has the server write a CPU profile there when it stops.
   const profile = process.env.ZOBRIN_BENCH_PROFILE ? ['--cpu-prof', `--cpu-prof-dir=${process.env.ZOBRIN_BENCH_PROFILE}`] : [];
-  const server = spawn(process.execPath, [...profile, 'dist/server/server.mjs'], {
+  // ZOBRIN_BENCH_PROBE=<file> loads server-probe.mjs into the server (see serverProbe below).
+  const probe = process.env.ZOBRIN_BENCH_PROBE ? ['--import', path.join(serverDir, 'bench', 'server-probe.mjs')] : [];
+  const server = spawn(process.execPath, [...profile, ...probe, 'dist/server/server.mjs'], {
     cwd: serverDir,
     stdio: ['ignore', 'ignore', 'inherit'],
     env: {
@@ -53,6 +56,7 @@ export async function startBenchServer(dataDir: string): Promise<{ origin: strin
       ZOBRIN_SERVER_LOG_LEVEL: 'warn',
       ZOBRIN_SERVER_DEV_OUTBOX: 'true',
       ZOBRIN_SERVER_CODE_REQUESTS_PER_WINDOW: '10000000',
+      ...(process.env.ZOBRIN_BENCH_PROBE ? { ZOBRIN_BENCH_PROBE_FILE: path.resolve(process.env.ZOBRIN_BENCH_PROBE) } : {}),
     },
   });
   await waitForHealth(origin, server);
@@ -74,4 +78,42 @@ export function report(name: string, result: autocannon.Result): void {
     `${name.padEnd(36)} ${result.requests.average.toFixed(0).padStart(7)} req/s   p99 ${String(result.latency.p99).padStart(4)} ms` +
       (failed ? `   (${failed} failed of ${result.requests.total})` : ''),
   );
+}
+
+/**
+ * Runs one load in a node process of its own (load-process.mjs), so that loads running together do not share the
+ * client's event loop: a big reply being parsed for one load would otherwise be counted as latency of the other.
+ * ZOBRIN_BENCH_LOAD_IN_PROCESS=1 runs it in the bench's own process instead, to compare the two.
+ */
+export function loadInOwnProcess(options: autocannon.Options): Promise<autocannon.Result> {
+  if (process.env.ZOBRIN_BENCH_LOAD_IN_PROCESS === '1') return autocannon(options);
+  const script = path.join(serverDir, 'bench', 'load-process.mjs');
+  return new Promise((resolve, reject) => {
+    execFile(process.execPath, [script, JSON.stringify(options)], { maxBuffer: 64 * 1024 * 1024 }, (error, stdout) => {
+      if (error) reject(error);
+      else resolve(JSON.parse(stdout) as autocannon.Result);
+    });
+  });
+}
+
+/**
+ * With ZOBRIN_BENCH_PROBE=<file>, what the server measured of itself between two calls of `take` (request times
+ * per route, event-loop delay, GC pauses, memory peaks), as server-probe.mjs wrote it; null without a probe.
+ */
+export function serverProbe(server: ChildProcess) {
+  const file = process.env.ZOBRIN_BENCH_PROBE;
+  if (!file) return { take: async () => null };
+  return {
+    async take(): Promise<unknown> {
+      const linesBefore = fs.existsSync(file) ? fs.readFileSync(file, 'utf8').split('\n').length : 0;
+      server.kill('SIGUSR2');
+      const deadline = Date.now() + 5_000;
+      while (Date.now() < deadline) {
+        const lines = fs.existsSync(file) ? fs.readFileSync(file, 'utf8').split('\n') : [];
+        if (lines.length > linesBefore) return JSON.parse(lines[lines.length - 2]!);
+        await new Promise((resolve) => setTimeout(resolve, 50));
+      }
+      throw new Error('the server probe did not answer');
+    },
+  };
 }

@@ -1,5 +1,24 @@
+import { EventEmitter } from 'node:events';
+import type { FastifyReply } from 'fastify';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { answerRead, type ReadRunner } from './read-workers.js';
 import { callerOf, startTestApp, type TestApp } from './test-support/harness.js';
+
+describe('a read answered as a reply', () => {
+  it('hands its body back only once the reply has been sent', async () => {
+    const body = Buffer.from('{"data":[]}');
+    const recycled: Buffer[] = [];
+    const reads: ReadRunner = { run: async () => body, recycle: (done) => void recycled.push(done), close: async () => {} };
+    const raw = new EventEmitter();
+    const reply = { type: () => reply, raw } as unknown as FastifyReply;
+
+    expect(await answerRead(reads, reply, 'plateOverview', {} as never)).toBe(body);
+    await new Promise((resolve) => setImmediate(resolve));
+    expect(recycled).toEqual([]);
+    raw.emit('finish');
+    expect(recycled).toEqual([body]);
+  });
+});
 
 // The same listings through a read worker: what the request thread just wrote, at the app's own clock.
 describe('large reads in a read worker', () => {
@@ -39,6 +58,21 @@ describe('large reads in a read worker', () => {
     expect(page.status).toBe(200);
     expect(page.json.data).toHaveLength(1);
     expect(page.json.data[0]).toMatchObject({ title: 'Ship the release', subtasks: [{ title: 'Tag the build', status: 'pending' }] });
+  });
+
+  it('answers the same bytes over a socket when later replies are written into the memory of earlier ones', async () => {
+    for (let n = 0; n < 30; n += 1) await me.post('/tasks', { title: `Task number ${n} with a title long enough to fill a page` });
+    const address = await t.app.listen({ port: 0, host: '127.0.0.1' });
+    const token = (await t.signIn('reader@example.com')).access_token;
+    const get = async (url: string) => (await fetch(`${address}/v1${url}`, { headers: { authorization: `Bearer ${token}` } })).text();
+    const urls = ['/plate', '/tasks?sort=title', '/tasks?sort=title&limit=3', '/sessions?state=closed'];
+    const first = await Promise.all(urls.map(get));
+    for (const body of first) expect(() => JSON.parse(body)).not.toThrow();
+    // Rounds of the same reads at once, large and small mixed, each written into memory handed back by earlier sends.
+    for (let round = 0; round < 5; round += 1) {
+      const again = await Promise.all([...urls, ...urls.slice().reverse()].map(get));
+      expect(again).toEqual([...first, ...first.slice().reverse()]);
+    }
   });
 
   it('keeps a refusal readable when it comes from the worker', async () => {

@@ -1,5 +1,5 @@
 import { Worker } from 'node:worker_threads';
-import type { FastifyBaseLogger } from 'fastify';
+import type { FastifyBaseLogger, FastifyReply } from 'fastify';
 import type { Db } from './infra/database.js';
 import { ApiError } from './infra/errors.js';
 import { buildReadOps, type ReadOpArgs, type ReadOpName } from './read-ops.js';
@@ -10,7 +10,20 @@ import { buildReadOps, type ReadOpArgs, type ReadOpName } from './read-ops.js';
  */
 export interface ReadRunner {
   run<Name extends ReadOpName>(op: Name, args: ReadOpArgs<Name>): Promise<Buffer>;
+  /** Hands a body back once it has been sent, for a later read to write into. */
+  recycle(body: Buffer): void;
   close(): Promise<void>;
+}
+
+/**
+ * A read as a route's JSON reply: its body goes out as it came, and once the last byte has been handed to the
+ * socket its memory goes back to the reads, so replies do not leave dead buffers behind for the collector.
+ */
+export async function answerRead<Name extends ReadOpName>(reads: ReadRunner, reply: FastifyReply, op: Name, args: ReadOpArgs<Name>): Promise<Buffer> {
+  reply.type('application/json; charset=utf-8');
+  const body = await reads.run(op, args);
+  reply.raw.once('finish', () => reads.recycle(body));
+  return body;
 }
 
 /** How a read that failed crosses back from a worker: a refusal keeps its status, code and message. */
@@ -30,6 +43,7 @@ export function inlineReads(db: Db): ReadRunner {
   const ops = buildReadOps(db);
   return {
     run: async (op, args) => Buffer.from((ops[op] as (args: unknown) => string)(args)),
+    recycle: () => {},
     close: async () => {},
   };
 }
@@ -47,11 +61,19 @@ interface ReadWorker {
 const workerUrl = new URL('./read-worker-entry.mjs', import.meta.url);
 
 /**
+ * A read's objects die with its reply, so a worker's young generation need not grow to the default's size: a small
+ * one keeps each worker's heap, and the server's resident memory, lower at the cost of more, shorter collections.
+ */
+const WORKER_YOUNG_GENERATION_MB = 8;
+
+/**
  * A pool of read workers, each with its own read-only connection. A read goes to the worker with the fewest
  * reads in hand; a worker that dies fails its reads with a 500 and is replaced.
  */
 export class ReadWorkers implements ReadRunner {
   private readonly workers: ReadWorker[] = [];
+  /** Which worker wrote each body still in use, so the body goes back to it. */
+  private readonly writers = new WeakMap<ArrayBuffer, ReadWorker>();
   private nextId = 1;
   private closing = false;
 
@@ -73,20 +95,32 @@ export class ReadWorkers implements ReadRunner {
     });
   }
 
+  recycle(body: Buffer): void {
+    const memory = body.buffer as ArrayBuffer;
+    const writer = this.writers.get(memory);
+    this.writers.delete(memory);
+    if (!writer || this.closing || !this.workers.includes(writer)) return;
+    writer.worker.postMessage({ spare: memory }, [memory]);
+  }
+
   async close(): Promise<void> {
     this.closing = true;
     await Promise.all(this.workers.map(({ worker }) => worker.terminate()));
   }
 
   private spawn(): ReadWorker {
-    const worker = new Worker(workerUrl, { workerData: { databaseFile: this.databaseFile } });
+    const worker = new Worker(workerUrl, { workerData: { databaseFile: this.databaseFile }, resourceLimits: { maxYoungGenerationSizeMb: WORKER_YOUNG_GENERATION_MB } });
     const entry: ReadWorker = { worker, pending: new Map() };
     worker.on('message', (message: { id: number; body?: Uint8Array; failure?: ReadFailure }) => {
       const pending = entry.pending.get(message.id);
       if (!pending) return;
       entry.pending.delete(message.id);
       if (message.failure) pending.reject(reviveReadFailure(message.failure));
-      else pending.resolve(Buffer.from(message.body!.buffer, message.body!.byteOffset, message.body!.byteLength));
+      else {
+        const { buffer, byteOffset, byteLength } = message.body!;
+        this.writers.set(buffer as ArrayBuffer, entry);
+        pending.resolve(Buffer.from(buffer, byteOffset, byteLength));
+      }
     });
     worker.on('error', (error) => this.log.error({ err: error }, 'a read worker failed'));
     worker.on('exit', () => {

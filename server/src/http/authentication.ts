@@ -1,8 +1,11 @@
 import type { FastifyInstance, FastifyRequest } from 'fastify';
 import type { AccessGrant } from '../areas/auth/tokens-repository.js';
 import type { MemberRow, WorkspaceRow } from '../areas/workspaces/workspaces-repository.js';
+import { isoAt } from '../infra/clock.js';
 import { ApiError, forbidden, unauthorized } from '../infra/errors.js';
+import { hashSecret } from '../infra/secrets.js';
 import type { Services } from '../services.js';
+import { AccessCache } from './access-cache.js';
 
 /**
  * How a route is protected, set in its `config`:
@@ -47,22 +50,57 @@ export function decorateRequestsWithAuth(app: FastifyInstance): void {
 
 /** Protects every route of the given scope (the /v1 plugin) by its `config.auth` level. */
 export function authenticateRoutes(scope: FastifyInstance, services: Services): void {
+  const members = new AccessCache<MemberAccess>(services.db);
   scope.addHook('onRequest', async (request) => {
     const level = request.routeOptions.config.auth ?? 'member';
     if (level === 'none' || !request.routeOptions.url) return;
     const token = bearerToken(request);
+    if (token && level === 'member') {
+      const access = memberAccess(services, members, token, (grant) => checkScope(grant, request));
+      request.grant = access.grant;
+      request.membership = access.membership;
+      return;
+    }
     const grant = token ? services.authService.grantFor(token) : null;
     if (!grant) throw unauthorized(token ? 'Access token is invalid or has expired' : 'Authentication required');
-    if (grant.scope !== 'workspace' && !request.routeOptions.config.reportScope) {
-      throw forbidden('This token can only report sessions and usage');
-    }
+    checkScope(grant, request);
     request.grant = grant;
-    if (level === 'member') {
-      const membership = loadMembership(services, grant);
-      request.membership = membership;
-      request.grant = { ...grant, workspace_id: membership.workspace.workspace_id, actor_id: membership.member.actor_id };
-    }
   });
+}
+
+function checkScope(grant: AccessGrant, request: FastifyRequest): void {
+  if (grant.scope !== 'workspace' && !request.routeOptions.config.reportScope) {
+    throw forbidden('This token can only report sessions and usage');
+  }
+}
+
+/** A member's token as a request reads it: its grant, bound to the member's workspace and actor, and the membership. */
+type MemberAccess = Readonly<{ grant: AccessGrant; membership: { member: MemberRow; workspace: WorkspaceRow } }>;
+
+/**
+ * The access of a member's token: from the cache while the database is unchanged, else read and kept. `checkGrant`
+ * refuses a grant the route does not admit, before its membership is looked at.
+ */
+function memberAccess(
+  services: Services, cache: AccessCache<MemberAccess>, token: string, checkGrant: (grant: AccessGrant) => void,
+): MemberAccess {
+  const key = hashSecret(token);
+  const kept = cache.get(key, isoAt(services.clock.now()));
+  if (kept) {
+    checkGrant(kept.grant);
+    return kept;
+  }
+  const found = services.authService.accessFor(token);
+  if (!found) throw unauthorized('Access token is invalid or has expired');
+  checkGrant(found.grant);
+  const membership = loadMembership(services, found.grant);
+  // Frozen, as requests share it: a route that changed it would change it for the next request too.
+  const access: MemberAccess = Object.freeze({
+    grant: Object.freeze({ ...found.grant, workspace_id: membership.workspace.workspace_id, actor_id: membership.member.actor_id }),
+    membership: Object.freeze({ member: Object.freeze(membership.member), workspace: Object.freeze(membership.workspace) }),
+  });
+  if (found.expiresAt) cache.set(key, access, found.expiresAt);
+  return access;
 }
 
 /**

@@ -345,8 +345,19 @@ export class AuthService {
 
   /** The grant of a bearer token: a short-lived access token, or a long-lived API token. */
   grantFor(bearer: string): AccessGrant | null {
-    if (bearer.startsWith(`${API_TOKEN_PREFIX}_`)) return this.deps.apiTokens.grantFor(hashSecret(bearer), this.at());
-    return this.deps.tokens.findAccessGrant(hashSecret(bearer), this.at());
+    return this.accessFor(bearer)?.grant ?? null;
+  }
+
+  /**
+   * The grant of a bearer token and when it lapses; an API token tells no lapse (null), as each use of it is
+   * recorded and must reach the database.
+   */
+  accessFor(bearer: string): { grant: AccessGrant; expiresAt: string | null } | null {
+    if (bearer.startsWith(`${API_TOKEN_PREFIX}_`)) {
+      const grant = this.deps.apiTokens.grantFor(hashSecret(bearer), this.at());
+      return grant ? { grant, expiresAt: null } : null;
+    }
+    return this.deps.tokens.findAccess(hashSecret(bearer), this.at());
   }
 
   /** A one-time code that another device exchanges for its own tokens in the caller's workspace. */

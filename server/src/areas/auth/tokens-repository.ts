@@ -77,7 +77,7 @@ export class TokensRepository {
       revokeActor: db.prepare('UPDATE token_families SET revoked_at = ? WHERE actor_id = ? AND revoked_at IS NULL'),
       dropActorAccess: db.prepare('DELETE FROM access_tokens WHERE family_id IN (SELECT family_id FROM token_families WHERE actor_id = ?)'),
       grant: db.prepare(
-        'SELECT f.family_id, f.user_id, f.workspace_id, f.actor_id, f.scope FROM access_tokens a ' +
+        'SELECT f.family_id, f.user_id, f.workspace_id, f.actor_id, f.scope, a.expires_at FROM access_tokens a ' +
           'JOIN token_families f ON f.family_id = a.family_id ' +
           'WHERE a.token_hash = ? AND a.expires_at > ? AND f.revoked_at IS NULL',
       ),
@@ -157,9 +157,12 @@ export class TokensRepository {
     this.stmt.bindFamily.run(workspaceId, actorId, familyId);
   }
 
-  /** The grant of a live access token, or null when it is unknown, expired or revoked. */
-  findAccessGrant(tokenHash: string, now: string): AccessGrant | null {
-    return (this.stmt.grant.get(tokenHash, now) as AccessGrant | undefined) ?? null;
+  /** The grant of a live access token and when the token lapses, or null when it is unknown, expired or revoked. */
+  findAccess(tokenHash: string, now: string): { grant: AccessGrant; expiresAt: string } | null {
+    const row = this.stmt.grant.get(tokenHash, now) as (AccessGrant & { expires_at: string }) | undefined;
+    if (!row) return null;
+    const { expires_at: expiresAt, ...grant } = row;
+    return { grant, expiresAt };
   }
 
   addOneTimeCode(code: Omit<OneTimeCodeRow, 'used_at'>, now: string): void {

@@ -2,6 +2,7 @@ import type { FastifyInstance } from 'fastify';
 import { plateItemRecord } from '../../../areas/plate/plate-item-record.js';
 import type { AddPlateItem, PlateItemPatch } from '../../../areas/plate/plate-service.js';
 import { membershipOf } from '../../../http/authentication.js';
+import { answerRead } from '../../../read-workers.js';
 import { notFound } from '../../../infra/errors.js';
 import { body, bool, date, id, int, nullableId, nullableInt, nullableStr, oneOf, params, query, str } from '../schemas.js';
 
@@ -53,8 +54,7 @@ export default async function plateRoutes(app: FastifyInstance): Promise<void> {
       const { actor_id: actorId, local_date: localDate } = request.query;
       const viewed = actorId ? workspaces.findMemberByActor(actorId) : member;
       if (!viewed || viewed.workspace_id !== member.workspace_id) throw notFound('Member');
-      reply.type('application/json; charset=utf-8');
-      return reads.run('plateOverview', { member, viewed, localDate, now: clock.now() });
+      return answerRead(reads, reply, 'plateOverview', { member, viewed, localDate, now: clock.now() });
     },
   );
 

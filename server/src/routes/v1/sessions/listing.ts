@@ -1,6 +1,7 @@
 import type { FastifyInstance } from 'fastify';
 import type { ListingQuery } from '../../../areas/sessions/sessions-listing-service.js';
 import { membershipOf } from '../../../http/authentication.js';
+import { answerRead } from '../../../read-workers.js';
 import { badRequest } from '../../../infra/errors.js';
 import { workItemSessionRoutes } from './work-item-sessions.js';
 import { body, date, id, limitFrom, nullableStr, oneOf, params, query, queryInt, str } from '../schemas.js';
@@ -45,8 +46,7 @@ export default async function sessionListingRoutes(app: FastifyInstance): Promis
     if (min_duration_min && max_duration_min && Number(min_duration_min) >= Number(max_duration_min)) {
       throw badRequest('The shortest duration must be below the longest');
     }
-    reply.type('application/json; charset=utf-8');
-    return reads.run('sessionsPage', { member, workspace, query: request.query, limit: limitFrom(request.query.limit, 20, 100), now: clock.now() });
+    return answerRead(reads, reply, 'sessionsPage', { member, workspace, query: request.query, limit: limitFrom(request.query.limit, 20, 100), now: clock.now() });
   });
 
   app.post<{ Params: { id: string }; Body: { note?: string | null } }>(

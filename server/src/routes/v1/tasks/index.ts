@@ -5,6 +5,7 @@ import {
 import { taskRecord } from '../../../areas/work-items/task-records.js';
 import { changedFields } from '../../../areas/audit/audit-repository.js';
 import { membershipOf } from '../../../http/authentication.js';
+import { answerRead } from '../../../read-workers.js';
 import { isoAt } from '../../../infra/clock.js';
 import { badRequest, found, notFound } from '../../../infra/errors.js';
 import type { Services } from '../../../services.js';
@@ -173,8 +174,7 @@ export default async function taskRoutes(app: FastifyInstance): Promise<void> {
         limit: q.limit === undefined ? null : limitFrom(q.limit, 500, 10_000),
         offset: Number(q.offset ?? 0),
       } satisfies TaskListQuery;
-      reply.type('application/json; charset=utf-8');
-      return reads.run('taskPage', { workspaceId: workspace.workspace_id, listing });
+      return answerRead(reads, reply, 'taskPage', { workspaceId: workspace.workspace_id, listing });
     },
   );
 
