@@ -19,6 +19,7 @@ import { LinksBlock } from '../entity-blocks/links-block';
 import { type CommentAnchor, emphasiseAnchor, showCommentAnchors } from './comment-anchors';
 import { documentsApi, type DocumentDetails, type DocumentRecord, type FolderRecord, type MemberOption } from './documents-api';
 import { useDocumentsSection } from './documents-layout';
+import { openEarlyFromAddress, takeEarlyDetails } from './early-open';
 import { documentTitle } from './explorer-tree';
 import { ExtractTasksDialog } from './extract-tasks-dialog';
 import { FallbackSaver, type FallbackStatus } from './fallback-saver';
@@ -49,6 +50,7 @@ const EMPHASIS_MS = 1_800;
 type OpenDocument = DocumentDetails | DocumentRecord;
 
 markOpenPhase('chunk');
+openEarlyFromAddress(window.location.pathname);
 
 function useElapsed(since: number | null, thresholdMs: number): boolean {
   const [reached, setReached] = useState(false);
@@ -84,7 +86,7 @@ export function DocumentEditorPage() {
   useEffect(() => {
     let current = true;
     setDocument(null);
-    (live ? documentsApi.details(id) : documentsApi.get(id)).then(
+    (live ? (takeEarlyDetails(id) ?? documentsApi.details(id)) : documentsApi.get(id)).then(
       (record) => {
         if (!current) return;
         markOpenPhase('read');
@@ -207,7 +209,12 @@ function DocumentEditor({ document, folders, members, live, session, presenceUse
     let retry: number | undefined;
     const read = () =>
       documentsApi.get(documentId).then(
-        (record) => current && setStoredTree(record.content as object),
+        (record) => {
+          if (!current) return;
+          // The saves that follow are made against the version of the text the editor starts from.
+          saver.setVersion(record.version);
+          setStoredTree(record.content as object);
+        },
         () => {
           if (current) retry = window.setTimeout(read, LIVE_PROBE_MS);
         },
@@ -217,7 +224,7 @@ function DocumentEditor({ document, folders, members, live, session, presenceUse
       current = false;
       window.clearTimeout(retry);
     };
-  }, [seedingNeeded, storedTree, documentId]);
+  }, [seedingNeeded, storedTree, documentId, saver]);
 
   // The live copy is never merged into the stored text later (the page starts afresh from the server once sync
   // is back).
