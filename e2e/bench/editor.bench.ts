@@ -42,7 +42,7 @@ async function profiled<T>(page: Page, name: string, work: () => Promise<T>): Pr
  * runs in each frame's callback, before that frame is painted, and the task queued from it runs after the
  * paint. Answers that time and the first time of each of the page's marks.
  */
-function lastParagraphDrawn(): Promise<{ drawnAt: number; marks: Record<string, number> }> {
+function lastParagraphDrawn(): Promise<{ drawnAt: number; marks: Record<string, number>; reads: [string, number, number][] }> {
   return new Promise((resolve) => {
     const check = () => {
       if (!document.querySelector('[aria-label="Document text"]')?.textContent?.includes('the end marker.')) {
@@ -52,7 +52,10 @@ function lastParagraphDrawn(): Promise<{ drawnAt: number; marks: Record<string, 
       setTimeout(() => {
         const marks: Record<string, number> = {};
         for (const mark of performance.getEntriesByType('mark')) marks[mark.name] ??= mark.startTime;
-        resolve({ drawnAt: performance.now(), marks });
+        const reads = (performance.getEntriesByType('resource') as PerformanceResourceTiming[])
+          .filter((entry) => entry.name.includes('/v1/'))
+          .map((entry): [string, number, number] => [new URL(entry.name).pathname.replace(/[^/]{20,}/g, ':id'), entry.startTime, entry.responseEnd]);
+        resolve({ drawnAt: performance.now(), marks, reads });
       }, 0);
     };
     requestAnimationFrame(check);
@@ -88,8 +91,9 @@ test('a 50-page document opens and takes typing', async ({ page, request }) => {
   // From the start of navigation to the last paragraph drawn in the editor.
   const opens: number[] = [];
   const phases = new Map<string, number[]>(PHASES.map((phase) => [phase, []]));
+  const reads = new Map<string, { started: number[]; done: number[] }>();
   for (let run = 0; run < OPENS; run += 1) {
-    const { drawnAt, marks } = await profiled(page, 'editor-open', async () => {
+    const { drawnAt, marks, reads: opened } = await profiled(page, 'editor-open', async () => {
       await page.goto(`/w/${user.slug}/documents/${documentId}`);
       return page.evaluate(lastParagraphDrawn);
     });
@@ -97,6 +101,12 @@ test('a 50-page document opens and takes typing', async ({ page, request }) => {
     for (const phase of PHASES) {
       const at = marks[`document:${phase}`];
       if (at !== undefined) phases.get(phase)!.push(at);
+    }
+    for (const [pathname, started, done] of opened) {
+      const read = reads.get(pathname) ?? { started: [], done: [] };
+      read.started.push(started);
+      read.done.push(done);
+      reads.set(pathname, read);
     }
   }
 
@@ -121,6 +131,10 @@ test('a 50-page document opens and takes typing', async ({ page, request }) => {
   console.log(`  page load to last paragraph drawn  (${opens.length} loads)   p50 ${figure(opens, 50)}   max ${figure(opens, 100)}   goal ≤ 1000 ms`);
   for (const [phase, times] of phases) {
     if (times.length > 0) console.log(`    ${`page mark "${phase}"`.padEnd(32)} p50 ${figure(times, 50)}`);
+  }
+  console.log('    server reads (p50 start → end):');
+  for (const [pathname, read] of [...reads].sort((a, b) => percentile(a[1].started, 50) - percentile(b[1].started, 50))) {
+    console.log(`      ${pathname.padEnd(40)} ${figure(read.started, 50)} → ${figure(read.done, 50)}`);
   }
   console.log(`  keystroke to next frame  (${keystrokes.length} keys)          p50 ${figure(keystrokes, 50)}   p95 ${figure(keystrokes, 95)}   goal ≤ 50 ms`);
 });

@@ -15,6 +15,8 @@ interface LiveRoom {
   room: DocumentRoom;
   lastSeq: number;
   appendedSinceCompaction: number;
+  /** Whether the stored text, tree and word count may lag behind the shared document. */
+  underived: boolean;
   deriveTimer: NodeJS.Timeout | null;
 }
 
@@ -43,7 +45,16 @@ export class LiveRooms {
     const existing = this.rooms.get(documentId);
     if (existing) return existing;
     const stored = this.deps.editLog.load(documentId);
-    const live: LiveRoom = { documentId, room: undefined as unknown as DocumentRoom, lastSeq: stored.lastSeq, appendedSinceCompaction: stored.updates.length, deriveTimer: null };
+    // The stored text is derived before every compaction: only updates appended since (e.g. before a crash) can
+    // be missing from it.
+    const live: LiveRoom = {
+      documentId,
+      room: undefined as unknown as DocumentRoom,
+      lastSeq: stored.lastSeq,
+      appendedSinceCompaction: stored.updates.length,
+      underived: stored.updates.length > 0,
+      deriveTimer: null,
+    };
     const updates = stored.snapshot ? [stored.snapshot, ...stored.updates] : stored.updates;
     live.room = new DocumentRoom(updates, (update, origin) => this.persist(live, update, origin));
     this.rooms.set(documentId, live);
@@ -54,8 +65,11 @@ export class LiveRooms {
     const { seq, edits } = this.deps.editLog.append(live.documentId, update, origin.actorId, isoAt(this.deps.clock.now()));
     live.lastSeq = seq;
     live.appendedSinceCompaction += 1;
-    if (live.appendedSinceCompaction >= COMPACT_AFTER_UPDATES) this.compact(live);
-    if (!live.deriveTimer) {
+    live.underived = true;
+    if (live.appendedSinceCompaction >= COMPACT_AFTER_UPDATES) {
+      this.derive(live);
+      this.compact(live);
+    } else if (!live.deriveTimer) {
       live.deriveTimer = setTimeout(() => {
         live.deriveTimer = null;
         this.derive(live);
@@ -70,6 +84,7 @@ export class LiveRooms {
       clearTimeout(live.deriveTimer);
       live.deriveTimer = null;
     }
+    live.underived = false;
     const content = fragmentToContent(live.room.doc);
     const text = plainText(content);
     this.deps.documents.saveDerived(live.documentId, JSON.stringify(content), text, wordCount(text));
@@ -81,9 +96,14 @@ export class LiveRooms {
     live.appendedSinceCompaction = 0;
   }
 
+  /** Derives the stored text only when the shared document changed since: a long document costs to read out. */
+  private deriveIfChanged(live: LiveRoom): void {
+    if (live.underived) this.derive(live);
+  }
+
   private closeIfIdle(live: LiveRoom): void {
     if (live.room.size > 0) return;
-    this.derive(live);
+    this.deriveIfChanged(live);
     this.compact(live);
     live.room.destroy();
     this.rooms.delete(live.documentId);
@@ -119,7 +139,7 @@ export class LiveRooms {
   /** Brings the stored text of a document being edited up to date now, so a read sees the latest words. */
   flush(documentId: string): void {
     const live = this.rooms.get(documentId);
-    if (live?.deriveTimer) this.derive(live);
+    if (live) this.deriveIfChanged(live);
   }
 
   /** The document's whole shared state, live or stored. */
@@ -143,7 +163,7 @@ export class LiveRooms {
   /** On shutdown: every open room stores its text and compacts. */
   closeAllRooms(): void {
     for (const live of [...this.rooms.values()]) {
-      this.derive(live);
+      this.deriveIfChanged(live);
       this.compact(live);
       live.room.closeAll(1001, 'Server shutting down');
       live.room.destroy();

@@ -110,6 +110,60 @@ describe('apiRequest', () => {
   });
 });
 
+describe('reads asked for again while in flight', () => {
+  /** Answers each read of `path` with the number of reads the server has seen, once released. */
+  function heldRoute(path: string) {
+    let release = () => undefined as void;
+    const released = new Promise<void>((resolve) => (release = resolve));
+    let served = 0;
+    server.on('GET', path, async () => {
+      served += 1;
+      const answer = { body: { data: { read: served } } };
+      await released;
+      return answer;
+    });
+    return { release };
+  }
+
+  it('share one request, each caller with its own copy of the answer', async () => {
+    const route = heldRoute('/v1/plate');
+    const first = apiClient.get<{ data: { read: number } }>('/plate');
+    const second = apiClient.get<{ data: { read: number } }>('/v1/plate');
+    route.release();
+    const [a, b] = await Promise.all([first, second]);
+    expect(server.requestsTo('GET', '/v1/plate')).toHaveLength(1);
+    expect(a).toEqual({ data: { read: 1 } });
+    a.data.read = 99;
+    expect(b).toEqual({ data: { read: 1 } });
+  });
+
+  it.each([
+    ['a change was sent after the first read started', () => void apiClient.post('/plate', { title: 'New' }, { silent: true }).catch(() => undefined)],
+    ['the first read has been answered', null],
+  ])('are asked anew when %s', async (_case, between) => {
+    server.on('POST', '/v1/plate', { status: 201, body: { data: {} } });
+    const route = heldRoute('/v1/plate');
+    const first = apiClient.get('/plate');
+    if (between) between();
+    else {
+      route.release();
+      await first;
+    }
+    const second = apiClient.get('/plate');
+    route.release();
+    expect(await Promise.all([first, second])).toEqual([{ data: { read: 1 } }, { data: { read: 2 } }]);
+    expect(server.requestsTo('GET', '/v1/plate')).toHaveLength(2);
+  });
+
+  it('do not join a silent read to one that toasts its failure', async () => {
+    server.on('GET', '/v1/plate', { status: 500, body: errorBody('INTERNAL', 'Boom') });
+    const outcomes = await Promise.allSettled([apiClient.get('/plate', { silent: false }), apiClient.get('/plate')]);
+    expect(outcomes.map((outcome) => outcome.status)).toEqual(['rejected', 'rejected']);
+    expect(server.requestsTo('GET', '/v1/plate')).toHaveLength(2);
+    expect(toastError).toHaveBeenCalledTimes(1);
+  });
+});
+
 describe('errors and toasts', () => {
   it('keeps a failing GET silent and makes a failing POST toast the server-error text', async () => {
     server.on('GET', '/v1/boom', { status: 500, body: errorBody('INTERNAL', 'db down') });

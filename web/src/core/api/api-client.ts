@@ -85,7 +85,18 @@ async function failWith(response: Response, silent: boolean): Promise<never> {
  * as given, except `silent`. Resolves with the parsed JSON body, or undefined for 204/205 and empty bodies.
  */
 export async function apiRequest<T = unknown>(path: string, init: ApiRequestInit = {}): Promise<T> {
+  return parseBody<T>(await requestText(path, init));
+}
+
+function parseBody<T>(text: string | undefined): T {
+  return (text === undefined || text === '' ? undefined : JSON.parse(text)) as T;
+}
+
+/** The body of the answer as text, or undefined for 204/205. */
+async function requestText(path: string, init: ApiRequestInit): Promise<string | undefined> {
   const { silent = false, ...requestInit } = init;
+  // A change may make any read answered from now on differ: later reads are not joined to earlier ones.
+  if ((requestInit.method ?? 'GET') !== 'GET') readsInFlight.clear();
   const url = apiUrl(path);
   const headers = buildHeaders(requestInit);
   const sentToken = headers.get('Authorization')?.replace(/^Bearer /, '') || null;
@@ -106,9 +117,27 @@ export async function apiRequest<T = unknown>(path: string, init: ApiRequestInit
   }
 
   if (!response.ok) return failWith(response, silent);
-  if (response.status === 204 || response.status === 205) return undefined as T;
-  const text = await response.text();
-  return (text === '' ? undefined : JSON.parse(text)) as T;
+  if (response.status === 204 || response.status === 205) return undefined;
+  return response.text();
+}
+
+/**
+ * Reads in flight by address: the same read asked for again meanwhile (several parts of a page loading at once)
+ * shares the one answer, each caller with its own copy of the body.
+ */
+const readsInFlight = new Map<string, Promise<string | undefined>>();
+
+function sharedRead<T>(path: string, init: ApiRequestInit): Promise<T> {
+  const key = `${init.silent ? 'silent' : 'loud'} ${apiUrl(path)}`;
+  let text = readsInFlight.get(key);
+  if (!text) {
+    const read = requestText(path, init).finally(() => {
+      if (readsInFlight.get(key) === read) readsInFlight.delete(key);
+    });
+    readsInFlight.set(key, read);
+    text = read;
+  }
+  return text.then((body) => parseBody<T>(body));
 }
 
 // Absent and empty-valued bodies (null, false, 0, "") are not sent; an empty object is sent as "{}".
@@ -123,7 +152,7 @@ function callInit(method: string, options: ApiCallOptions | undefined, defaultSi
 /** Reads are silent by default; writes show an error toast unless told to be silent. */
 export const apiClient = {
   get<T = unknown>(path: string, options?: ApiCallOptions): Promise<T> {
-    return apiRequest<T>(path, callInit('GET', options, true));
+    return sharedRead<T>(path, callInit('GET', options, true));
   },
   post<T = unknown>(path: string, body?: unknown, options?: ApiCallOptions): Promise<T> {
     return apiRequest<T>(path, { ...callInit('POST', options, false), body: jsonBody(body) });

@@ -9,7 +9,7 @@ import { FocusModeProvider } from '../../features/focus/focus-mode-provider';
 import { NotificationsProvider } from '../../features/notifications/notifications-provider';
 import { TimeEditorHost } from '../../features/time-editor/time-editor-host';
 import { AskPanel } from '../../features/assistant/ask-panel';
-import { preloadHomePageWhenIdle } from '../routing/page-modules';
+import { preloadHomePageAfterPaint } from '../routing/page-modules';
 import { useSessionFavicon } from '../tab-icon/use-session-favicon';
 import { WebVersionNotice } from '../version-notice/web-version-notice';
 import { BottomBar } from './bottom-bar';
@@ -44,7 +44,7 @@ function AppFrame() {
 
   useEffect(() => armAudio(), []);
   useEffect(() => desktopUpdateWatcher(), []);
-  useEffect(() => preloadHomePageWhenIdle(), []);
+  useEffect(() => preloadHomePageAfterPaint(), []);
 
   return (
     <div className="app-layout">

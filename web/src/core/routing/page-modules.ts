@@ -42,12 +42,12 @@ export const FilesStoragePage = onDemand(() => import('../../features/files-stor
 const loadHomePage = () => import('../pages/on-demand/home');
 export const HomePage = onDemand(loadHomePage, 'HomePage');
 /**
- * Today is where people come back to: its module is fetched ahead once the browser reports itself idle after
- * the app starts. Where it cannot say so, the page loads when opened, as any other.
+ * Today is where people come back to: its module is fetched ahead as soon as the signed-in frame has been
+ * painted, not when the browser reports itself idle (a busy first load may not for seconds), so a first open
+ * of Today right after the page comes up does not wait for it.
  */
-export function preloadHomePageWhenIdle(): void {
-  if (typeof window.requestIdleCallback !== 'function') return;
-  window.requestIdleCallback(() => void loadHomePage().catch(() => undefined), { timeout: 3000 });
+export function preloadHomePageAfterPaint(): void {
+  requestAnimationFrame(() => setTimeout(() => void loadHomePage().catch(() => undefined), 0));
 }
 export const ScratchPadPage = onDemand(() => import('../pages/on-demand/scratch-pad'), 'ScratchPadPage');
 export const TasksPage = onDemand(() => import('../../features/tasks/tasks-page'), 'TasksPage');

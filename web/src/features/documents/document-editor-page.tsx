@@ -17,8 +17,9 @@ import { AttachmentsBlock } from '../entity-blocks/attachments-block';
 import { CommentsBlock } from '../entity-blocks/comments-block';
 import { LinksBlock } from '../entity-blocks/links-block';
 import { type CommentAnchor, emphasiseAnchor, showCommentAnchors } from './comment-anchors';
-import { documentsApi, type DocumentRecord, type FolderRecord, type MemberOption } from './documents-api';
+import { documentsApi, type DocumentDetails, type DocumentRecord, type FolderRecord, type MemberOption } from './documents-api';
 import { useDocumentsSection } from './documents-layout';
+import { openEarlyFromAddress, takeEarlyDetails } from './early-open';
 import { documentTitle } from './explorer-tree';
 import { ExtractTasksDialog } from './extract-tasks-dialog';
 import { FallbackSaver, type FallbackStatus } from './fallback-saver';
@@ -45,7 +46,11 @@ const OFFLINE_COPY_CHECK_MS = 500;
 const LIVE_PROBE_MS = 5_000;
 const EMPHASIS_MS = 1_800;
 
+/** The document as the page holds it: with its tree when it was read with it (without live sync, or a save's answer). */
+type OpenDocument = DocumentDetails | DocumentRecord;
+
 markOpenPhase('chunk');
+openEarlyFromAddress(window.location.pathname);
 
 function useElapsed(since: number | null, thresholdMs: number): boolean {
   const [reached, setReached] = useState(false);
@@ -66,7 +71,7 @@ export function DocumentEditorPage() {
   const { id = '' } = useParams();
   const navigate = useWorkspaceNavigate();
   const { user, accessToken } = useAuth();
-  const [document, setDocument] = useState<DocumentRecord | null>(null);
+  const [document, setDocument] = useState<OpenDocument | null>(null);
   const [folders, setFolders] = useState<FolderRecord[]>([]);
   const [members, setMembers] = useState<MemberOption[]>([]);
   const [generation, setGeneration] = useState(0);
@@ -76,23 +81,25 @@ export function DocumentEditorPage() {
   // The live copy is fetched while the stored record is read, so the editor starts from it as soon as both are in.
   const session = useLiveDocument(id, generation, live, presenceUser);
 
+  // The editor is shown as soon as the document is read; folders and members fill in when they come. With live
+  // sync the text arrives over the connection, so the read leaves out the tree (a long document's largest part).
   useEffect(() => {
     let current = true;
     setDocument(null);
-    Promise.all([documentsApi.get(id), documentsApi.folders().catch(() => []), documentsApi.members().catch(() => [])]).then(
-      ([record, folderRows, memberRows]) => {
+    (live ? (takeEarlyDetails(id) ?? documentsApi.details(id)) : documentsApi.get(id)).then(
+      (record) => {
         if (!current) return;
         markOpenPhase('read');
         setDocument(record);
-        setFolders(folderRows);
-        setMembers(memberRows);
       },
       () => current && navigate('/documents'),
     );
+    documentsApi.folders().then((rows) => current && setFolders(rows), () => undefined);
+    documentsApi.members().then((rows) => current && setMembers(rows), () => undefined);
     return () => {
       current = false;
     };
-  }, [id, generation, navigate]);
+  }, [id, generation, navigate, live]);
 
   if (!document || document.document_id !== id) {
     return (
@@ -121,7 +128,7 @@ export function DocumentEditorPage() {
 }
 
 type DocumentEditorProps = {
-  document: DocumentRecord;
+  document: OpenDocument;
   folders: FolderRecord[];
   members: MemberOption[];
   live: boolean;
@@ -143,7 +150,8 @@ function DocumentEditor({ document, folders, members, live, session, presenceUse
   const titleRef = useRef<HTMLTextAreaElement>(null);
   const [fallbackStatus, setFallbackStatus] = useState<FallbackStatus>('saved');
   const [fallbackUsed, setFallbackUsed] = useState(false);
-  const [offlineCopy, setOfflineCopy] = useState(false);
+  /** The stored tree of a newer offline-saved copy on offer, or null. */
+  const [offlineCopy, setOfflineCopy] = useState<object | null>(null);
   const [panel, setPanel] = useState<'versions' | 'comments' | null>(null);
   const [folderChoice, setFolderChoice] = useState<FolderChoiceMode | null>(null);
   const [confirmDelete, setConfirmDelete] = useState(false);
@@ -171,7 +179,7 @@ function DocumentEditor({ document, folders, members, live, session, presenceUse
             setFallbackUsed(true);
             onDocument(saved);
           },
-          readVersion: async () => (await documentsApi.get(documentId)).version,
+          readVersion: async () => (await documentsApi.details(documentId)).version,
           read: () => ({ content: editorRef.current?.getJSON() ?? { type: 'doc', content: [] }, text_content: editorRef.current?.getText() ?? '' }),
           onStatus: setFallbackStatus,
         },
@@ -186,31 +194,62 @@ function DocumentEditor({ document, folders, members, live, session, presenceUse
   fallbackRef.current = fallbackActive;
   const seeding = useRef(false);
   const [editorReady, setEditorReady] = useState(false);
+  // Whether the editor holds the document's text (the live copy, or the stored one it was started from): only
+  // then do local changes go to the fallback saver, which would otherwise store a partial text over the whole.
+  const holdsTextRef = useRef(false);
+  holdsTextRef.current = session.synced || fallbackUsed;
 
-  // Saving through requests before the live copy ever arrived: the editor starts from the stored text, and the
-  // live copy is never merged into it later (the page starts afresh from the server once sync is back).
+  // Saving through requests before the live copy ever arrived: the editor starts from the stored text, read now
+  // if the page has not got it (again after a while when the server does not answer either).
+  const seedingNeeded = fallbackActive && !session.synced && !fallbackUsed;
+  const [storedTree, setStoredTree] = useState<object | null>(() => ('content' in document ? (document.content as object) : null));
+  useEffect(() => {
+    if (!seedingNeeded || storedTree) return;
+    let current = true;
+    let retry: number | undefined;
+    const read = () =>
+      documentsApi.get(documentId).then(
+        (record) => {
+          if (!current) return;
+          // The saves that follow are made against the version of the text the editor starts from.
+          saver.setVersion(record.version);
+          setStoredTree(record.content as object);
+        },
+        () => {
+          if (current) retry = window.setTimeout(read, LIVE_PROBE_MS);
+        },
+      );
+    void read();
+    return () => {
+      current = false;
+      window.clearTimeout(retry);
+    };
+  }, [seedingNeeded, storedTree, documentId, saver]);
+
+  // The live copy is never merged into the stored text later (the page starts afresh from the server once sync
+  // is back).
   useEffect(() => {
     const editor = editorRef.current;
-    if (!fallbackActive || session.synced || !editorReady || !editor || fallbackUsed) return;
+    if (!seedingNeeded || !storedTree || !editorReady || !editor) return;
     // The live copy must not arrive after the stored text went in: merged, the text would be there twice.
     session.connection?.destroy();
     seeding.current = true;
-    editor.commands.setContent(document.content as object);
+    editor.commands.setContent(storedTree);
     seeding.current = false;
     setFallbackUsed(true);
-  }, [fallbackActive, session.synced, session.connection, editorReady, fallbackUsed, document.content]);
+  }, [seedingNeeded, session.connection, editorReady, storedTree]);
 
   // A lost connection leaves the version unknown (live edits raised it); it is read now when the server answers.
   useEffect(() => {
     if (!live || session.offlineSince === null || !session.synced) return;
     saver.forgetVersion();
-    documentsApi.get(documentId).then((fresh) => saver.setVersion(fresh.version), () => undefined);
+    documentsApi.details(documentId).then((fresh) => saver.setVersion(fresh.version), () => undefined);
   }, [live, session.offlineSince, session.synced, saver, documentId]);
 
   // Local changes go to the fallback saver while it is in charge.
   useEffect(() => {
     const onUpdate = (_update: Uint8Array, origin: unknown) => {
-      if (origin !== session.connection && fallbackRef.current && !seeding.current) saver.changed();
+      if (origin !== session.connection && fallbackRef.current && holdsTextRef.current && !seeding.current) saver.changed();
     };
     session.doc.on('update', onUpdate);
     return () => session.doc.off('update', onUpdate);
@@ -258,14 +297,26 @@ function DocumentEditor({ document, folders, members, live, session, presenceUse
   useEffect(() => () => window.clearTimeout(readTimer.current), []);
   useEffect(() => () => window.clearTimeout(textTimer.current), []);
 
-  // The offline-copy check, once, shortly after the live document is in step.
+  // The offline-copy check, once, shortly after the live document is in step. The stored tree is read only when
+  // there is a copy to offer.
   useEffect(() => {
     if (!session.synced || !live) return;
+    let current = true;
     const timer = window.setTimeout(() => {
       const editor = editorRef.current;
-      if (editor && offersOfflineCopy(document.text_content, editor.getText())) setOfflineCopy(true);
+      if (!editor || !offersOfflineCopy(document.text_content, editor.getText())) return;
+      documentsApi.get(documentId).then(
+        (stored) => {
+          const shown = editorRef.current;
+          if (current && shown && offersOfflineCopy(stored.text_content, shown.getText())) setOfflineCopy(stored.content as object);
+        },
+        () => undefined,
+      );
     }, OFFLINE_COPY_CHECK_MS);
-    return () => window.clearTimeout(timer);
+    return () => {
+      current = false;
+      window.clearTimeout(timer);
+    };
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [session.synced]);
 
@@ -419,7 +470,7 @@ function DocumentEditor({ document, folders, members, live, session, presenceUse
           </div>
         </div>
       )}
-      {offlineCopy && (
+      {offlineCopy !== null && (
         <div className="document-banner document-banner--info" role="status">
           <div>
             <strong>A newer offline-saved copy of this document exists</strong>
@@ -429,13 +480,13 @@ function DocumentEditor({ document, folders, members, live, session, presenceUse
             size="sm"
             tone="primary"
             onClick={() => {
-              editorRef.current?.commands.setContent(document.content as object);
-              setOfflineCopy(false);
+              editorRef.current?.commands.setContent(offlineCopy);
+              setOfflineCopy(null);
             }}
           >
             Restore offline copy
           </Button>
-          <Button size="sm" onClick={() => setOfflineCopy(false)}>
+          <Button size="sm" onClick={() => setOfflineCopy(null)}>
             Dismiss
           </Button>
         </div>

@@ -15,10 +15,14 @@ export interface DocumentSummary {
   updated_at: string;
 }
 
-export interface DocumentRecord extends DocumentSummary {
-  content: unknown;
+/** One document without its tree: what an editor that receives the text live reads. */
+export interface DocumentDetails extends DocumentSummary {
   text_content: string;
   collaborators: { actor_id: string }[];
+}
+
+export interface DocumentRecord extends DocumentDetails {
+  content: unknown;
 }
 
 export interface FolderRecord {
@@ -69,6 +73,8 @@ export const documentsApi = {
     return apiClient.get<Data<DocumentSummary[]>>(`/documents${search ? `?${search}` : ''}`).then((reply) => reply.data);
   },
   get: (documentId: string) => apiClient.get<Data<DocumentRecord>>(`/documents/${documentId}`).then((reply) => reply.data),
+  /** The document without its tree (which can be long): for an editor that gets it live, or for the version. */
+  details: (documentId: string) => apiClient.get<Data<DocumentDetails>>(`/documents/${documentId}?content=false`).then((reply) => reply.data),
   create: (body: { title: string; project_id?: string | null; folder_id?: string | null }) =>
     apiClient.post<Data<DocumentRecord>>('/documents', body).then((reply) => reply.data),
   update: (documentId: string, changes: PlacementChanges) =>

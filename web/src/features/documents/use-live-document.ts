@@ -1,6 +1,7 @@
 import { useEffect, useMemo, useState } from 'react';
 import * as Y from 'yjs';
 import { documentsApi } from './documents-api';
+import { takeEarlyTicket } from './early-open';
 import { LiveConnection } from './live-connection';
 import { LiveSaveState, LiveSaveStore } from './live-save-state';
 import { colourForName } from './peer-colour';
@@ -61,7 +62,7 @@ export function useLiveDocument(documentId: string, generation: number, enabled:
     const live = new LiveConnection({
       documentId,
       doc,
-      ticket: () => documentsApi.syncTicket(documentId),
+      ticket: () => takeEarlyTicket(documentId) ?? documentsApi.syncTicket(documentId),
       events: {
         synced: () => {
           setSyncedDoc(doc);

@@ -11,6 +11,7 @@ import {
 import { SOUNDS, soundGroup, type SoundId } from './sound-catalog';
 import {
   armAudio,
+  AUDIO_SETTLE_MS,
   play,
   playFocusTimerCue,
   playSessionCue,
@@ -31,6 +32,7 @@ beforeEach(() => {
 });
 
 afterEach(() => {
+  vi.useRealTimers();
   // Closing makes the engine build a fresh context for the next test.
   FakeAudioContext.instances.forEach((ctx) => ctx.close());
   vi.unstubAllGlobals();
@@ -201,14 +203,17 @@ describe('sound synthesis', () => {
     expect(FakeAudioContext.instances).toHaveLength(2);
   });
 
-  it('arms once: the audio output is made after the first key press, once the page is idle, not before', async () => {
+  it('arms once: the audio output is made after the first key press, once what it opened has drawn, not before', async () => {
+    vi.useFakeTimers();
     armAudio();
     armAudio();
     expect(FakeAudioContext.instances).toHaveLength(0);
     window.dispatchEvent(new KeyboardEvent('keydown'));
     window.dispatchEvent(new PointerEvent('pointerdown'));
+    await vi.advanceTimersByTimeAsync(AUDIO_SETTLE_MS - 1);
     expect(FakeAudioContext.instances).toHaveLength(0);
-    await vi.waitFor(() => expect(FakeAudioContext.instances).toHaveLength(1));
+    await vi.advanceTimersByTimeAsync(1_000);
+    expect(FakeAudioContext.instances).toHaveLength(1);
     expect(context().nodes).toEqual([expect.any(FakeCompressor)]);
   });
 

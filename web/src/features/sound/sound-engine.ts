@@ -23,10 +23,14 @@ export function prepareAudio(): void {
 
 let armed = false;
 
+/** How long after the first press audio waits before it is prepared: what that press opened has drawn by then. */
+export const AUDIO_SETTLE_MS = 1500;
+
 /**
  * Once per page, prepares audio after the first pointer press or key press (browsers need a gesture; the
  * page stays activated for seconds after it). Making the first audio output can take half a second where the
- * system probes its audio devices, so it waits until the page is idle rather than holding up the press.
+ * system probes its audio devices. The first press mostly opens a page, whose reads leave the page idle while
+ * they are answered: audio waits until that page has drawn, then for the page to be idle.
  */
 export function armAudio(): void {
   if (armed) return;
@@ -34,7 +38,7 @@ export function armAudio(): void {
   const onGesture = () => {
     window.removeEventListener('pointerdown', onGesture, true);
     window.removeEventListener('keydown', onGesture, true);
-    whenIdle(prepareAudio);
+    window.setTimeout(() => whenIdle(prepareAudio), AUDIO_SETTLE_MS);
   };
   window.addEventListener('pointerdown', onGesture, true);
   window.addEventListener('keydown', onGesture, true);

@@ -97,6 +97,18 @@ describe('documents', () => {
     expect((await call('PATCH', `/documents/${document.document_id}`, { pinned: true })).json.data.version).toBe(3);
   });
 
+  it('leaves the tree out of a read that asks for content=false, and keeps everything else', async () => {
+    const document = await newDocument({ title: 'Long read' });
+    expect((await save(document.document_id, paragraphs('kept words'), 1)).status).toBe(200);
+    const full = (await call('GET', `/documents/${document.document_id}`)).json.data;
+    const light = (await call('GET', `/documents/${document.document_id}?content=false`)).json.data;
+    expect(full.content).toEqual(paragraphs('kept words'));
+    expect(light).not.toHaveProperty('content');
+    const { content: _tree, ...rest } = full;
+    expect(light).toEqual(rest);
+    expect((await call('GET', `/documents/${document.document_id}?content=nope`)).status).toBe(400);
+  });
+
   it('refuses content that is not a document tree', async () => {
     const document = await newDocument();
     for (const content of [{ type: 'paragraph' }, { type: 'doc', content: 'text' }, { type: 'doc', content: [{ text: 'x' }] }]) {

@@ -21,8 +21,8 @@ const SNIPPET_LENGTH = 300;
 /** Documents: lists, one document, saves, copies, moves, versions and task extraction. */
 export default async function documentRoutes(app: FastifyInstance): Promise<void> {
   const { documentsService } = app.services;
-  const record = (member: Parameters<typeof documentsService.get>[0], documentId: string) =>
-    documentRecord(documentsService.get(member, documentId), documentsService.collaborators(documentId));
+  const record = (member: Parameters<typeof documentsService.get>[0], documentId: string, withContent = true) =>
+    documentRecord(documentsService.get(member, documentId), documentsService.collaborators(documentId), withContent);
 
   app.get<{ Querystring: { project_id?: string; archived?: 'true' | 'false'; folder_id?: string } }>(
     '/documents',
@@ -49,9 +49,12 @@ export default async function documentRoutes(app: FastifyInstance): Promise<void
     },
   );
 
-  app.get<{ Params: { id: string } }>('/documents/:id', { schema: { params: params('id') } }, async (request) => ({
-    data: record(membershipOf(request).member, request.params.id),
-  }));
+  // `content=false` leaves out the tree: an editor that receives it over the live connection reads the rest only.
+  app.get<{ Params: { id: string }; Querystring: { content?: 'true' | 'false' } }>(
+    '/documents/:id',
+    { schema: { params: params('id'), querystring: query({ content: oneOf('true', 'false') }) } },
+    async (request) => ({ data: record(membershipOf(request).member, request.params.id, request.query.content !== 'false') }),
+  );
 
   app.patch<{ Params: { id: string }; Body: PatchBody }>(
     '/documents/:id',

@@ -7,11 +7,12 @@ export function documentSummary(row: DocumentSummaryRow) {
   return { ...fields, created_by: createdBy, pinned: pinned === 1, archived: archived === 1, is_template: template === 1 };
 }
 
-export function documentRecord(row: DocumentRow, collaborators: string[]) {
+/** One document; without its tree when the caller asks so (an editor about to receive it live). */
+export function documentRecord(row: DocumentRow, collaborators: string[], withContent = true) {
   const { content, text_content: text, ...summary } = row;
   return {
     ...documentSummary(summary),
-    content: JSON.parse(content) as unknown,
+    ...(withContent ? { content: JSON.parse(content) as unknown } : {}),
     text_content: text,
     collaborators: collaborators.map((actorId) => ({ actor_id: actorId })),
   };
