@@ -1,5 +1,5 @@
 import { Tooltip as RadixTooltip } from 'radix-ui';
-import type { ReactElement, ReactNode } from 'react';
+import { cloneElement, useLayoutEffect, useRef, useState, type FocusEvent, type PointerEvent, type ReactElement, type ReactNode } from 'react';
 
 export type TooltipProps = {
   content: ReactNode;
@@ -22,4 +22,40 @@ export function Tooltip({ content, children, side = 'top' }: TooltipProps) {
       </RadixTooltip.Root>
     </RadixTooltip.Provider>
   );
+}
+
+type TriggerProps = {
+  onPointerEnter?: (event: PointerEvent<HTMLElement>) => void;
+  onFocus?: (event: FocusEvent<HTMLElement>) => void;
+};
+
+/**
+ * A `Tooltip` whose parts mount only once its control is first hovered or focused: for controls repeated on every
+ * row of a long list, which then draw as plain elements. Armed by focus, the control (drawn again inside the
+ * tooltip) takes the focus back, and the tooltip shows as it would have.
+ */
+export function OnDemandTooltip({ content, children, side }: TooltipProps) {
+  const [armedBy, setArmedBy] = useState<'pointer' | 'focus' | null>(null);
+  const trigger = useRef<HTMLElement>(null);
+  useLayoutEffect(() => {
+    if (armedBy === 'focus' && document.activeElement !== trigger.current) trigger.current?.focus();
+  }, [armedBy]);
+  const own = children.props as TriggerProps;
+  if (armedBy) {
+    return (
+      <Tooltip content={content} side={side}>
+        {cloneElement(children as ReactElement<{ ref?: unknown }>, { ref: trigger })}
+      </Tooltip>
+    );
+  }
+  return cloneElement(children as ReactElement<TriggerProps>, {
+    onPointerEnter: (event) => {
+      own.onPointerEnter?.(event);
+      setArmedBy('pointer');
+    },
+    onFocus: (event) => {
+      own.onFocus?.(event);
+      setArmedBy('focus');
+    },
+  });
 }

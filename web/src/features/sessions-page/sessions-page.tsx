@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useSearchParams } from 'react-router';
 import { useAuth } from '../../core/auth/auth-provider';
 import { dateInZone, userZone } from '../../core/dates/local-dates';
@@ -64,12 +64,16 @@ export function SessionsPage() {
   const selectedIds = useMemo(() => new Set(selected), [selected]);
   const select = useCallback((sessionId: string, on: boolean) => setSelected((ids) => (on ? [...ids, sessionId] : ids.filter((id) => id !== sessionId))), []);
 
-  const change = (next: URLSearchParams) => {
-    // The new answer is asked for now, not after the page has redrawn for the new address.
-    listing.preload(next);
-    setSelected([]);
-    setParams(next, { replace: true });
-  };
+  const navigate = useRef(setParams);
+  navigate.current = setParams;
+  const { preload } = listing;
+  // Stable, so the memoised filter bar is not drawn again when the answer arrives. The new answer is asked for
+  // now, not after the page has redrawn for the new address.
+  const change = useCallback((next: URLSearchParams) => {
+    preload(next);
+    setSelected((ids) => (ids.length > 0 ? [] : ids));
+    navigate.current(next, { replace: true });
+  }, [preload]);
   const allSelected = selected.length > 0 && selected.length === listing.sessions.length;
   const anyFilter = FILTER_KEYS.some((key) => params.has(key));
   const afterBulk = () => {
