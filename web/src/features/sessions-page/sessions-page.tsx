@@ -1,6 +1,6 @@
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { useSearchParams } from 'react-router';
+import { useCallback, useEffect, useMemo, useState } from 'react';
 import { useAuth } from '../../core/auth/auth-provider';
+import { useSearchParamsAhead } from '../../core/routing/use-search-params-ahead';
 import { dateInZone, userZone } from '../../core/dates/local-dates';
 import { Button } from '../../core/ui/button';
 import { Checkbox } from '../../core/ui/checkbox';
@@ -26,7 +26,8 @@ function workingHoursOf(user: Record<string, unknown> | null): WorkingHours | nu
 /** Sessions: filter, review and adjust tracked time. */
 export function SessionsPage() {
   const { user } = useAuth();
-  const [params, setParams] = useSearchParams();
+  // A change of filters draws the page at once; the listing for them starts without waiting for the router.
+  const [params, setParams] = useSearchParamsAhead();
   const zone = userZone(user?.timezone);
   const now = Date.now();
   const today = dateInZone(now, zone);
@@ -64,16 +65,14 @@ export function SessionsPage() {
   const selectedIds = useMemo(() => new Set(selected), [selected]);
   const select = useCallback((sessionId: string, on: boolean) => setSelected((ids) => (on ? [...ids, sessionId] : ids.filter((id) => id !== sessionId))), []);
 
-  const navigate = useRef(setParams);
-  navigate.current = setParams;
   const { preload } = listing;
   // Stable, so the memoised filter bar is not drawn again when the answer arrives. The new answer is asked for
   // now, not after the page has redrawn for the new address.
   const change = useCallback((next: URLSearchParams) => {
     preload(next);
     setSelected((ids) => (ids.length > 0 ? [] : ids));
-    navigate.current(next, { replace: true });
-  }, [preload]);
+    setParams(next, { replace: true });
+  }, [preload, setParams]);
   const allSelected = selected.length > 0 && selected.length === listing.sessions.length;
   const anyFilter = FILTER_KEYS.some((key) => params.has(key));
   const afterBulk = () => {
