@@ -26,17 +26,21 @@ export function Tooltip({ content, children, side = 'top' }: TooltipProps) {
 
 type TriggerProps = {
   onPointerEnter?: (event: PointerEvent<HTMLElement>) => void;
+  onPointerDown?: (event: PointerEvent<HTMLElement>) => void;
   onFocus?: (event: FocusEvent<HTMLElement>) => void;
+  onBlur?: (event: FocusEvent<HTMLElement>) => void;
 };
 
 /**
- * A `Tooltip` whose parts mount only once its control is first hovered or focused: for controls repeated on every
- * row of a long list, which then draw as plain elements. Armed by focus, the control (drawn again inside the
- * tooltip) takes the focus back, and the tooltip shows as it would have.
+ * A `Tooltip` whose parts mount only once its control is first hovered by a mouse or focused from the keyboard:
+ * for controls repeated on every row of a long list, which then draw as plain elements. Armed by focus, the
+ * control (drawn again inside the tooltip) takes the focus back, and the tooltip shows as it would have. A touch
+ * or a press never arms it: the control it lands on must stay the one that gets the click.
  */
 export function OnDemandTooltip({ content, children, side }: TooltipProps) {
   const [armedBy, setArmedBy] = useState<'pointer' | 'focus' | null>(null);
   const trigger = useRef<HTMLElement>(null);
+  const pressed = useRef(false);
   useLayoutEffect(() => {
     if (armedBy === 'focus' && document.activeElement !== trigger.current) trigger.current?.focus();
   }, [armedBy]);
@@ -51,11 +55,19 @@ export function OnDemandTooltip({ content, children, side }: TooltipProps) {
   return cloneElement(children as ReactElement<TriggerProps>, {
     onPointerEnter: (event) => {
       own.onPointerEnter?.(event);
-      setArmedBy('pointer');
+      if (event.pointerType === 'mouse') setArmedBy('pointer');
+    },
+    onPointerDown: (event) => {
+      own.onPointerDown?.(event);
+      pressed.current = true;
     },
     onFocus: (event) => {
       own.onFocus?.(event);
-      setArmedBy('focus');
+      if (!pressed.current) setArmedBy('focus');
+    },
+    onBlur: (event) => {
+      own.onBlur?.(event);
+      pressed.current = false;
     },
   });
 }
