@@ -22,6 +22,4 @@ describe('OnDemandTooltip', () => {
     await userEvent.pointer({ keys: '[TouchA]', target: screen.getByRole('button', { name: 'Add' }) });
     expect(pressed).toHaveBeenCalledTimes(1);
   });
-    expect(pressed).toHaveBeenCalledTimes(1);
-  });
 });
