@@ -38,3 +38,33 @@ export function Checkbox({ checked, onCheckedChange, label, hint, disabled }: Ch
     </div>
   );
 }
+
+export type ListCheckboxProps = {
+  checked: boolean;
+  onCheckedChange: (checked: boolean) => void;
+  /** The accessible name; the row beside it shows what it selects. */
+  label: string;
+};
+
+/**
+ * The checkbox for rows of a long list: one button with the kit's look and a checkbox's role, so each row mounts
+ * no checkbox parts. Space toggles it; Enter does not, as with `Checkbox`.
+ */
+export function ListCheckbox({ checked, onCheckedChange, label }: ListCheckboxProps) {
+  return (
+    <button
+      type="button"
+      role="checkbox"
+      aria-checked={checked}
+      aria-label={label}
+      data-state={checked ? 'checked' : 'unchecked'}
+      className="ui-checkbox"
+      onClick={() => onCheckedChange(!checked)}
+      onKeyDown={(event) => {
+        if (event.key === 'Enter') event.preventDefault();
+      }}
+    >
+      {checked && <Check size={12} aria-hidden="true" />}
+    </button>
+  );
+}

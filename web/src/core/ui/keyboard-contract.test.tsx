@@ -3,7 +3,7 @@ import userEvent from '@testing-library/user-event';
 import { useState } from 'react';
 import { describe, expect, it } from 'vitest';
 import { Button } from './button';
-import { Checkbox } from './checkbox';
+import { Checkbox, ListCheckbox } from './checkbox';
 import { Combobox, type ComboboxOption } from './combobox';
 import { Dialog } from './dialog';
 import { Field, TextArea } from './field';
@@ -15,7 +15,7 @@ import { Sheet } from './sheet';
 import { Switch } from './switch';
 import { Tabs } from './tabs';
 import { ToggleGroup } from './toggle-group';
-import { Tooltip } from './tooltip';
+import { OnDemandTooltip, Tooltip } from './tooltip';
 
 type User = ReturnType<typeof userEvent.setup>;
 
@@ -92,6 +92,11 @@ function ChoicesHarness() {
       <ToggleGroup label="View" value={view} onValueChange={setView} options={[{ value: 'list', label: 'List' }, { value: 'board', label: 'Board' }]} />
     </>
   );
+}
+
+function ListCheckboxHarness() {
+  const [ticked, setTicked] = useState(false);
+  return <ListCheckbox label="Select Draft the post" checked={ticked} onCheckedChange={setTicked} />;
 }
 
 const CASES: Array<{ component: string; render: () => React.ReactNode; contract: (user: User) => Promise<void> }> = [
@@ -199,6 +204,44 @@ const CASES: Array<{ component: string; render: () => React.ReactNode; contract:
       expect(await screen.findByRole('tooltip')).toHaveTextContent('Stop session');
       await user.keyboard('{Escape}');
       await waitFor(() => expect(screen.queryByRole('tooltip')).not.toBeInTheDocument());
+    },
+  },
+  {
+    component: 'OnDemandTooltip',
+    render: () => (
+      <>
+        <Button>Before</Button>
+        <OnDemandTooltip content="Start working on this again">
+          <Button>Continue</Button>
+        </OnDemandTooltip>
+      </>
+    ),
+    contract: async (user) => {
+      await user.tab();
+      await user.tab();
+      // The control drawn again inside the tooltip keeps the focus the first Tab gave it.
+      expect(await screen.findByRole('tooltip')).toHaveTextContent('Start working on this again');
+      expect(screen.getByRole('button', { name: 'Continue' })).toHaveFocus();
+      await user.keyboard('{Escape}');
+      await waitFor(() => expect(screen.queryByRole('tooltip')).not.toBeInTheDocument());
+      await user.tab({ shift: true });
+      await user.tab();
+      expect(await screen.findByRole('tooltip')).toHaveTextContent('Start working on this again');
+    },
+  },
+  {
+    component: 'ListCheckbox',
+    render: () => <ListCheckboxHarness />,
+    contract: async (user) => {
+      await user.tab();
+      const box = screen.getByRole('checkbox', { name: 'Select Draft the post' });
+      expect(box).toHaveFocus();
+      await user.keyboard('{Enter}');
+      expect(box).not.toBeChecked();
+      await user.keyboard(' ');
+      expect(box).toBeChecked();
+      await user.click(box);
+      expect(box).not.toBeChecked();
     },
   },
   {

@@ -3,11 +3,11 @@ import { toast } from 'sonner';
 import { publish } from '../../core/tab-sync/tab-sync';
 import { WorkspaceLink } from '../../core/routing/workspace-link';
 import { Button, IconButton } from '../../core/ui/button';
-import { Checkbox } from '../../core/ui/checkbox';
+import { ListCheckbox } from '../../core/ui/checkbox';
 import { Dialog } from '../../core/ui/dialog';
 import { Field, TextArea } from '../../core/ui/field';
 import { ExternalLink, Flag, Pencil, Play, Plus } from '../../core/ui/icons';
-import { Tooltip } from '../../core/ui/tooltip';
+import { OnDemandTooltip } from '../../core/ui/tooltip';
 import { useActiveSession } from '../sessions/active-session-context';
 import { useOpenTimeEditor } from '../time-editor/time-editor-host';
 import { addIntentToPlate, markReviewed } from './sessions-page-api';
@@ -40,7 +40,11 @@ function barColour(minutes: number): string {
   return 'var(--lake)';
 }
 
-/** One listed session with its flag, bar and actions; drawn again only when its own props change. */
+/**
+ * One listed session with its flag, bar and actions; drawn again only when its own props change. A new answer
+ * mounts every row in view at once, so the row holds plain elements with the kit's classes, and its tooltips
+ * mount when their control is first hovered or focused.
+ */
 export const SessionRow = memo(function SessionRow({ session, minutes, longestMinutes, flag, goalTitle, project, selected, onSelect, onReviewed, timeText, index, count, start, measureRef }: SessionRowProps) {
   const { activeSession, startSession } = useActiveSession();
   const [reviewOpen, setReviewOpen] = useState(false);
@@ -94,7 +98,7 @@ export const SessionRow = memo(function SessionRow({ session, minutes, longestMi
       style={{ transform: `translateY(${start}px)` }}
     >
       <div className="sessions-row__select">
-        <Checkbox checked={selected} onCheckedChange={(on) => onSelect(session.session_id, on)} label={<span className="visually-hidden">Select {session.intent_text}</span>} />
+        <ListCheckbox checked={selected} onCheckedChange={(on) => onSelect(session.session_id, on)} label={`Select ${session.intent_text}`} />
       </div>
       <div className="sessions-row__main">
         <div className="sessions-row__title">
@@ -124,19 +128,19 @@ export const SessionRow = memo(function SessionRow({ session, minutes, longestMi
       </div>
       <div className="sessions-row__duration">{formatSessionDuration(minutes)}</div>
       <div className="sessions-row__actions">
-        <Tooltip content="Start working on this again">
+        <OnDemandTooltip content="Start working on this again">
           <IconButton label="Start working on this again" icon={Play} size="sm" tone="ghost" disabled={running} onClick={() => void continueSession()} />
-        </Tooltip>
-        <Tooltip content="Add to today's plate">
+        </OnDemandTooltip>
+        <OnDemandTooltip content="Add to today's plate">
           <IconButton label="Add to today's plate" icon={Plus} size="sm" tone="ghost" onClick={() => void addToPlate()} />
-        </Tooltip>
+        </OnDemandTooltip>
         <WorkspaceLink to={`/sessions/${session.session_id}`} className="ui-icon-button ui-icon-button--sm" aria-label="Open session" title="Open session">
           <ExternalLink size={15} aria-hidden="true" />
         </WorkspaceLink>
         {session.state === 'closed' && (
-          <Tooltip content="Edit session">
+          <OnDemandTooltip content="Edit session">
             <IconButton label="Edit session" icon={Pencil} size="sm" tone="ghost" onClick={() => openTimeEditor(session.session_id)} />
-          </Tooltip>
+          </OnDemandTooltip>
         )}
       </div>
       {/* Mounted only while open: a list of rows keeps no closed dialogs around. */}

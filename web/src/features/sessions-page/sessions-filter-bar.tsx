@@ -1,3 +1,4 @@
+import { memo } from 'react';
 import { Checkbox } from '../../core/ui/checkbox';
 import { Chip } from '../../core/ui/badge';
 import { TextInput } from '../../core/ui/field';
@@ -34,8 +35,8 @@ function choiceFrom(value: string) {
   return { id: value };
 }
 
-/** The sessions page's filters; every change replaces the address's query. */
-export function SessionsFilterBar({ params, onChange, goals, projects, taskTitle }: SessionsFilterBarProps) {
+/** The sessions page's filters; every change replaces the address's query. Drawn again only when its props change. */
+export const SessionsFilterBar = memo(function SessionsFilterBar({ params, onChange, goals, projects, taskTitle }: SessionsFilterBarProps) {
   const preset = rangePresetOf(params);
   const durationValue = (() => {
     const index = DURATION_PRESETS.findIndex((p) => durationLabel(params) === p.label);
@@ -121,4 +122,4 @@ export function SessionsFilterBar({ params, onChange, goals, projects, taskTitle
       ))}
     </div>
   );
-}
+});

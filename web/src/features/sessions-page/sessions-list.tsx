@@ -9,8 +9,12 @@ import type { ListedSession } from './session-rules';
 export interface ListedRow {
   session: ListedSession;
   minutes: number;
-  flag: string | null;
   goalTitle: string | null;
+}
+
+/** What a drawn row says of its session's times: worked out only for the rows drawn. */
+export interface RowText {
+  flag: string | null;
   timeText: string;
 }
 
@@ -18,8 +22,9 @@ export interface ListedRow {
 const ROW_ESTIMATE_PX = 88;
 const ROW_GAP_PX = 8;
 
-export function SessionsList({ rows, selected, onSelect, onReviewed }: {
+export function SessionsList({ rows, describe, selected, onSelect, onReviewed }: {
   rows: readonly ListedRow[];
+  describe(session: ListedSession): RowText;
   selected: ReadonlySet<string>;
   onSelect(sessionId: string, on: boolean): void;
   onReviewed(session: ListedSession): void;
@@ -46,6 +51,7 @@ export function SessionsList({ rows, selected, onSelect, onReviewed }: {
       <ul className="sessions-list" aria-label="Sessions" style={{ height: virtualizer.getTotalSize() }}>
         {virtualizer.getVirtualItems().map((item) => {
           const row = rows[item.index]!;
+          const { flag, timeText } = describe(row.session);
           return (
             <SessionRow
               key={row.session.session_id}
@@ -56,13 +62,13 @@ export function SessionsList({ rows, selected, onSelect, onReviewed }: {
               session={row.session}
               minutes={row.minutes}
               longestMinutes={longest}
-              flag={row.flag}
+              flag={flag}
               goalTitle={row.goalTitle}
               project={row.session.project?.name ?? null}
               selected={selected.has(row.session.session_id)}
               onSelect={onSelect}
               onReviewed={onReviewed}
-              timeText={row.timeText}
+              timeText={timeText}
             />
           );
         })}

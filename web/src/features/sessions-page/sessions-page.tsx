@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useMemo, useState } from 'react';
-import { useSearchParams } from 'react-router';
 import { useAuth } from '../../core/auth/auth-provider';
+import { useSearchParamsAhead } from '../../core/routing/use-search-params-ahead';
 import { dateInZone, userZone } from '../../core/dates/local-dates';
 import { Button } from '../../core/ui/button';
 import { Checkbox } from '../../core/ui/checkbox';
@@ -8,8 +8,8 @@ import { EmptyState } from '../../core/ui/empty-state';
 import { Skeleton } from '../../core/ui/skeleton';
 import { BulkActionsBar } from './bulk-actions-bar';
 import { DayTimelineView } from './day-timeline-view';
-import { SessionsList, type ListedRow } from './sessions-list';
-import { reviewFlag, sessionDurationMin, type WorkingHours } from './session-rules';
+import { SessionsList, type ListedRow, type RowText } from './sessions-list';
+import { reviewFlag, sessionDurationMin, type ListedSession, type WorkingHours } from './session-rules';
 import { fetchGoals, fetchProjects, fetchTaskTitle, type NamedChoice } from './sessions-page-api';
 import { SessionsFilterBar } from './sessions-filter-bar';
 import { useSessionsListing } from './use-sessions-listing';
@@ -26,7 +26,8 @@ function workingHoursOf(user: Record<string, unknown> | null): WorkingHours | nu
 /** Sessions: filter, review and adjust tracked time. */
 export function SessionsPage() {
   const { user } = useAuth();
-  const [params, setParams] = useSearchParams();
+  // A change of filters draws the page at once; the listing for them starts without waiting for the router.
+  const [params, setParams] = useSearchParamsAhead();
   const zone = userZone(user?.timezone);
   const now = Date.now();
   const today = dateInZone(now, zone);
@@ -48,28 +49,48 @@ export function SessionsPage() {
   }, [taskId]);
 
   const goalTitles = useMemo(() => new Map(goals.map((g) => [g.id, g.label])), [goals]);
-  const rows = useMemo(() => {
-    const time = new Intl.DateTimeFormat(undefined, { hour: '2-digit', minute: '2-digit', hour12: false, timeZone: zone });
-    const day = new Intl.DateTimeFormat(undefined, { weekday: 'short', month: 'short', day: 'numeric', timeZone: zone });
-    return listing.sessions.map((session): ListedRow => ({
+  const rows = useMemo(
+    () => listing.sessions.map((session): ListedRow => ({
       session,
       minutes: sessionDurationMin(session, now),
-      flag: reviewFlag(session, now, workingHours, zone),
       goalTitle: session.goal?.title ?? (session.goal_id ? goalTitles.get(session.goal_id) ?? null : null),
-      timeText: `${day.format(Date.parse(session.started_at))} · ${time.format(Date.parse(session.started_at))}–${session.closed_at ? time.format(Date.parse(session.closed_at)) : '—'}`,
-    }));
-    // `now` moves every render; the rows follow the list, the goals and the user's settings.
+    })),
+    // `now` moves every render; the rows follow the list and the goals.
     // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [listing.sessions, goalTitles, workingHours?.start, workingHours?.end, zone]);
+    [listing.sessions, goalTitles],
+  );
+  // A row's times and review flag read the zone's calendar, which is slow: they are worked out for the rows drawn
+  // only, once per session, and again when the user's zone or working hours change.
+  const describe = useMemo(() => {
+    const time = new Intl.DateTimeFormat(undefined, { hour: '2-digit', minute: '2-digit', hour12: false, timeZone: zone });
+    const day = new Intl.DateTimeFormat(undefined, { weekday: 'short', month: 'short', day: 'numeric', timeZone: zone });
+    const described = new WeakMap<ListedSession, RowText>();
+    return (session: ListedSession) => {
+      let text = described.get(session);
+      if (!text) {
+        const started = Date.parse(session.started_at);
+        text = {
+          flag: reviewFlag(session, Date.now(), workingHours, zone),
+          timeText: `${day.format(started)} · ${time.format(started)}–${session.closed_at ? time.format(Date.parse(session.closed_at)) : '—'}`,
+        };
+        described.set(session, text);
+      }
+      return text;
+    };
+    // The working hours are read afresh every render; they matter only by their two times.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [workingHours?.start, workingHours?.end, zone]);
   const selectedIds = useMemo(() => new Set(selected), [selected]);
   const select = useCallback((sessionId: string, on: boolean) => setSelected((ids) => (on ? [...ids, sessionId] : ids.filter((id) => id !== sessionId))), []);
 
-  const change = (next: URLSearchParams) => {
-    // The new answer is asked for now, not after the page has redrawn for the new address.
-    listing.preload(next);
-    setSelected([]);
+  const { preload } = listing;
+  // Stable, so the memoised filter bar is not drawn again when the answer arrives. The new answer is asked for
+  // now, not after the page has redrawn for the new address.
+  const change = useCallback((next: URLSearchParams) => {
+    preload(next);
+    setSelected((ids) => (ids.length > 0 ? [] : ids));
     setParams(next, { replace: true });
-  };
+  }, [preload, setParams]);
   const allSelected = selected.length > 0 && selected.length === listing.sessions.length;
   const anyFilter = FILTER_KEYS.some((key) => params.has(key));
   const afterBulk = () => {
@@ -114,7 +135,7 @@ export function SessionsPage() {
               </EmptyState>
             )
           ) : (
-            <SessionsList rows={rows} selected={selectedIds} onSelect={select} onReviewed={listing.replace} />
+            <SessionsList rows={rows} describe={describe} selected={selectedIds} onSelect={select} onReviewed={listing.replace} />
           )}
           {listing.hasMore && (
             <div className="sessions-page__more">

@@ -1,10 +1,12 @@
 // One row of the task list: selection box, the status badge that moves the task on, title with project and
 // goal, time, and the session and plate actions. Memoised: scrolling draws only the rows that come into view.
+// Drawn from plain elements with the kit's classes (a new order or filter redraws every row in view at once);
+// the status badge's tooltip mounts when the badge is first hovered or focused.
 import { memo } from 'react';
 import { IconButton } from '../../core/ui/button';
-import { Checkbox } from '../../core/ui/checkbox';
+import { ListCheckbox } from '../../core/ui/checkbox';
 import { ListChecks, Play, Timer } from '../../core/ui/icons';
-import { Tooltip } from '../../core/ui/tooltip';
+import { OnDemandTooltip } from '../../core/ui/tooltip';
 import { nextStatus, STATUS_COLORS, STATUS_LABEL, type Task } from '../work-items/task-types';
 import { formatDuration } from '../work-items/work-item-format';
 
@@ -40,14 +42,14 @@ export const TaskRow = memo(function TaskRow({
   return (
     <div className="task-row" role="row" aria-selected={open}>
       <div role="gridcell" className="task-row__select">
-        <Checkbox checked={checked} onCheckedChange={(on) => actions.select(task, on)} label={<span className="visually-hidden">Select {task.title}</span>} />
+        <ListCheckbox checked={checked} onCheckedChange={(on) => actions.select(task, on)} label={`Select ${task.title}`} />
       </div>
       <div role="gridcell">
-        <Tooltip content={`Click to change to ${next}`}>
+        <OnDemandTooltip content={`Click to change to ${next}`}>
           <button type="button" className="task-row__status" style={{ color: colors.text, background: colors.background }} onClick={() => actions.cycleStatus(task)} aria-label={`${STATUS_LABEL[task.status]} — click to change to ${next}`}>
             {STATUS_LABEL[task.status]}
           </button>
-        </Tooltip>
+        </OnDemandTooltip>
       </div>
       <div role="gridcell" className="task-row__main">
         <button type="button" className="task-row__title" onClick={() => actions.open(task)}>

@@ -4,8 +4,8 @@
 import { useVirtualizer } from '@tanstack/react-virtual';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { apiClient } from '../../core/api/api-client';
-import { useSearchParams } from 'react-router';
 import { useAuth } from '../../core/auth/auth-provider';
+import { useSearchParamsAhead } from '../../core/routing/use-search-params-ahead';
 import { publish } from '../../core/tab-sync/tab-sync';
 import { Button } from '../../core/ui/button';
 import { Checkbox } from '../../core/ui/checkbox';
@@ -57,7 +57,8 @@ function TaskDetail({ task, onSaved }: { task: Task; onSaved(task: Task): void }
 }
 
 export function TasksPage() {
-  const [params, setParams] = useSearchParams();
+  // Another filter or order draws the page at once; its rows load without waiting for the router.
+  const [params, setParams] = useSearchParamsAhead();
   const query = useMemo(() => readTaskListQuery(params), [params]);
   const { actorId } = useAuth();
   const page = useReloading(loadChoices, ['task:changed']);

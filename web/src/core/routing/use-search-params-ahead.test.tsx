@@ -1,0 +1,56 @@
+import { render, screen } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { MemoryRouter, useLocation, useNavigate } from 'react-router';
+import { describe, expect, it } from 'vitest';
+import { useSearchParamsAhead } from './use-search-params-ahead';
+
+/** Every render's shown query beside the router's address at that render. */
+function Page({ drawn }: { drawn: Array<[string, string]> }) {
+  const [params, setParams] = useSearchParamsAhead();
+  const { search } = useLocation();
+  const navigate = useNavigate();
+  drawn.push([params.toString(), search.slice(1)]);
+  return (
+    <>
+      <output>{params.toString()}</output>
+      <button onClick={() => setParams(new URLSearchParams({ status: 'done' }))}>done</button>
+      <button onClick={() => setParams(new URLSearchParams({ status: 'open' }), { replace: true })}>open</button>
+      <button onClick={() => void navigate(-1)}>back</button>
+    </>
+  );
+}
+
+function renderPage(entries = ['/tasks?status=open']) {
+  const drawn: Array<[string, string]> = [];
+  render(
+    <MemoryRouter initialEntries={entries} initialIndex={entries.length - 1}>
+      <Page drawn={drawn} />
+    </MemoryRouter>,
+  );
+  return drawn;
+}
+
+describe('useSearchParamsAhead', () => {
+  it('draws the asked-for query before the router has moved the address, then follows the address', async () => {
+    const drawn = renderPage();
+    await userEvent.click(screen.getByRole('button', { name: 'done' }));
+    expect(screen.getByRole('status')).toHaveTextContent('status=done');
+    expect(drawn).toContainEqual(['status=done', 'status=open']);
+    expect(drawn.at(-1)).toEqual(['status=done', 'status=done']);
+  });
+
+  it('gives way to the address once it moves, even back to where the change was asked from', async () => {
+    const drawn = renderPage();
+    await userEvent.click(screen.getByRole('button', { name: 'done' }));
+    await userEvent.click(screen.getByRole('button', { name: 'back' }));
+    expect(screen.getByRole('status')).toHaveTextContent('status=open');
+    expect(drawn.at(-1)).toEqual(['status=open', 'status=open']);
+  });
+
+  it('passes the navigation options on: a replaced entry is gone from the history', async () => {
+    renderPage(['/tasks?status=cancelled', '/tasks?status=done']);
+    await userEvent.click(screen.getByRole('button', { name: 'open' }));
+    await userEvent.click(screen.getByRole('button', { name: 'back' }));
+    expect(screen.getByRole('status')).toHaveTextContent('status=cancelled');
+  });
+});
