@@ -1,6 +1,7 @@
 import type { InjectOptions, RouteOptions } from 'fastify';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { startTestApp, type TestApp, type Tokens } from '../test-support/harness.js';
+import { SoftwareAuthenticator } from '../test-support/software-authenticator.js';
 
 /**
  * Hostile input to every route group: whatever arrives, the answer is a 4xx with the error shape,
@@ -150,7 +151,10 @@ type JsonSchema = {
 };
 
 const walkedRoutes: RouteOptions[] = [];
-const walk = await startTestApp({ ZOBRIN_SERVER_DEV_OUTBOX: 'true' }, undefined, { observeRoute: (route) => walkedRoutes.push(route) });
+// The walker is an operator too, so the console's routes are walked past their access checks.
+const walk = await startTestApp({ ZOBRIN_SERVER_DEV_OUTBOX: 'true', ZOBRIN_SERVER_OPERATOR_EMAILS: 'walker@example.com' }, undefined, {
+  observeRoute: (route) => walkedRoutes.push(route),
+});
 afterAll(() => walk.close());
 
 const IMPOSSIBLE_DATES = ['2024-13-45', '0000-00-00', '2023-02-29', '2024-13-45T10:00:00Z', '0000-00-00T00:00:00Z', '2026-03-02T25:61:00Z'];
@@ -221,6 +225,20 @@ function casesOf(route: RouteOptions): WalkCase[] {
 
 const walker = await walk.signIn('walker@example.com');
 const fixtureIds: Record<string, string> = {};
+const walkerPasskey = new SoftwareAuthenticator('http://localhost:3000');
+{
+  const call = (url: string, body: unknown) => walk.call('POST', `/v1/admin${url}`, { token: walker.access_token, body });
+  const options = await call('/webauthn/register/start', {});
+  await call('/webauthn/register/finish', { response: walkerPasskey.register(options.json.data), device_label: 'Walker' });
+}
+
+/** A fresh console session for the walker (a walked sign-out ends the one before). */
+async function consoleSessionHeader(): Promise<Record<string, string>> {
+  const call = (url: string, body: unknown) => walk.call('POST', `/v1/admin${url}`, { token: walker.access_token, body });
+  const options = await call('/webauthn/auth/start', {});
+  const signedIn = await call('/webauthn/auth/finish', { response: walkerPasskey.authenticate(options.json.data) });
+  return { 'x-admin-session-token': signedIn.json.data.token as string };
+}
 {
   const call = (url: string, body: unknown) => walk.call('POST', url, { token: walker.access_token, body });
   fixtureIds.goals = (await call('/v1/goals', { title: 'Walk goal' })).json.data.goal_id;
@@ -253,12 +271,13 @@ describe('every route walked from its schema', () => {
 
   it.each(walkable.map(({ route, method }) => [`${method} ${route.url}`, route, method] as const))('%s answers below 500', async (_name, route, method) => {
     const url = concreteUrl(route);
+    const consoleHeader = url.startsWith('/v1/admin/') ? await consoleSessionHeader() : {};
     for (const walkCase of casesOf(route)) {
       const search = walkCase.query ? `?${new URLSearchParams(walkCase.query)}` : '';
       const response = await walk.app.inject({
         method,
         url: `${url}${search}`,
-        headers: { authorization: `Bearer ${walker.access_token}`, ...(walkCase.body !== undefined ? { 'content-type': 'application/json' } : {}) },
+        headers: { authorization: `Bearer ${walker.access_token}`, ...consoleHeader, ...(walkCase.body !== undefined ? { 'content-type': 'application/json' } : {}) },
         ...(walkCase.body !== undefined ? { payload: JSON.stringify(walkCase.body) } : {}),
       });
       expect(response.statusCode, `${method} ${url} ${walkCase.label}: ${response.body.slice(0, 200)}`).toBeLessThan(500);
