@@ -122,13 +122,13 @@ async function requestText(path: string, init: ApiRequestInit): Promise<string |
 }
 
 /**
- * Reads in flight by address: the same read asked for again meanwhile (several parts of a page loading at once)
- * shares the one answer, each caller with its own copy of the body.
+ * Reads in flight by sign-in and address: the same read asked for again meanwhile (several parts of a page loading
+ * at once) shares the one answer, each caller with its own copy of the body. Another sign-in never shares one.
  */
 const readsInFlight = new Map<string, Promise<string | undefined>>();
 
 function sharedRead<T>(path: string, init: ApiRequestInit): Promise<T> {
-  const key = `${init.silent ? 'silent' : 'loud'} ${apiUrl(path)}`;
+  const key = `${init.silent ? 'silent' : 'loud'} ${getAccessToken() ?? ''} ${apiUrl(path)}`;
   let text = readsInFlight.get(key);
   if (!text) {
     const read = requestText(path, init).finally(() => {

@@ -20,7 +20,7 @@ const reply = (titles: string[], date = today) => ({
 });
 
 function signIn(actorId: string) {
-  localStorage.setItem(ACCESS_TOKEN_KEY, 'token');
+  localStorage.setItem(ACCESS_TOKEN_KEY, `token-${actorId}`);
   localStorage.setItem(ACTOR_ID_KEY, actorId);
   localStorage.setItem(WORKSPACE_ID_KEY, 'ws1');
 }
@@ -69,10 +69,11 @@ describe('a plate view that opens after another', () => {
     first.unmount();
 
     change();
-    heldPlate(server, reply(['Theirs']));
+    const release = heldPlate(server, reply(['Theirs']));
     const second = renderHook(() => usePlateStore());
     expect(second.result.current.loaded).toBe(false);
     expect(titles(second.result)).toEqual([]);
+    release();
   });
 
   it("does not show yesterday's plate on a new day", async () => {
@@ -83,9 +84,11 @@ describe('a plate view that opens after another', () => {
     await waitFor(() => expect(titles(first.result)).toEqual(['Old']));
     first.unmount();
 
-    heldPlate(server, reply(['New']));
+    const release = heldPlate(server, reply(['New']));
     const second = renderHook(() => usePlateStore());
     expect(second.result.current.loaded).toBe(false);
     expect(titles(second.result)).toEqual([]);
+    release();
+    await waitFor(() => expect(titles(second.result)).toEqual(['New']));
   });
 });
