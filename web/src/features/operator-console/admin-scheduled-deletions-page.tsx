@@ -7,6 +7,7 @@ import { CalendarDays } from '../../core/ui/icons';
 import { adminApi, type ConsoleWorkspace } from './admin-api';
 import { AdminSection } from './admin-section';
 import { SlugConfirmation } from './slug-confirmation';
+import { WorkspaceName } from './workspace-cells';
 import { formatDay, useAdminData } from './use-admin-data';
 
 type Pending = { kind: 'cancel' | 'delete'; workspace: ConsoleWorkspace } | null;
@@ -65,8 +66,7 @@ export function AdminScheduledDeletionsPage() {
                 {rows.map((workspace) => (
                   <tr key={workspace.workspace_id}>
                     <td>
-                      <div>{workspace.name}</div>
-                      <div className="admin-mono admin-muted">/w/{workspace.slug}</div>
+                      <WorkspaceName workspace={workspace} />
                     </td>
                     <td>{workspace.plan}</td>
                     <td className="admin-num">{workspace.member_count}</td>

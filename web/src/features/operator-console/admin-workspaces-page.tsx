@@ -10,7 +10,7 @@ import { adminApi, type ConsoleWorkspace } from './admin-api';
 import { AdminSection } from './admin-section';
 import { SlugConfirmation } from './slug-confirmation';
 import { formatDay, useAdminData } from './use-admin-data';
-import { WorkspaceState } from './workspace-state';
+import { WorkspaceName, WorkspaceState } from './workspace-cells';
 
 const PAGE_SIZE = 50;
 
@@ -98,8 +98,7 @@ export function AdminWorkspacesPage() {
                   {answer.data.map((workspace) => (
                     <tr key={workspace.workspace_id}>
                       <td>
-                        <div>{workspace.name}</div>
-                        <div className="admin-mono admin-muted">/w/{workspace.slug}</div>
+                        <WorkspaceName workspace={workspace} />
                       </td>
                       <td>
                         <Select
