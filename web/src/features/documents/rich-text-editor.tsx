@@ -8,6 +8,7 @@ import { type Editor, EditorContent, useEditor } from '@tiptap/react';
 import StarterKit from '@tiptap/starter-kit';
 import { useEffect } from 'react';
 import type * as Y from 'yjs';
+import { CaretAfterTyping } from './caret-after-typing';
 import { CommentAnchors } from './comment-anchors';
 import { EditorToolbar } from './editor-toolbar';
 import { SlashMenu } from './slash-menu';
@@ -45,6 +46,7 @@ export function RichTextEditor({ doc, presence, user, onReady, onTextChange }: R
         Collaboration.configure({ document: doc, field: 'default' }),
         CollaborationCaret.configure({ provider: presence, user }),
         CommentAnchors,
+        CaretAfterTyping,
       ],
       editorProps: { attributes: { class: 'document-editor__prose', 'aria-label': 'Document text', role: 'textbox', 'aria-multiline': 'true' } },
       onUpdate: ({ editor: current }) => onTextChange(current),
