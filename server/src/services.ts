@@ -280,6 +280,8 @@ export function buildServices({ config, clock, db, log, print }: ServiceInputs) 
     streamTickets.prune();
     documentsArea.documentTickets.prune();
     operatorConsole.purgeExpiredOperatorRecords();
+    const deleted = workspaceLifecycleService.deleteDue();
+    if (deleted > 0) log.info({ workspaces: deleted }, 'deleted workspaces whose scheduled deletion came due');
   };
   // Sessions past their workspace's retention window are folded into daily numbers at start and then daily.
   const sessionCompaction = new SessionCompaction({ db, clock });

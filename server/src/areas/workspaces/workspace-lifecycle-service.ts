@@ -35,7 +35,7 @@ interface LifecycleDeps {
 
 /**
  * The owner's controls over the workspace as a whole: team features, archiving, and deletion after a grace
- * period. The deletion itself is not carried out here: the workspace only carries the date it is due.
+ * period. The workspace carries the date its deletion is due; `deleteDue` carries out the deletions that came due.
  */
 export class WorkspaceLifecycleService {
   constructor(private readonly deps: LifecycleDeps) {}
@@ -97,6 +97,14 @@ export class WorkspaceLifecycleService {
     requireConfirmation(workspace, confirmation);
     if (!workspace.scheduled_deletion_at) throw conflict('DELETION_NOT_SCHEDULED', 'No deletion is scheduled for this workspace');
     this.deps.workspaces.deleteWithEverything(workspace.workspace_id, this.now());
+  }
+
+  /** Deletes every workspace whose scheduled deletion has come due, with everything recorded in it; answers how many. */
+  deleteDue(): number {
+    const now = this.now();
+    const due = this.deps.workspaces.dueForDeletion(now);
+    for (const workspaceId of due) this.deps.workspaces.deleteWithEverything(workspaceId, now);
+    return due.length;
   }
 
   private now(): string {

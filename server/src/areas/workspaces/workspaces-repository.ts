@@ -103,6 +103,9 @@ export class WorkspacesRepository {
       ],
       revokeSignIns: db.prepare('UPDATE token_families SET revoked_at = ? WHERE workspace_id = ? AND revoked_at IS NULL'),
       deleteWorkspace: db.prepare('DELETE FROM workspaces WHERE workspace_id = ?'),
+      dueForDeletion: db
+        .prepare('SELECT workspace_id FROM workspaces WHERE scheduled_deletion_at IS NOT NULL AND scheduled_deletion_at <= ?')
+        .pluck(),
       bySlug: db.prepare('SELECT * FROM workspaces WHERE slug = ?'),
       previousSlug: db.prepare('SELECT workspace_id FROM workspace_previous_slugs WHERE slug = ?').pluck(),
       slugInUse: db
@@ -166,6 +169,11 @@ export class WorkspacesRepository {
     const workspaceId = newId('wsp');
     this.stmt.insert.run(workspaceId, name, slug, now, now);
     return this.find(workspaceId)!;
+  }
+
+  /** The workspaces whose scheduled deletion is due at `now`. */
+  dueForDeletion(now: string): string[] {
+    return this.stmt.dueForDeletion.all(now) as string[];
   }
 
   /** Deletes the workspace and everything recorded in it, and ends the sign-ins bound to it. */

@@ -104,4 +104,26 @@ describe('scheduled deletion', () => {
     expect((await post(owner, 'schedule-deletion', { confirm_slug: await slugOf(owner) })).status).toBe(200);
     expect((await t.call('DELETE', '/v1/workspaces/me/schedule-deletion', { token: owner.access_token })).status).toBe(200);
   });
+
+  it('is carried out by the hourly clean-up once its day has come, not a minute before', async () => {
+    const leaving = await t.signIn('delete-due@example.com');
+    const cancelled = await t.signIn('delete-cancelled@example.com');
+    const untouched = await t.signIn('delete-untouched@example.com');
+    for (const owner of [leaving, cancelled]) {
+      expect((await post(owner, 'schedule-deletion', { confirm_slug: await slugOf(owner) })).status).toBe(200);
+    }
+    expect((await t.call('DELETE', '/v1/workspaces/me/schedule-deletion', { token: cancelled.access_token })).status).toBe(200);
+    const { workspaces, purgeExpired } = t.app.services;
+    const [leavingSlug, cancelledSlug, untouchedSlug] = await Promise.all([leaving, cancelled, untouched].map(slugOf));
+
+    t.clock.advance(30 * 86_400_000 - 60_000);
+    purgeExpired();
+    expect(workspaces.findBySlug(leavingSlug)).not.toBeNull();
+
+    t.clock.advance(60_000);
+    purgeExpired();
+    expect(workspaces.findBySlug(leavingSlug)).toBeNull();
+    expect(workspaces.findBySlug(cancelledSlug)).not.toBeNull();
+    expect(workspaces.findBySlug(untouchedSlug)).not.toBeNull();
+  });
 });
