@@ -36,30 +36,35 @@ describe('a kept reply', () => {
     expect(cache.get('c', 'v1')).toBeUndefined();
   });
 
-  const writes: { name: string; write: () => void }[] = [
+  // Another process's commit shows from the next turn of the event loop on.
+  const nextTurn = () => new Promise((resolve) => setImmediate(resolve));
+  const writes: { name: string; write: () => Promise<unknown> | unknown }[] = [
     { name: 'a write on the same connection', write: () => db.prepare('INSERT INTO notes VALUES (?)').run('x') },
     {
       name: 'a commit by another connection',
-      write: () => {
+      write: async () => {
         const other = new Database(path.join(dir, 'db.sqlite'));
         try {
           other.prepare('INSERT INTO notes VALUES (?)').run('x');
         } finally {
           other.close();
         }
+        await nextTurn();
       },
     },
   ];
 
-  it.each(writes)('is forgotten after $name', ({ write }) => {
+  it.each(writes)('is forgotten after $name', async ({ write }) => {
     keep('a', '{"a":1}');
-    write();
+    await nextTurn();
+    expect(cache.get('a', 'v1')?.toString()).toBe('{"a":1}');
+    await write();
     expect(cache.get('a', 'v1')).toBeUndefined();
   });
 
-  it.each(writes)('is not kept when $name came while it was read', ({ write }) => {
+  it.each(writes)('is not kept when $name came while it was read', async ({ write }) => {
     const since = cache.since();
-    write();
+    await write();
     cache.set('a', 'v1', Buffer.from('{"a":1}'), since);
     expect(cache.get('a', 'v1')).toBeUndefined();
   });
