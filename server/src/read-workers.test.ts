@@ -21,7 +21,7 @@ describe('a read answered as a reply', () => {
     expect(recycled).toEqual([body]);
   });
 
-  it('once kept, answers again without a read, and its read body still goes back', async () => {
+  it('once read, answers the same request again without a read, and its read body still goes back', async () => {
     const body = Buffer.from('{"data":[]}');
     const recycled: Buffer[] = [];
     let runs = 0;
@@ -31,11 +31,18 @@ describe('a read answered as a reply', () => {
     const kept = { cache: new ReplyCache(db), key: 'me', version: '1' };
 
     const first = new EventEmitter();
-    await answerRead(reads, replyOf(first), 'plateOverview', {} as never, kept);
+    // A second request while the first is read waits for it.
+    const [read, meanwhile] = await Promise.all([
+      answerRead(reads, replyOf(first), 'plateOverview', {} as never, kept),
+      answerRead(reads, replyOf(new EventEmitter()), 'plateOverview', {} as never, kept),
+    ]);
+    expect(read).toBe(body);
     first.emit('finish');
     const again = await answerRead(reads, replyOf(new EventEmitter()), 'plateOverview', {} as never, kept);
-    expect(again.toString()).toBe('{"data":[]}');
-    expect(again).not.toBe(body);
+    for (const copy of [meanwhile, again]) {
+      expect(copy.toString()).toBe('{"data":[]}');
+      expect(copy).not.toBe(body);
+    }
     expect(runs).toBe(1);
     expect(recycled).toEqual([body]);
     db.close();

@@ -26,17 +26,32 @@ export interface KeptReply {
 /**
  * A read as a route's JSON reply: its body goes out as it came, and once the last byte has been handed to the
  * socket its memory goes back to the reads, so replies do not leave dead buffers behind for the collector. With
- * `kept`, a body kept while the database is unchanged answers without a read, and a fresh one is kept.
+ * `kept`, a body kept while the database is unchanged (or being read for the same request) answers without a read
+ * of its own, and a fresh one is kept.
  */
 export async function answerRead<Name extends ReadOpName>(
   reads: ReadRunner, reply: FastifyReply, op: Name, args: ReadOpArgs<Name>, kept?: KeptReply,
 ): Promise<Buffer> {
   reply.type('application/json; charset=utf-8');
-  const keptBody = kept?.cache.get(kept.key, kept.version);
+  if (!kept) return sendRead(reads, reply, await reads.run(op, args));
+  const { cache, key, version } = kept;
+  const keptBody = cache.get(key, version);
   if (keptBody) return keptBody;
-  const since = kept?.cache.since();
-  const body = await reads.run(op, args);
-  if (kept) kept.cache.set(kept.key, kept.version, body, since!);
+  const underway = cache.underwayRead(key, version);
+  const readMeanwhile = underway && (await underway);
+  if (readMeanwhile) return readMeanwhile;
+  const read = cache.begin(key, version);
+  try {
+    const body = await reads.run(op, args);
+    cache.set(key, version, body, read.since);
+    return sendRead(reads, reply, body);
+  } finally {
+    read.end();
+  }
+}
+
+/** A read's body as the reply's, handed back to the reads once sent. */
+function sendRead(reads: ReadRunner, reply: FastifyReply, body: Buffer): Buffer {
   reply.raw.once('finish', () => reads.recycle(body));
   return body;
 }

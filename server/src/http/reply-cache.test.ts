@@ -23,7 +23,7 @@ afterEach(() => {
 
 /** Keeps `text` under `key` as a read started now would. */
 function keep(key: string, text: string, version = 'v1'): void {
-  cache.set(key, version, Buffer.from(text), cache.since());
+  cache.set(key, version, Buffer.from(text), cache.begin(key, version).since);
 }
 
 describe('a kept reply', () => {
@@ -63,7 +63,7 @@ describe('a kept reply', () => {
   });
 
   it.each(writes)('is not kept when $name came while it was read', async ({ write }) => {
-    const since = cache.since();
+    const { since } = cache.begin('a', 'v1');
     await write();
     cache.set('a', 'v1', Buffer.from('{"a":1}'), since);
     expect(cache.get('a', 'v1')).toBeUndefined();
@@ -77,9 +77,29 @@ describe('a kept reply', () => {
     expect(cache.get('a', 'v1')).toBeUndefined();
   });
 
+  it('answers those who ask while it is read, once it is kept', async () => {
+    const read = cache.begin('a', 'v1');
+    const waiting = cache.underwayRead('a', 'v1');
+    expect(cache.underwayRead('a', 'v2')).toBeUndefined();
+    cache.set('a', 'v1', Buffer.from('{"a":1}'), read.since);
+    read.end();
+    expect((await waiting)?.toString()).toBe('{"a":1}');
+    expect(cache.underwayRead('a', 'v1')).toBeUndefined();
+  });
+
+  it.each(writes)('sends those who waited to read for themselves after $name during the read', async ({ write }) => {
+    const read = cache.begin('a', 'v1');
+    const waiting = cache.underwayRead('a', 'v1');
+    await write();
+    expect(cache.underwayRead('a', 'v1')).toBeUndefined();
+    cache.set('a', 'v1', Buffer.from('{"a":1}'), read.since);
+    read.end();
+    expect(await waiting).toBeUndefined();
+  });
+
   it('is a copy, so the read may reuse its own memory once sent', () => {
     const body = Buffer.from('{"a":1}');
-    cache.set('a', 'v1', body, cache.since());
+    cache.set('a', 'v1', body, cache.begin('a', 'v1').since);
     body.write('{"b":2}');
     expect(cache.get('a', 'v1')?.toString()).toBe('{"a":1}');
   });
