@@ -2,6 +2,7 @@ import fastifyCors from '@fastify/cors';
 import fastifyWebsocket from '@fastify/websocket';
 import Fastify, { type FastifyInstance, type RouteOptions } from 'fastify';
 import { decorateRequestsWithAuth } from './http/authentication.js';
+import { seeOthersCommitsPerRequest } from './http/change-mark.js';
 import { registerErrorHandler, sendError } from './http/error-handler.js';
 import { registerJsonBodies } from './http/json-body.js';
 import { refuseStrayUpgrades } from './http/socket.js';
@@ -71,6 +72,7 @@ export async function buildApp({ config, clock = systemClock, print = (line) => 
     db.close();
   });
   if (tls) print(`HTTPS with the certificate ${tls.certFile}; its SHA-256 fingerprint is ${tls.fingerprint}`);
+  seeOthersCommitsPerRequest(app, db);
   registerErrorHandler(app);
   registerJsonBodies(app);
   await app.register(fastifyCors, {

@@ -1,6 +1,8 @@
 import { EventEmitter } from 'node:events';
+import Database from 'better-sqlite3';
 import type { FastifyReply } from 'fastify';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { ReplyCache } from './http/reply-cache.js';
 import { answerRead, type ReadRunner } from './read-workers.js';
 import { callerOf, startTestApp, type TestApp } from './test-support/harness.js';
 
@@ -17,6 +19,33 @@ describe('a read answered as a reply', () => {
     expect(recycled).toEqual([]);
     raw.emit('finish');
     expect(recycled).toEqual([body]);
+  });
+
+  it('once read, answers the same request again without a read, and its read body still goes back', async () => {
+    const body = Buffer.from('{"data":[]}');
+    const recycled: Buffer[] = [];
+    let runs = 0;
+    const reads: ReadRunner = { run: async () => ((runs += 1), body), recycle: (done) => void recycled.push(done), close: async () => {} };
+    const replyOf = (raw: EventEmitter) => ({ type: () => replyOf(raw), raw }) as unknown as FastifyReply;
+    const db = new Database(':memory:');
+    const kept = { cache: new ReplyCache(db), key: 'me', version: '1' };
+
+    const first = new EventEmitter();
+    // A second request while the first is read waits for it.
+    const [read, meanwhile] = await Promise.all([
+      answerRead(reads, replyOf(first), 'plateOverview', {} as never, kept),
+      answerRead(reads, replyOf(new EventEmitter()), 'plateOverview', {} as never, kept),
+    ]);
+    expect(read).toBe(body);
+    first.emit('finish');
+    const again = await answerRead(reads, replyOf(new EventEmitter()), 'plateOverview', {} as never, kept);
+    for (const copy of [meanwhile, again]) {
+      expect(copy.toString()).toBe('{"data":[]}');
+      expect(copy).not.toBe(body);
+    }
+    expect(runs).toBe(1);
+    expect(recycled).toEqual([body]);
+    db.close();
   });
 });
 

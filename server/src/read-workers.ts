@@ -1,6 +1,7 @@
 import { Worker } from 'node:worker_threads';
 import type { FastifyBaseLogger, FastifyReply } from 'fastify';
 import type { Db } from './infra/database.js';
+import type { ReplyCache } from './http/reply-cache.js';
 import { ApiError } from './infra/errors.js';
 import { buildReadOps, type ReadOpArgs, type ReadOpName } from './read-ops.js';
 
@@ -15,13 +16,42 @@ export interface ReadRunner {
   close(): Promise<void>;
 }
 
+/** Where a read's reply is kept for the same request to come, and under what (see ReplyCache). */
+export interface KeptReply {
+  cache: ReplyCache;
+  key: string;
+  version: string;
+}
+
 /**
  * A read as a route's JSON reply: its body goes out as it came, and once the last byte has been handed to the
- * socket its memory goes back to the reads, so replies do not leave dead buffers behind for the collector.
+ * socket its memory goes back to the reads, so replies do not leave dead buffers behind for the collector. With
+ * `kept`, a body kept while the database is unchanged (or being read for the same request) answers without a read
+ * of its own, and a fresh one is kept.
  */
-export async function answerRead<Name extends ReadOpName>(reads: ReadRunner, reply: FastifyReply, op: Name, args: ReadOpArgs<Name>): Promise<Buffer> {
+export async function answerRead<Name extends ReadOpName>(
+  reads: ReadRunner, reply: FastifyReply, op: Name, args: ReadOpArgs<Name>, kept?: KeptReply,
+): Promise<Buffer> {
   reply.type('application/json; charset=utf-8');
-  const body = await reads.run(op, args);
+  if (!kept) return sendRead(reads, reply, await reads.run(op, args));
+  const { cache, key, version } = kept;
+  const keptBody = cache.get(key, version);
+  if (keptBody) return keptBody;
+  const underway = cache.underwayRead(key, version);
+  const readMeanwhile = underway && (await underway);
+  if (readMeanwhile) return readMeanwhile;
+  const read = cache.begin(key, version);
+  try {
+    const body = await reads.run(op, args);
+    cache.set(key, version, body, read.since);
+    return sendRead(reads, reply, body);
+  } finally {
+    read.end();
+  }
+}
+
+/** A read's body as the reply's, handed back to the reads once sent. */
+function sendRead(reads: ReadRunner, reply: FastifyReply, body: Buffer): Buffer {
   reply.raw.once('finish', () => reads.recycle(body));
   return body;
 }

@@ -1,4 +1,5 @@
 import type { Db } from '../infra/database.js';
+import { changeMark } from './change-mark.js';
 
 /**
  * What access tokens were found to grant (their grant and membership), kept between requests so that a client's
@@ -15,10 +16,7 @@ export class AccessCache<Value> {
     db: Db,
     private readonly limit = 1_000,
   ) {
-    // Rows this connection changed (triggers included), and commits made by other connections.
-    const ownChanges = db.prepare('SELECT total_changes()').pluck();
-    const othersCommits = db.prepare('PRAGMA data_version').pluck();
-    this.currentMark = () => `${String(ownChanges.get())}:${String(othersCommits.get())}`;
+    this.currentMark = changeMark(db);
   }
 
   /** The value kept for `key` while the database is unchanged and the token lives at `now` (ISO time). */

@@ -2,6 +2,7 @@ import type { FastifyInstance } from 'fastify';
 import { plateItemRecord } from '../../../areas/plate/plate-item-record.js';
 import type { AddPlateItem, PlateItemPatch } from '../../../areas/plate/plate-service.js';
 import { membershipOf } from '../../../http/authentication.js';
+import { ReplyCache } from '../../../http/reply-cache.js';
 import { answerRead } from '../../../read-workers.js';
 import { notFound } from '../../../infra/errors.js';
 import { body, bool, date, id, int, nullableId, nullableInt, nullableStr, oneOf, params, query, str } from '../schemas.js';
@@ -44,7 +45,9 @@ const patchBody = body({
 
 /** The caller's plate: the day's list with its limit, additions, edits and removal. */
 export default async function plateRoutes(app: FastifyInstance): Promise<void> {
-  const { plateService, workspaces, reads, clock } = app.services;
+  const { plateService, workspaces, reads, clock, db } = app.services;
+  // A plate is read far more often than it changes: its reply is kept until the next write.
+  const plateReplies = new ReplyCache(db);
 
   app.get<{ Querystring: { local_date?: string; actor_id?: string } }>(
     '/plate',
@@ -54,7 +57,13 @@ export default async function plateRoutes(app: FastifyInstance): Promise<void> {
       const { actor_id: actorId, local_date: localDate } = request.query;
       const viewed = actorId ? workspaces.findMemberByActor(actorId) : member;
       if (!viewed || viewed.workspace_id !== member.workspace_id) throw notFound('Member');
-      return answerRead(reads, reply, 'plateOverview', { member, viewed, localDate, now: clock.now() });
+      const now = clock.now();
+      return answerRead(reads, reply, 'plateOverview', { member, viewed, localDate, now }, {
+        cache: plateReplies,
+        key: `${member.actor_id} ${viewed.actor_id} ${localDate ?? ''}`,
+        // The plate's day and the time left in it follow the clock to the minute.
+        version: String(Math.floor(now / 60_000)),
+      });
     },
   );
 

@@ -278,3 +278,72 @@ describe("the plate's records", () => {
     }
   });
 });
+
+// The plate's reply is kept between reads: every case reads a plate twice (the second from what was kept), changes
+// what it shows, and expects the very next read to show the change.
+describe('the kept plate', () => {
+  const plateOf = async (viewer: Tokens, owner: Tokens) =>
+    (await t.call('GET', `/v1/plate?actor_id=${owner.actor_id}`, { token: viewer.access_token })).json.data;
+  type Plate = Awaited<ReturnType<typeof plateOf>>;
+  type Setup = { owner: Tokens; item: { plate_item_id: string }; task: { task_id: string } };
+  const titles = (plate: Plate) => plate.today.map((item: { title: string }) => item.title);
+
+  const cases: { name: string; teammate?: boolean; change: (s: Setup) => Promise<unknown>; shows: (plate: Plate) => unknown; expected: unknown }[] = [
+    { name: 'an added item', change: ({ owner }) => add(owner, { entity_type: 'note', title: 'Second' }), shows: titles, expected: ['First', 'Second'] },
+    {
+      name: 'an item done',
+      change: ({ owner, item }) => t.call('PATCH', `/v1/plate/${item.plate_item_id}`, { token: owner.access_token, body: { status: 'done' } }),
+      shows: (plate) => plate.today[0].status,
+      expected: 'done',
+    },
+    {
+      name: 'an item removed',
+      change: ({ owner, item }) => t.call('DELETE', `/v1/plate/${item.plate_item_id}`, { token: owner.access_token }),
+      shows: titles,
+      expected: [],
+    },
+    {
+      name: 'a session started on an item',
+      change: ({ owner, item }) => t.call('POST', '/v1/sessions', { token: owner.access_token, body: { intent_text: 'First', plate_item_id: item.plate_item_id } }),
+      shows: (plate) => plate.today[0].has_live_session,
+      expected: true,
+    },
+    {
+      name: 'the linked task renamed',
+      change: ({ owner, task }) => t.call('PATCH', `/v1/tasks/${task.task_id}`, { token: owner.access_token, body: { title: 'Renamed' } }),
+      shows: (plate) => plate.today[0].linked_task_title,
+      expected: 'Renamed',
+    },
+    {
+      name: "the owner's working hours",
+      change: ({ owner }) => t.call('PATCH', '/v1/me', { token: owner.access_token, body: { working_hours_end: '18:00' } }),
+      shows: (plate) => plate.capacity.working_day_min,
+      expected: 540,
+    },
+    { name: "an item the owner added, on a teammate's view", teammate: true, change: ({ owner }) => add(owner, { entity_type: 'note', title: 'Second' }), shows: titles, expected: ['First', 'Second'] },
+    // Last, as it moves the clock on: to 10:10 of a 09:00–17:00 day, from a few minutes past 10:00.
+    {
+      name: 'the clock moving on',
+      change: async () => {
+        t.clock.current = Date.parse(`${TODAY}T10:10:00.000Z`);
+      },
+      shows: (plate) => plate.capacity.available_min,
+      expected: 410,
+    },
+  ];
+
+  it.each(cases)('shows $name on the next read', async ({ teammate, change, shows, expected }) => {
+    const owner = await newUser();
+    const viewer = teammate ? await joinWorkspace(t, owner, `plate-kept-mate-${(counter += 1)}@example.com`) : owner;
+    const task = (await t.call('POST', '/v1/tasks', { token: owner.access_token, body: { title: 'Linked' } })).json.data;
+    const item = (await add(owner, { entity_type: 'note', title: 'First' })).json.data;
+    await t.call('PATCH', `/v1/plate/${item.plate_item_id}`, { token: owner.access_token, body: { linked_task_id: task.task_id } });
+    const before = await plateOf(viewer, owner);
+    expect(await plateOf(viewer, owner)).toEqual(before);
+    expect(shows(before)).not.toEqual(expected);
+
+    const changed = await change({ owner, item, task });
+    if (changed && typeof changed === 'object' && 'status' in changed) expect(changed.status).toBeLessThan(300);
+    expect(shows(await plateOf(viewer, owner))).toEqual(expected);
+  });
+});
