@@ -49,7 +49,8 @@ function peersOf(connection: LiveConnection, ownId: number): Peer[] {
  * document and connection opened early, which may be in step already.
  */
 export function useLiveDocument(documentId: string, generation: number, enabled: boolean, user: { name: string; color: string }): LiveDocument {
-  const doc = useMemo(() => earlyDocument(documentId) ?? new Y.Doc(), [documentId, generation]); // eslint-disable-line react-hooks/exhaustive-deps
+  // Only a live page edits the early shared document: one read from the stored text must not also sync.
+  const doc = useMemo(() => (enabled ? earlyDocument(documentId) : null) ?? new Y.Doc(), [documentId, generation]); // eslint-disable-line react-hooks/exhaustive-deps
   const [liveConnection, setConnection] = useState<LiveConnection | null>(null);
   const connection = liveConnection?.doc === doc ? liveConnection : null;
   const save = useMemo(() => new LiveSaveStore(), [doc]);
