@@ -11,6 +11,7 @@ const MESSAGE_SYNC = 0;
 const MESSAGE_AWARENESS = 1;
 const RECONNECT_BASE_MS = 500;
 const RECONNECT_MAX_MS = 5_000;
+const UNHEARD: LiveConnectionEvents = { synced: () => undefined, closed: () => undefined, stopped: () => undefined };
 
 /** The live socket's address: the server origin with "http" made "ws", "/v1/documents/{id}" and the room "sync". */
 export function liveAddress(origin: string, documentId: string, ticket: string): string {
@@ -31,14 +32,15 @@ export interface LiveConnectionOptions {
   doc: Y.Doc;
   /** A fresh single-use ticket for each connection attempt. */
   ticket(): Promise<string>;
-  events: LiveConnectionEvents;
   origin?: string;
   createSocket?: (url: string) => WebSocket;
 }
 
 /**
  * Keeps a shared document in step with the server over a WebSocket using the Yjs synchronisation and awareness
- * protocols, reconnecting with back-off unless the guard says stop.
+ * protocols, reconnecting with back-off unless the guard says stop. It may connect before anyone listens (a
+ * document opened by its address starts syncing as the editor's module loads); a listener is told the state
+ * it comes in on.
  */
 export class LiveConnection {
   readonly awareness: awarenessProtocol.Awareness;
@@ -48,6 +50,9 @@ export class LiveConnection {
   private attempts = 0;
   private destroyed = false;
   private stoppedReason: string | null = null;
+  /** Whether the first exchange on the current socket finished. */
+  private inStep = false;
+  private events = UNHEARD;
 
   constructor(private readonly options: LiveConnectionOptions) {
     this.awareness = new awarenessProtocol.Awareness(options.doc);
@@ -72,6 +77,18 @@ export class LiveConnection {
     return this.stoppedReason;
   }
 
+  /** Whether the connection is open and in step with the server's copy. */
+  get synced(): boolean {
+    return this.inStep && this.isOpen;
+  }
+
+  /** Sends the connection's events to `events` from now on, first telling it where things stand. */
+  listen(events: LiveConnectionEvents): void {
+    this.events = events;
+    if (this.stoppedReason !== null) events.stopped(this.stoppedReason);
+    else if (this.synced) events.synced();
+  }
+
   /** Connects (or connects again after a stop, clearing its message). */
   connect(): void {
     this.stoppedReason = null;
@@ -81,6 +98,7 @@ export class LiveConnection {
 
   destroy(): void {
     this.destroyed = true;
+    this.events = UNHEARD;
     if (this.retryTimer !== null) clearTimeout(this.retryTimer);
     awarenessProtocol.removeAwarenessStates(this.awareness, [this.options.doc.clientID], 'local');
     this.options.doc.off('update', this.sendUpdate);
@@ -115,10 +133,11 @@ export class LiveConnection {
     socket.onclose = (event) => {
       if (this.socket !== socket) return;
       this.socket = null;
+      this.inStep = false;
       // Everyone else's presence is unknown until we are back.
       const others = [...this.awareness.getStates().keys()].filter((id) => id !== this.options.doc.clientID);
       awarenessProtocol.removeAwarenessStates(this.awareness, others, this);
-      this.options.events.closed();
+      this.events.closed();
       this.afterClose(event.code, event.reason);
     };
   }
@@ -134,8 +153,9 @@ export class LiveConnection {
       if (step === syncProtocol.messageYjsSyncStep2) {
         this.attempts = 0;
         this.guard.opened();
+        this.inStep = true;
         markOpenPhase('synced');
-        this.options.events.synced();
+        this.events.synced();
       }
     } else if (kind === MESSAGE_AWARENESS) {
       awarenessProtocol.applyAwarenessUpdate(this.awareness, decoding.readVarUint8Array(decoder), this);
@@ -147,7 +167,7 @@ export class LiveConnection {
     const stop = this.guard.closed(code, reason, Date.now());
     if (stop !== null) {
       this.stoppedReason = stop;
-      this.options.events.stopped(stop);
+      this.events.stopped(stop);
       return;
     }
     this.attempts += 1;

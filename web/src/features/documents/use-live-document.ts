@@ -1,7 +1,7 @@
 import { useEffect, useMemo, useState } from 'react';
 import * as Y from 'yjs';
 import { documentsApi } from './documents-api';
-import { takeEarlyTicket } from './early-open';
+import { claimEarlyConnection, earlyDocument } from './early-open';
 import { LiveConnection } from './live-connection';
 import { LiveSaveState, LiveSaveStore } from './live-save-state';
 import { colourForName } from './peer-colour';
@@ -45,10 +45,12 @@ function peersOf(connection: LiveConnection, ownId: number): Peer[] {
  * One live editing session of a document: a fresh shared document per `generation`, kept in sync over the
  * live connection while `enabled`, with the save state, the presence of others and the connection's troubles.
  * The connection and the first-sync flag are those of the current shared document only: a new generation
- * starts with neither, before its effect has run.
+ * starts with neither, before its effect has run. A document opened by its address starts from the shared
+ * document and connection opened early, which may be in step already.
  */
 export function useLiveDocument(documentId: string, generation: number, enabled: boolean, user: { name: string; color: string }): LiveDocument {
-  const doc = useMemo(() => new Y.Doc(), [documentId, generation]); // eslint-disable-line react-hooks/exhaustive-deps
+  // Only a live page edits the early shared document: one read from the stored text must not also sync.
+  const doc = useMemo(() => (enabled ? earlyDocument(documentId) : null) ?? new Y.Doc(), [documentId, generation]); // eslint-disable-line react-hooks/exhaustive-deps
   const [liveConnection, setConnection] = useState<LiveConnection | null>(null);
   const connection = liveConnection?.doc === doc ? liveConnection : null;
   const save = useMemo(() => new LiveSaveStore(), [doc]);
@@ -58,26 +60,9 @@ export function useLiveDocument(documentId: string, generation: number, enabled:
   const [peers, setPeers] = useState<Peer[]>([]);
 
   useEffect(() => {
-    let saveState: LiveSaveState | null = null;
-    const live = new LiveConnection({
-      documentId,
-      doc,
-      ticket: () => takeEarlyTicket(documentId) ?? documentsApi.syncTicket(documentId),
-      events: {
-        synced: () => {
-          setSyncedDoc(doc);
-          setOfflineSince(null);
-          setStopped(null);
-          saveState?.connected();
-        },
-        closed: () => {
-          setOfflineSince((current) => current ?? Date.now());
-          saveState?.disconnected();
-        },
-        stopped: setStopped,
-      },
-    });
-    saveState = new LiveSaveState({ isOpen: () => live.isOpen, buffered: () => live.buffered }, (state) => save.set(state));
+    const early = enabled ? claimEarlyConnection(doc) : null;
+    const live = early ?? new LiveConnection({ documentId, doc, ticket: () => documentsApi.syncTicket(documentId) });
+    const saveState = new LiveSaveState({ isOpen: () => live.isOpen, buffered: () => live.buffered }, (state) => save.set(state));
     const onUpdate = (_update: Uint8Array, origin: unknown) => {
       // Changes from the server are not ours to save; everything else was typed here.
       if (origin !== live) saveState.localChange();
@@ -92,7 +77,20 @@ export function useLiveDocument(documentId: string, generation: number, enabled:
     live.awareness.on('change', onPresence);
     setConnection(live);
     setSyncedDoc(null);
-    if (enabled) live.connect();
+    live.listen({
+      synced: () => {
+        setSyncedDoc(doc);
+        setOfflineSince(null);
+        setStopped(null);
+        saveState.connected();
+      },
+      closed: () => {
+        setOfflineSince((current) => current ?? Date.now());
+        saveState.disconnected();
+      },
+      stopped: setStopped,
+    });
+    if (enabled && !early) live.connect();
     return () => {
       doc.off('update', onUpdate);
       live.awareness.off('change', onPresence);
