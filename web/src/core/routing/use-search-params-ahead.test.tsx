@@ -4,12 +4,13 @@ import { MemoryRouter, useLocation, useNavigate } from 'react-router';
 import { describe, expect, it } from 'vitest';
 import { useSearchParamsAhead } from './use-search-params-ahead';
 
-/** Every render's shown query beside the router's address at that render. */
-function Page({ drawn }: { drawn: Array<[string, string]> }) {
+/** Every render's shown query beside the router's address at that render; `given` collects the query objects. */
+function Page({ drawn, given = [] }: { drawn: Array<[string, string]>; given?: URLSearchParams[] }) {
   const [params, setParams] = useSearchParamsAhead();
   const { search } = useLocation();
   const navigate = useNavigate();
   drawn.push([params.toString(), search.slice(1)]);
+  given.push(params);
   return (
     <>
       <output>{params.toString()}</output>
@@ -20,11 +21,11 @@ function Page({ drawn }: { drawn: Array<[string, string]> }) {
   );
 }
 
-function renderPage(entries = ['/tasks?status=open']) {
+function renderPage(entries = ['/tasks?status=open'], given: URLSearchParams[] = []) {
   const drawn: Array<[string, string]> = [];
   render(
     <MemoryRouter initialEntries={entries} initialIndex={entries.length - 1}>
-      <Page drawn={drawn} />
+      <Page drawn={drawn} given={given} />
     </MemoryRouter>,
   );
   return drawn;
@@ -52,5 +53,17 @@ describe('useSearchParamsAhead', () => {
     await userEvent.click(screen.getByRole('button', { name: 'open' }));
     await userEvent.click(screen.getByRole('button', { name: 'back' }));
     expect(screen.getByRole('status')).toHaveTextContent('status=cancelled');
+  });
+
+  it('keeps the drawn query object once the address catches up with it, and gives a new one for a new query', async () => {
+    const given: URLSearchParams[] = [];
+    const drawn = renderPage(['/tasks?status=open'], given);
+    const first = given.at(-1)!;
+    await userEvent.click(screen.getByRole('button', { name: 'done' }));
+    expect(drawn.at(-1)).toEqual(['status=done', 'status=done']);
+    const afterDone = given.slice(given.indexOf(first) + 1).filter((params) => params !== first);
+    expect(afterDone.length).toBeGreaterThan(0);
+    // Drawn ahead of the address and then from the address: one and the same object throughout.
+    expect(new Set(afterDone).size).toBe(1);
   });
 });

@@ -1,7 +1,8 @@
 // A page's address query that follows the page's own changes at once. The router applies a new address in a
 // transition that draws every route again in small slices; a list page that waited for it would start drawing
 // its new rows only after that. Here the page draws the asked-for query in the same event, and the router's
-// address takes over as soon as it moves.
+// address takes over as soon as it moves. The query keeps its identity while it says the same: when the address
+// catches up with the drawn query, the page's memoised parts are not drawn again.
 import { useCallback, useRef, useState } from 'react';
 import { useSearchParams, type NavigateOptions } from 'react-router';
 
@@ -21,5 +22,8 @@ export function useSearchParamsAhead(): [URLSearchParams, SetSearchParamsAhead] 
     setAhead({ from: latest.current.address, to: next });
     latest.current.setParams(next, options);
   }, []);
-  return [ahead && ahead.from === address ? ahead.to : params, set];
+  const shown = ahead && ahead.from === address ? ahead.to : params;
+  const kept = useRef(shown);
+  if (kept.current !== shown && kept.current.toString() !== shown.toString()) kept.current = shown;
+  return [kept.current, set];
 }
