@@ -1,7 +1,7 @@
 // The listed sessions, virtualised: only the rows in view (and a few around them) are in the page, so hundreds of
 // sessions scroll smoothly; the list scrolls from its own focus, and each row tells its place in the whole list.
 import { useVirtualizer } from '@tanstack/react-virtual';
-import { useEffect, useRef } from 'react';
+import { memo, useEffect, useRef } from 'react';
 import { SessionRow } from './session-row';
 import type { ListedSession } from './session-rules';
 
@@ -22,7 +22,8 @@ export interface RowText {
 const ROW_ESTIMATE_PX = 88;
 const ROW_GAP_PX = 8;
 
-export function SessionsList({ rows, describe, selected, onSelect, onReviewed }: {
+/** Drawn again only when its own props change: another filter redraws the list when its answer arrives, not before. */
+export const SessionsList = memo(function SessionsList({ rows, describe, selected, onSelect, onReviewed }: {
   rows: readonly ListedRow[];
   describe(session: ListedSession): RowText;
   selected: ReadonlySet<string>;
@@ -75,4 +76,4 @@ export function SessionsList({ rows, describe, selected, onSelect, onReviewed }:
       </ul>
     </div>
   );
-}
+});

@@ -9,6 +9,7 @@ import { useSearchParamsAhead } from '../../core/routing/use-search-params-ahead
 import { publish } from '../../core/tab-sync/tab-sync';
 import { Button } from '../../core/ui/button';
 import { Checkbox } from '../../core/ui/checkbox';
+import { classNames } from '../../core/ui/class-names';
 import { EmptyState } from '../../core/ui/empty-state';
 import { Plus } from '../../core/ui/icons';
 import { Sheet } from '../../core/ui/sheet';
@@ -240,7 +241,7 @@ export function TasksPage() {
     body = <EmptyState title="No tasks match these filters." />;
   } else {
     body = (
-      <div className="task-list" role="grid" aria-label="Tasks" aria-rowcount={rows.length}>
+      <div className={classNames('task-list', showProjectColumn && 'task-list--project-column')} role="grid" aria-label="Tasks" aria-rowcount={rows.length}>
         <div className="task-row task-row--head" role="row">
           <div role="columnheader" className="task-row__select">
             <Checkbox
