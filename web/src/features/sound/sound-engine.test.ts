@@ -205,7 +205,7 @@ describe('sound synthesis', () => {
 
   it('arms once: the audio output is made after the first key press, once what it opened has drawn, not before', async () => {
     vi.useFakeTimers();
-    armAudio();
+    const disarm = armAudio();
     armAudio();
     expect(FakeAudioContext.instances).toHaveLength(0);
     window.dispatchEvent(new KeyboardEvent('keydown'));
@@ -215,6 +215,22 @@ describe('sound synthesis', () => {
     await vi.advanceTimersByTimeAsync(1_000);
     expect(FakeAudioContext.instances).toHaveLength(1);
     expect(context().nodes).toEqual([expect.any(FakeCompressor)]);
+    disarm();
+  });
+
+  it('calls off a preparation not yet begun when the frame that armed it goes away, and can be armed again', async () => {
+    vi.useFakeTimers();
+    const disarm = armAudio();
+    window.dispatchEvent(new KeyboardEvent('keydown'));
+    disarm();
+    await vi.advanceTimersByTimeAsync(AUDIO_SETTLE_MS + 1_000);
+    expect(FakeAudioContext.instances).toHaveLength(0);
+
+    const again = armAudio();
+    window.dispatchEvent(new PointerEvent('pointerdown'));
+    await vi.advanceTimersByTimeAsync(AUDIO_SETTLE_MS + 1_000);
+    expect(FakeAudioContext.instances).toHaveLength(1);
+    again();
   });
 
   it('ignores pages without audio and synthesis errors', () => {

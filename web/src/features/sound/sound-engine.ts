@@ -30,18 +30,28 @@ export const AUDIO_SETTLE_MS = 1500;
  * Once per page, prepares audio after the first pointer press or key press (browsers need a gesture; the
  * page stays activated for seconds after it). Making the first audio output can take half a second where the
  * system probes its audio devices. The first press mostly opens a page, whose reads leave the page idle while
- * they are answered: audio waits until that page has drawn, then for the page to be idle.
+ * they are answered: audio waits until that page has drawn, then for the page to be idle. Answers the undoing:
+ * listening stops and a preparation not yet begun is called off (the frame that armed it went away).
  */
-export function armAudio(): void {
-  if (armed) return;
+export function armAudio(): () => void {
+  if (armed) return () => undefined;
   armed = true;
-  const onGesture = () => {
+  let settling: number | undefined;
+  const stopListening = () => {
     window.removeEventListener('pointerdown', onGesture, true);
     window.removeEventListener('keydown', onGesture, true);
-    window.setTimeout(() => whenIdle(prepareAudio), AUDIO_SETTLE_MS);
+  };
+  const onGesture = () => {
+    stopListening();
+    settling = window.setTimeout(() => whenIdle(prepareAudio), AUDIO_SETTLE_MS);
   };
   window.addEventListener('pointerdown', onGesture, true);
   window.addEventListener('keydown', onGesture, true);
+  return () => {
+    stopListening();
+    window.clearTimeout(settling);
+    armed = false;
+  };
 }
 
 export type RingKind = 'attention' | 'minor';
