@@ -5,6 +5,7 @@ import { installFakeFetch, type FakeServer } from '../../test/fake-fetch';
 import { currentAddress, renderAppAt, serveSignedIn } from '../../test/render-app';
 import { serveSessions } from '../sessions/testing/fake-session-server';
 import { actionOf, groupResults, searchPath, type SearchResult } from './search-kinds';
+import { SEARCH_DEBOUNCE_MS } from './use-search';
 
 vi.mock('../sound/sound-engine', () => ({ playSessionCue: vi.fn(), prepareAudio: vi.fn(), armAudio: () => () => undefined }));
 
@@ -96,6 +97,14 @@ describe('SearchPage', { timeout: 30_000 }, () => {
     // The panel is its own chunk too.
     expect(await screen.findByRole('textbox', { name: 'Ask Zobrin' }, { timeout: 15_000 })).toHaveValue('how much did I work?');
     expect(currentAddress()).toContain('ask=1');
+  });
+
+  it('searches the address it opens with once, and not again after the typing pause', async () => {
+    server.on('GET', '/v1/search?q=plan&limit=50', { body: { data: [], meta: { route_to_ask: false } } });
+    renderAppAt('/w/acme/search?q=plan');
+    await screen.findByText('No results for “plan”', undefined, { timeout: 15_000 });
+    await act(() => new Promise((resolve) => setTimeout(resolve, SEARCH_DEBOUNCE_MS + 100)));
+    expect(server.requests.filter((request) => request.path.startsWith('/v1/search'))).toHaveLength(1);
   });
 
   it('sends the selected filters, and clearing the field removes q without a request', async () => {

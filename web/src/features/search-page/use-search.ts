@@ -41,15 +41,19 @@ export function useSearch() {
   return { ...state, search };
 }
 
-/** Calls `action` with the value once it has stayed unchanged for `delayMs`. */
+/**
+ * Calls `action` with the value once it has stayed unchanged for `delayMs`. With `skipFirst`, the value the
+ * component opened with is not acted on until it has changed once (an effect run twice on mount, as in
+ * development, still acts on nothing).
+ */
 export function useDebounced<T>(value: T, delayMs: number, action: (value: T) => void, skipFirst: boolean): void {
-  const first = useRef(skipFirst);
+  const opening = useRef<{ value: T } | null>(skipFirst ? { value } : null);
   const act = useRef(action);
   act.current = action;
   useEffect(() => {
-    if (first.current) {
-      first.current = false;
-      return;
+    if (opening.current) {
+      if (Object.is(value, opening.current.value)) return undefined;
+      opening.current = null;
     }
     const timer = window.setTimeout(() => act.current(value), delayMs);
     return () => window.clearTimeout(timer);

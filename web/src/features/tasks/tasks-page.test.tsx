@@ -1,6 +1,7 @@
 import { screen, waitFor, within, fireEvent } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { publish } from '../../core/tab-sync/tab-sync';
 import { installFakeFetch, type FakeServer, type RecordedRequest } from '../../test/fake-fetch';
 import { renderAppAt, serveSignedIn } from '../../test/render-app';
 import { makeTask } from '../work-items/make-task';
@@ -112,5 +113,29 @@ describe('the task list read in pages', { timeout: 60_000 }, () => {
     const sorted = server.requestsTo('GET', '/v1/tasks').filter((request) => request.path === '/v1/tasks?status=active&sort=title&dir=asc&limit=100');
     expect(sorted).toHaveLength(1);
     expect(server.requestsTo('GET', '/v1/tasks/counts')).toHaveLength(countsBefore + 1);
+  });
+
+  it('keeps a status changed while a reload was on its way: the older rows do not put it back', async () => {
+    server.on('GET', '/v1/tasks/counts', { body: { data: { total: 1, workspace_total: 1, groups: [] } } });
+    const task = makeTask({ task_id: 'tsk_a', title: 'Draft the post', status: 'pending' });
+    server.on('GET', '/v1/tasks', { body: { data: [task] } });
+    renderAppAt('/w/acme/tasks');
+    const grid = await screen.findByRole('grid', { name: 'Tasks' });
+    await within(grid).findByRole('button', { name: /^Open — click to change to In Progress/ });
+
+    // A reload read before the change, answered only after it.
+    let answerStale!: () => void;
+    server.on('GET', '/v1/tasks', () => new Promise((resolve) => (answerStale = () => resolve({ body: { data: [task] } }))));
+    server.on('PATCH', '/v1/tasks/tsk_a', { body: { data: { ...task, status: 'in_progress' } } });
+    publish({ kind: 'task:changed' });
+    await waitFor(() => expect(answerStale).toBeTypeOf('function'));
+    await userEvent.click(within(grid).getByRole('button', { name: /^Open — click to change to In Progress/ }));
+    await waitFor(() => expect(server.requestsTo('PATCH', '/v1/tasks/tsk_a')).toHaveLength(1));
+    expect(await within(grid).findByRole('button', { name: /^In Progress — click to change to Done/ })).toBeInTheDocument();
+    answerStale();
+    await waitFor(() => expect(server.requestsTo('GET', '/v1/tasks/counts').length).toBeGreaterThan(1));
+    // The stale answer has been taken in once the list stops loading; the row still shows the change.
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    expect(within(grid).getByRole('button', { name: /^In Progress — click to change to Done/ })).toBeInTheDocument();
   });
 });

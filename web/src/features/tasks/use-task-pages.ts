@@ -70,6 +70,16 @@ export function useTaskPages(query: TaskListQuery, myActorId: string | null, nam
   const requested = useRef(new Set<string>());
   const visible = useRef<[number, number]>([0, FIRST_ROWS]);
   const early = useRef<FirstReads | null>(null);
+  // Tasks changed here (a status click, a save) since the reads in flight began: those reads may have been
+  // answered before the change, so their rows give way to these. A new load starts a new generation, after which
+  // only edits made later can matter.
+  const edits = useRef(new Map<string, { task: Task; seq: number }>());
+  const editSeq = useRef(0);
+  const withEditsSince = (since: number, tasks: Task[]) =>
+    tasks.map((row) => {
+      const edit = edits.current.get(row.task_id);
+      return edit && edit.seq > since ? edit.task : row;
+    });
   const latest = useRef({ query, myActorId, names, identity });
   latest.current = { query, myActorId, names, identity };
 
@@ -83,6 +93,8 @@ export function useTaskPages(query: TaskListQuery, myActorId: string | null, nam
     // Reads started ahead serve only the first load of their own query.
     const ahead = fromTop && early.current?.identity === id ? early.current : null;
     early.current = null;
+    edits.current.clear();
+    const since = editSeq.current;
     setLoading(true);
     try {
       const { counts: countsRead, firstFlat } = ahead ?? startFirstReads(q, me, visible.current[0] === 0);
@@ -92,7 +104,7 @@ export function useTaskPages(query: TaskListQuery, myActorId: string | null, nam
       const pages = await Promise.all(wanted.map((page) => (firstFlat && page.offset === 0 ? firstFlat : readPage(page))));
       if (call !== generation.current) return;
       requested.current = new Set(wanted.map((page) => page.key));
-      setLoaded({ identity: id, counts, pages: new Map(wanted.map((page, index) => [page.key, pages[index]!])) });
+      setLoaded({ identity: id, counts, pages: new Map(wanted.map((page, index) => [page.key, withEditsSince(since, pages[index]!)])) });
       setFailed(false);
     } catch {
       if (call === generation.current) setFailed(true);
@@ -113,12 +125,13 @@ export function useTaskPages(query: TaskListQuery, myActorId: string | null, nam
       visible.current = [from, to];
       if (!loaded || loaded.identity !== latest.current.identity) return;
       const call = generation.current;
+      const since = editSeq.current;
       for (const page of pagesFor(rows, from, to)) {
         if (requested.current.has(page.key)) continue;
         requested.current.add(page.key);
         readPage(page).then(
           (tasks) => {
-            if (call === generation.current) setLoaded((state) => state && { ...state, pages: new Map(state.pages).set(page.key, tasks) });
+            if (call === generation.current) setLoaded((state) => state && { ...state, pages: new Map(state.pages).set(page.key, withEditsSince(since, tasks)) });
           },
           // A page that failed is asked for again when its rows next come into view.
           () => requested.current.delete(page.key),
@@ -146,6 +159,7 @@ export function useTaskPages(query: TaskListQuery, myActorId: string | null, nam
   );
 
   const replace = useCallback((task: Task) => {
+    edits.current.set(task.task_id, { task, seq: ++editSeq.current });
     setLoaded((state) => {
       if (!state) return state;
       const pages = new Map([...state.pages].map(([key, tasks]) => [key, tasks.map((row) => (row.task_id === task.task_id ? task : row))]));
