@@ -16,7 +16,7 @@ import { WorkspacesRepository } from '../src/areas/workspaces/workspaces-reposit
 import { openDatabase } from '../src/infra/database.js';
 import { addDays } from '../src/infra/local-time.js';
 import { newId } from '../src/infra/secrets.js';
-import { loadInOwnProcess, serverProbe, signIn, startBenchServer } from './bench-support.js';
+import { loadInOwnProcess, pacedLoad, serverProbe, signIn, startBenchServer, type LoadResult } from './bench-support.js';
 
 const TASKS = 10_000;
 const SESSIONS = 100_000;
@@ -130,8 +130,8 @@ function watchMemory(pid: number) {
  * shared with other work they say what the server itself costs, whatever the latency the load causes.
  */
 async function measure(
-  pid: number, name: string, run: Promise<autocannon.Result>, goalP99Ms?: number, sharedCpuPerRequest?: number,
-): Promise<autocannon.Result> {
+  pid: number, name: string, run: Promise<LoadResult>, goalP99Ms?: number, sharedCpuPerRequest?: number,
+): Promise<LoadResult> {
   const cpuBefore = cpuMs(pid);
   const result = await run;
   const cpuPerRequest = sharedCpuPerRequest ?? (cpuMs(pid) - cpuBefore) / Math.max(1, result.requests.total);
@@ -165,7 +165,7 @@ async function main(): Promise<void> {
     const authorization = `Bearer ${await signIn(origin, OWNER_EMAIL)}`;
     const headers = { authorization };
     const inProcess = process.env.ZOBRIN_BENCH_LOAD_IN_PROCESS === '1';
-    console.log(`load: ${DURATION_SECONDS} s per measurement, loopback, autocannon in the same machine, ${inProcess ? 'in the bench\'s process' : 'one process per load'}`);
+    console.log(`load: ${DURATION_SECONDS} s per measurement, loopback, each load in a process of its own${inProcess ? " (autocannon's in the bench's process)" : ''}; fixed rates evenly spaced`);
 
     const pid = server.pid!;
     const probe = serverProbe(server);
@@ -179,8 +179,8 @@ async function main(): Promise<void> {
     }), GOALS.tasksP99Ms);
     await printProbe();
 
-    await measure(pid, 'GET /v1/plate at 500 req/s', loadInOwnProcess({
-      url: `${origin}/v1/plate`, connections: 20, overallRate: 500, duration: DURATION_SECONDS, headers,
+    await measure(pid, 'GET /v1/plate at 500 req/s', pacedLoad({
+      url: `${origin}/v1/plate`, connections: 20, rate: 500, duration: DURATION_SECONDS, headers,
     }), GOALS.plateP99Ms);
     await printProbe();
 
@@ -199,7 +199,7 @@ async function main(): Promise<void> {
       ],
     });
     const cpuBefore = cpuMs(pid);
-    const me = loadInOwnProcess({ url: `${origin}/v1/me`, connections: 20, overallRate: 1000, duration: DURATION_SECONDS, headers });
+    const me = pacedLoad({ url: `${origin}/v1/me`, connections: 20, rate: 1000, duration: DURATION_SECONDS, headers });
     const [heavyResult, meResult] = await Promise.all([heavy, me]);
     clientDelay.disable();
     const cpuPerRequest = (cpuMs(pid) - cpuBefore) / Math.max(1, heavyResult.requests.total + meResult.requests.total);

@@ -80,20 +80,38 @@ export function report(name: string, result: autocannon.Result): void {
   );
 }
 
+/** What a load's run says: its requests, their latencies in milliseconds, and the failures. */
+export type LoadResult = Pick<autocannon.Result, 'errors' | 'non2xx'> & {
+  requests: Pick<autocannon.Result['requests'], 'total' | 'average'>;
+  latency: Pick<autocannon.Result['latency'], 'p99'>;
+};
+
+/** Runs a node script of ./bench with the options as JSON, and reads its JSON result from stdout. */
+function runLoadScript<T>(script: string, options: unknown): Promise<T> {
+  return new Promise((resolve, reject) => {
+    execFile(process.execPath, [path.join(serverDir, 'bench', script), JSON.stringify(options)], { maxBuffer: 64 * 1024 * 1024 }, (error, stdout) => {
+      if (error) reject(error);
+      else resolve(JSON.parse(stdout) as T);
+    });
+  });
+}
+
 /**
- * Runs one load in a node process of its own (load-process.mjs), so that loads running together do not share the
- * client's event loop: a big reply being parsed for one load would otherwise be counted as latency of the other.
- * ZOBRIN_BENCH_LOAD_IN_PROCESS=1 runs it in the bench's own process instead, to compare the two.
+ * Runs one autocannon load in a node process of its own (load-process.mjs), so that loads running together do not
+ * share the client's event loop: a big reply being parsed for one load would otherwise be counted as latency of the
+ * other. ZOBRIN_BENCH_LOAD_IN_PROCESS=1 runs it in the bench's own process instead, to compare the two.
  */
 export function loadInOwnProcess(options: autocannon.Options): Promise<autocannon.Result> {
   if (process.env.ZOBRIN_BENCH_LOAD_IN_PROCESS === '1') return autocannon(options);
-  const script = path.join(serverDir, 'bench', 'load-process.mjs');
-  return new Promise((resolve, reject) => {
-    execFile(process.execPath, [script, JSON.stringify(options)], { maxBuffer: 64 * 1024 * 1024 }, (error, stdout) => {
-      if (error) reject(error);
-      else resolve(JSON.parse(stdout) as autocannon.Result);
-    });
-  });
+  return runLoadScript('load-process.mjs', options);
+}
+
+/**
+ * Requests at a fixed rate, evenly spaced, in a process of their own (paced-load.mjs); each latency runs from the
+ * moment its request was due.
+ */
+export function pacedLoad(options: { url: string; headers: Record<string, string>; rate: number; connections: number; duration: number }): Promise<LoadResult> {
+  return runLoadScript('paced-load.mjs', options);
 }
 
 /**
