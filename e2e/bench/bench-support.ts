@@ -57,6 +57,8 @@ export const percentile = (values: number[], p: number) => {
 };
 
 export const figure = (values: number[], p: number) => `${percentile(values, p).toFixed(1)} ms`;
+/** Every measurement in the order taken, in whole milliseconds: shows whether a slow one was the first or a stray. */
+export const inOrder = (values: number[]) => values.map((value) => value.toFixed(0)).join(' ');
 
 /** A page-side clock: `since` is set by the measured input, `waitFor` says when its result shows, `painted` collects the results. */
 export type Bench = { since: number; painted: number[]; waitFor: null | (() => boolean); measured: null | (() => void) };

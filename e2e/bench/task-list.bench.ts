@@ -5,7 +5,7 @@
 import { type Page, expect, test } from '@playwright/test';
 import { screenshotPath, storeSignIn } from '../support/fixtures';
 import { completeOnboarding, newEmail, signInThroughApi } from '../support/server-api';
-import { type Bench, type Database, figure, fillDatabase, installClock, iso, phrase, untilMeasured } from './bench-support';
+import { type Bench, type Database, figure, fillDatabase, inOrder, installClock, iso, phrase, untilMeasured } from './bench-support';
 
 const TASKS = 10_000;
 const PROJECTS = 40;
@@ -187,7 +187,9 @@ test('the task list answers on 10,000 tasks and the timeline draws 500', async (
 
   console.log(`Task list, ${TASKS.toLocaleString('en')} tasks in ${PROJECTS} projects:`);
   console.log(`  sort click to painted rows     (${sorts.length})   p50 ${figure(sorts, 50)}   p95 ${figure(sorts, 95)}   goal ≤ ${GOAL_CHANGE_MS} ms`);
+  console.log(`    each sort, in order: ${inOrder(sorts)} ms`);
   console.log(`  filter click to painted rows   (${filters.length})   p50 ${figure(filters, 50)}   p95 ${figure(filters, 95)}   goal ≤ ${GOAL_CHANGE_MS} ms`);
+  console.log(`    each filter, in order: ${inOrder(filters)} ms`);
   console.log(`  slowest reads (p50): ${reads}`);
   console.log(`  scroll to next frame           (${frames.length})   p50 ${figure(frames, 50)}   p95 ${figure(frames, 95)}`);
   console.log(`  scroll to painted new rows     (${filled.length})   p50 ${figure(filled, 50)}   p95 ${figure(filled, 95)}`);

@@ -4,7 +4,7 @@
 import { type Page, expect, test } from '@playwright/test';
 import { screenshotPath, storeSignIn } from '../support/fixtures';
 import { completeOnboarding, newEmail, signInThroughApi } from '../support/server-api';
-import { figure, fillDatabase, insertClosedSessions, iso, phrase } from './bench-support';
+import { figure, fillDatabase, inOrder, insertClosedSessions, iso, phrase } from './bench-support';
 
 const SESSIONS = 5_000;
 const PLATE_ITEMS = 200;
@@ -122,9 +122,11 @@ test('Today draws a busy plate and answers a drag', async ({ page, request }) =>
 
   console.log(`Today, ${SESSIONS.toLocaleString('en')} sessions and ${PLATE_ITEMS} plate items over ${DAYS} days (${listed} listed today):`);
   console.log(`  click to painted plate   (${renders.length} opens)   p50 ${figure(renders, 50)}   p95 ${figure(renders, 95)}   goal ≤ ${GOAL_RENDER_MS} ms`);
+  console.log(`    each open, in order: ${inOrder(renders)} ms`);
   const byPath = new Map<string, number[]>();
   for (const [pathname, duration] of reads) byPath.set(pathname, [...(byPath.get(pathname) ?? []), duration]);
   const slowest = [...byPath].map(([pathname, durations]) => [pathname, figure(durations, 50)] as const).sort((a, b) => parseFloat(b[1]) - parseFloat(a[1])).slice(0, 5);
   console.log(`  slowest reads (p50): ${slowest.map(([pathname, time]) => `${pathname} ${time}`).join(', ')}`);
   console.log(`  drop to painted order    (${drags.length} drags)   p50 ${figure(drags, 50)}   p95 ${figure(drags, 95)}   goal ≤ ${GOAL_DRAG_MS} ms`);
+  console.log(`    each drag, in order: ${inOrder(drags)} ms`);
 });
