@@ -111,3 +111,28 @@ export function untilMeasured(page: Page, clock: string, list: string, count: nu
     { clock, list, count },
   );
 }
+
+/**
+ * Waits until the page has gone `quietMs` without starting a new network read (at most 15 s): the page it opened
+ * on has finished coming up, so the first measured action does not share the machine with the start-up reads.
+ */
+export function untilQuiet(page: Page, quietMs = 500): Promise<void> {
+  return page.evaluate(
+    (quietMs) =>
+      new Promise<void>((resolve) => {
+        const giveUpAt = performance.now() + 15_000;
+        let seen = -1;
+        const check = () => {
+          const count = performance.getEntriesByType('resource').length;
+          if (count === seen || performance.now() > giveUpAt) resolve();
+          else {
+            seen = count;
+            setTimeout(check, quietMs);
+          }
+        };
+        check();
+      }),
+    quietMs,
+  );
+}
+

@@ -1,10 +1,10 @@
 // How fast Today draws in a workspace of 5,000 sessions with 200 plate items over 14 days, measured inside
 // Chromium with the Performance API: from the click on "Today" in the sidebar to the painted plate (its data
 // fetched and drawn), and from the release of a pointer drag to the painted new order of today's list.
-import { type Page, expect, test } from '@playwright/test';
+import { expect, test } from '@playwright/test';
 import { screenshotPath, storeSignIn } from '../support/fixtures';
 import { completeOnboarding, newEmail, signInThroughApi } from '../support/server-api';
-import { figure, fillDatabase, inOrder, insertClosedSessions, iso, phrase } from './bench-support';
+import { type Bench, figure, fillDatabase, inOrder, insertClosedSessions, installClock, iso, phrase, untilMeasured, untilQuiet } from './bench-support';
 
 const SESSIONS = 5_000;
 const PLATE_ITEMS = 200;
@@ -46,21 +46,6 @@ function fillWorkspace(workspaceId: string, actorId: string, today: string): num
   return onToday;
 }
 
-/** Installs the page-side clocks: `bench.since` is set by the measured action, `bench.painted` collects results. */
-async function installClock(page: Page): Promise<void> {
-  await page.evaluate(() => {
-    const bench = { since: 0, painted: [] as number[], waitFor: null as null | (() => boolean) };
-    Object.assign(window, { todayBench: bench });
-    // The frame callback runs before the paint, the task queued from it after: its time is when the frame showed.
-    new MutationObserver(() => {
-      if (!bench.waitFor || !bench.waitFor()) return;
-      bench.waitFor = null;
-      const since = bench.since;
-      requestAnimationFrame(() => setTimeout(() => bench.painted.push(performance.now() - since), 0));
-    }).observe(document.body, { subtree: true, childList: true, characterData: true });
-  });
-}
-
 const todayList = 'main ol[aria-label="Today\'s plate"]';
 
 test('Today draws a busy plate and answers a drag', async ({ page, request }) => {
@@ -71,19 +56,21 @@ test('Today draws a busy plate and answers a drag', async ({ page, request }) =>
   const listed = fillWorkspace(user.workspaceId, user.actorId, plate.data.date as string) + starterNotes;
   await storeSignIn(page, user);
   await page.goto(`/w/${user.slug}/sessions`);
-  await installClock(page);
+  await expect(page.getByRole('heading', { name: 'Sessions', exact: true })).toBeVisible();
+  await untilQuiet(page);
+  await installClock(page, 'todayBench');
   const nav = page.getByRole('navigation').first();
 
   // Sessions page → Today, again and again: the click starts the clock, the painted full list stops it.
   for (let round = 0; round < ROUNDS; round += 1) {
     await page.evaluate(({ selector, count }) => {
-      const bench = (window as unknown as { todayBench: { since: number; waitFor: () => boolean } }).todayBench;
+      const bench = (window as unknown as { todayBench: Bench }).todayBench;
       document.addEventListener('click', (event) => (bench.since = event.timeStamp), { capture: true, once: true });
       bench.waitFor = () => document.querySelectorAll(`${selector} > li`).length >= count;
     }, { selector: todayList, count: listed });
     await nav.getByRole('link', { name: 'Today' }).click();
+    await untilMeasured(page, 'todayBench', 'painted', round + 1);
     await expect(page.locator(`${todayList} > li`)).toHaveCount(listed);
-    await expect.poll(() => page.evaluate(() => (window as unknown as { todayBench: { painted: number[] } }).todayBench.painted.length)).toBe(round + 1);
     if (round < ROUNDS - 1) {
       await nav.getByRole('link', { name: 'Sessions' }).click();
       await expect(page.locator(todayList)).toHaveCount(0);
@@ -104,7 +91,7 @@ test('Today draws a busy plate and answers a drag', async ({ page, request }) =>
     const from = (await rows.nth(0).boundingBox())!;
     const to = (await rows.nth(2).boundingBox())!;
     await page.evaluate(({ selector, first }) => {
-      const bench = (window as unknown as { todayBench: { since: number; waitFor: () => boolean } }).todayBench;
+      const bench = (window as unknown as { todayBench: Bench }).todayBench;
       document.addEventListener('pointerup', (event) => (bench.since = event.timeStamp), { capture: true, once: true });
       bench.waitFor = () => document.querySelector(`${selector} > li .plate-row__title`)?.textContent !== first;
     }, { selector: todayList, first: before });
@@ -114,9 +101,9 @@ test('Today draws a busy plate and answers a drag', async ({ page, request }) =>
     await page.mouse.move(from.x + from.width / 2, from.y + from.height / 2 + 10, { steps: 3 });
     await page.mouse.move(to.x + to.width / 2, to.y + to.height / 2 + 8, { steps: 12 });
     await page.mouse.up();
+    await untilMeasured(page, 'todayBench', 'painted', round + 1);
     await expect(rows.first().locator('.plate-row__title')).not.toHaveText(before);
     await saved;
-    await expect.poll(() => page.evaluate(() => (window as unknown as { todayBench: { painted: number[] } }).todayBench.painted.length)).toBe(round + 1);
   }
   const drags = await page.evaluate(() => (window as unknown as { todayBench: { painted: number[] } }).todayBench.painted);
 

@@ -54,3 +54,18 @@ export function audioOutput(): AudioOutput | null {
     return null;
   }
 }
+
+/**
+ * Asks the browser for its output devices, which starts its audio machinery away from the page: where it had not
+ * started yet, making the first context otherwise holds the page up while it does (a third of a second and more
+ * where the system has to probe for devices), and afterwards takes a few milliseconds. Never fails; settles at
+ * once where the page cannot list devices.
+ */
+export async function warmAudioDevices(): Promise<void> {
+  try {
+    await globalThis.navigator?.mediaDevices?.enumerateDevices?.();
+  } catch {
+    // Without a device list the context is made cold; nothing else changes.
+  }
+}
+

@@ -233,6 +233,42 @@ describe('sound synthesis', () => {
     again();
   });
 
+  it('has the browser start its audio devices first, and makes the output only once they answer', async () => {
+    vi.useFakeTimers();
+    let answer!: () => void;
+    const enumerateDevices = vi.fn(() => new Promise<MediaDeviceInfo[]>((resolve) => (answer = () => resolve([]))));
+    vi.stubGlobal('navigator', { ...navigator, mediaDevices: { enumerateDevices } });
+    const disarm = armAudio();
+    window.dispatchEvent(new PointerEvent('pointerdown'));
+    await vi.advanceTimersByTimeAsync(AUDIO_SETTLE_MS + 1_000);
+    expect(enumerateDevices).toHaveBeenCalledTimes(1);
+    expect(FakeAudioContext.instances).toHaveLength(0);
+    answer();
+    await vi.advanceTimersByTimeAsync(1_000);
+    expect(FakeAudioContext.instances).toHaveLength(1);
+    disarm();
+  });
+
+  it('calls off a preparation whose devices are still starting when the frame goes away, and makes it even where they cannot be listed', async () => {
+    vi.useFakeTimers();
+    let answer!: () => void;
+    vi.stubGlobal('navigator', { ...navigator, mediaDevices: { enumerateDevices: () => new Promise<MediaDeviceInfo[]>((resolve) => (answer = () => resolve([]))) } });
+    const disarm = armAudio();
+    window.dispatchEvent(new KeyboardEvent('keydown'));
+    await vi.advanceTimersByTimeAsync(AUDIO_SETTLE_MS + 1);
+    disarm();
+    answer();
+    await vi.advanceTimersByTimeAsync(2_000);
+    expect(FakeAudioContext.instances).toHaveLength(0);
+
+    vi.stubGlobal('navigator', { ...navigator, mediaDevices: { enumerateDevices: () => Promise.reject(new Error('not allowed')) } });
+    const again = armAudio();
+    window.dispatchEvent(new KeyboardEvent('keydown'));
+    await vi.advanceTimersByTimeAsync(AUDIO_SETTLE_MS + 1_000);
+    expect(FakeAudioContext.instances).toHaveLength(1);
+    again();
+  });
+
   it('ignores pages without audio and synthesis errors', () => {
     vi.stubGlobal('AudioContext', undefined);
     expect(() => play('chime')).not.toThrow();

@@ -1,6 +1,6 @@
 // What the rest of the client rings. Only `play` ignores the device switch (settings previews use it).
 import { whenIdle } from '../../core/idle';
-import { audioOutput } from './audio-output';
+import { audioOutput, warmAudioDevices } from './audio-output';
 import { isSoundId, type SoundId } from './sound-catalog';
 import { getNotificationSound, getReminderMode, getReminderSound, getSoundsEnabled } from './sound-settings';
 import { SYNTHS } from './sounds';
@@ -28,28 +28,36 @@ export const AUDIO_SETTLE_MS = 1500;
 
 /**
  * Once per page, prepares audio after the first pointer press or key press (browsers need a gesture; the
- * page stays activated for seconds after it). Making the first audio output can take half a second where the
- * system probes its audio devices. The first press mostly opens a page, whose reads leave the page idle while
- * they are answered: audio waits until that page has drawn, then for the page to be idle. Answers the undoing:
- * listening stops and a preparation not yet begun is called off (the frame that armed it went away).
+ * page stays activated for seconds after it). The first press mostly opens a page, whose reads leave the page idle
+ * while they are answered: audio waits until that page has drawn, has the browser start its audio devices away
+ * from the page, then makes the output when the page is idle. Answers the undoing: listening stops and a
+ * preparation not yet done is called off (the frame that armed it went away).
  */
 export function armAudio(): () => void {
   if (armed) return () => undefined;
   armed = true;
   let settling: number | undefined;
+  let calledOff = false;
   const stopListening = () => {
     window.removeEventListener('pointerdown', onGesture, true);
     window.removeEventListener('keydown', onGesture, true);
   };
+  const prepareWhenIdle = () => {
+    if (calledOff) return;
+    whenIdle(() => {
+      if (!calledOff) prepareAudio();
+    });
+  };
   const onGesture = () => {
     stopListening();
-    settling = window.setTimeout(() => whenIdle(prepareAudio), AUDIO_SETTLE_MS);
+    settling = window.setTimeout(() => void warmAudioDevices().then(prepareWhenIdle), AUDIO_SETTLE_MS);
   };
   window.addEventListener('pointerdown', onGesture, true);
   window.addEventListener('keydown', onGesture, true);
   return () => {
     stopListening();
     window.clearTimeout(settling);
+    calledOff = true;
     armed = false;
   };
 }
